@@ -1,0 +1,36 @@
+# The two commands of the README, plus a few conveniences. Everything else is CMake and CTest.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test test-service test-app bench screenshots clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@scripts/run-dev $(BUILD_DIR)
+
+test: build
+	@$(MAKE) --no-print-directory test-service test-app
+
+test-service:
+	@cd server && npm test
+
+test-app:
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@bench/transfer $(BUILD_DIR)
+
+screenshots: build
+	@scripts/screenshots $(BUILD_DIR)
+
+clean:
+	@rm -rf $(BUILD_DIR)

@@ -1,0 +1,151 @@
+#include "TestService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <csignal>
+
+TestService::TestService() = default;
+
+TestService::~TestService()
+{
+    stop();
+}
+
+bool TestService::start(const QStringList &extraArguments)
+{
+    stop();
+    m_baseUrl.clear();
+    m_error.clear();
+    m_process.setProgram(QStringLiteral(BRISKO_NODE));
+    QStringList args{QStringLiteral(BRISKO_SERVER_MAIN), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                     QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:")};
+    args += extraArguments;
+    m_process.setArguments(args);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setReadChannel(QProcess::StandardOutput);
+    m_process.start();
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("could not start node: %1").arg(m_process.errorString());
+        return false;
+    }
+    static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)"));
+    QDeadlineTimer deadline(20000);
+    QByteArray seen;
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
+            continue;
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine();
+            seen += line;
+            const auto match = listening.match(QString::fromUtf8(line));
+            if (match.hasMatch()) {
+                m_baseUrl = match.captured(1);
+                return true;
+            }
+        }
+    }
+    m_error = QStringLiteral("service did not start: %1 %2")
+                  .arg(QString::fromUtf8(seen), QString::fromUtf8(m_process.readAllStandardError()));
+    stop();
+    return false;
+}
+
+void TestService::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    thaw();
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void TestService::freeze()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+}
+
+void TestService::thaw()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+}
+
+bool TestService::isRunning() const
+{
+    return m_process.state() == QProcess::Running && !m_baseUrl.isEmpty();
+}
+
+quint16 TestService::port() const
+{
+    return static_cast<quint16>(QUrl(m_baseUrl).port());
+}
+
+TestService::Answer TestService::request(const QByteArray &method, const QString &path, const QString &token,
+                                         const QJsonObject &body, bool withBody)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest req(QUrl(m_baseUrl + QStringLiteral("/api") + path));
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QByteArray payload;
+    if (withBody || !body.isEmpty()) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    }
+    QNetworkReply *reply = manager.sendCustomRequest(req, method, payload);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    answer.body = doc.isObject() ? QJsonValue(doc.object()) : (doc.isArray() ? QJsonValue(doc.array()) : QJsonValue());
+    reply->deleteLater();
+    return answer;
+}
+
+TestService::Account TestService::registerUser(const QString &username)
+{
+    Account account;
+    account.username = username;
+    account.email = username.toLower() + QStringLiteral("@brisko.test");
+    account.password = username + QStringLiteral("-password");
+    const Answer answer = request("POST", QStringLiteral("/auth/register"), {},
+                                  QJsonObject{{QStringLiteral("email"), account.email},
+                                              {QStringLiteral("password"), account.password},
+                                              {QStringLiteral("username"), username}});
+    const QJsonObject body = answer.body.toObject();
+    account.token = body.value(QStringLiteral("token")).toString();
+    account.id = body.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString();
+    if (account.token.isEmpty())
+        qWarning("registerUser(%s) failed with HTTP %d", qPrintable(username), answer.status);
+    return account;
+}
+
+void TestService::befriend(const Account &a, const Account &b)
+{
+    request("POST", QStringLiteral("/friends/request"), a.token, QJsonObject{{QStringLiteral("username"), b.username}});
+    const Answer requests = request("GET", QStringLiteral("/friends/requests"), b.token);
+    const QJsonArray incoming = requests.body.toObject().value(QStringLiteral("incoming")).toArray();
+    for (const QJsonValue &entry : incoming) {
+        const QJsonObject request_ = entry.toObject();
+        if (request_.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString() == a.id) {
+            request("POST", QStringLiteral("/friends/respond"), b.token,
+                    QJsonObject{{QStringLiteral("requestId"), request_.value(QStringLiteral("id")).toString()},
+                                {QStringLiteral("action"), QStringLiteral("accept")}});
+        }
+    }
+}

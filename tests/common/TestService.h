@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+
+/// The real local service (server/) started on a free loopback port for the life of a test.
+class TestService
+{
+public:
+    /// A signed-in account created on the service.
+    struct Account {
+        QString id;
+        QString username;
+        QString email;
+        QString password;
+        QString token;
+    };
+
+    /// An HTTP answer read synchronously (tests only).
+    struct Answer {
+        int status = 0;
+        QJsonValue body;
+    };
+
+    TestService();
+    ~TestService();
+    TestService(const TestService &) = delete;
+    TestService &operator=(const TestService &) = delete;
+
+    /// Starts the service with an in-memory database; false with errorText() set on failure.
+    bool start(const QStringList &extraArguments = {});
+    void stop();
+    /// Suspends or resumes the process (SIGSTOP / SIGCONT) to freeze the service.
+    void freeze();
+    void thaw();
+
+    bool isRunning() const;
+    QString errorText() const { return m_error; }
+    /// The base address, e.g. http://127.0.0.1:41234 (no trailing slash).
+    QString baseUrl() const { return m_baseUrl; }
+    quint16 port() const;
+
+    /// Registers a fresh account; username, e-mail and password are derived from \a username.
+    Account registerUser(const QString &username);
+    /// Makes two accounts friends (request from \a a, accepted by \a b).
+    void befriend(const Account &a, const Account &b);
+
+    /// A blocking request against /api (tests only; spins a local event loop).
+    Answer request(const QByteArray &method, const QString &path, const QString &token = {},
+                   const QJsonObject &body = {}, bool withBody = false);
+
+private:
+    QProcess m_process;
+    QString m_baseUrl;
+    QString m_error;
+};
