@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QQuickView view;
     view.setTitle(BuildInfo::productName());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl(QStringLiteral("qrc:/Brisko/shell/Main.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/Brisko/Main.qml")));
     if (view.status() == QQuickView::Error) {
         std::fprintf(stderr, "error while running Brisko: %s\n", qPrintable(view.errors().value(0).toString()));
         return 1;
