@@ -1,0 +1,86 @@
+'use strict';
+
+const http = require('node:http');
+const { openDatabase } = require('./db');
+const { Store } = require('./store');
+const { createApi } = require('./api');
+const { createRealtime } = require('./realtime');
+const { seedDemo } = require('./seed');
+
+const defaultLog = { error: (...args) => console.error(...args) };
+
+function isLoopback(host) {
+  return host === 'localhost' || host === '::1' || /^127(\.\d{1,3}){3}$/.test(host);
+}
+
+function urlHost(host) {
+  return host.includes(':') ? `[${host}]` : host;
+}
+
+/**
+ * Starts the service and resolves once it is listening.
+ * Options: db (file path or ':memory:'), host, port (0 picks a free one),
+ * seed ('demo' or nothing), pingInterval / pingTimeout (ms) for the realtime
+ * heartbeat, log (an object with `error`).
+ * Resolves to { url, port, store, close() }.
+ */
+async function createService(options = {}) {
+  const {
+    db: location = ':memory:',
+    host = '127.0.0.1',
+    port = 0,
+    seed,
+    pingInterval,
+    pingTimeout,
+    log = defaultLog,
+  } = options;
+
+  if (seed !== undefined && seed !== 'demo') throw new Error(`Unknown seed "${seed}" (only "demo" exists)`);
+  // The demo accounts have published passwords; keep them off the network.
+  if (seed === 'demo' && !isLoopback(host)) {
+    throw new Error('The demo seed is only allowed on a loopback host (127.0.0.1, ::1 or localhost)');
+  }
+
+  const database = openDatabase(location);
+  const store = new Store(database);
+  let httpServer;
+  try {
+    if (seed === 'demo') await seedDemo(store);
+
+    // The HTTP routes need the realtime hub, which needs the HTTP server.
+    const hub = {};
+    const app = createApi({ store, hub, log });
+    httpServer = http.createServer(app);
+    const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout });
+    Object.assign(hub, { toUser: realtime.toUser, dropToken: realtime.dropToken });
+
+    await new Promise((resolve, reject) => {
+      httpServer.once('error', reject);
+      httpServer.listen(port, host, () => {
+        httpServer.off('error', reject);
+        resolve();
+      });
+    });
+
+    const actualPort = httpServer.address().port;
+    let closing = null;
+    const close = () => {
+      if (!closing) {
+        closing = new Promise((resolve) => {
+          realtime.io.close(() => resolve());
+          // Idle keep-alive connections would otherwise hold the server open.
+          httpServer.closeAllConnections();
+        }).then(() => database.close());
+      }
+      return closing;
+    };
+
+    return { url: `http://${urlHost(host)}:${actualPort}`, port: actualPort, store, close };
+  } catch (err) {
+    if (httpServer && httpServer.listening) httpServer.close();
+    database.close();
+    throw err;
+  }
+}
+
+module.exports = { createService };

@@ -1,0 +1,110 @@
+'use strict';
+
+const { Server } = require('socket.io');
+const { hashToken } = require('./security');
+const { HttpError, postMessage, canChangeStatus } = require('./rules');
+
+const RELAYED_EVENTS = ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status'];
+const REPORTED_STATUSES = ['completed', 'failed', 'declined'];
+
+const userRoom = (userId) => `user:${userId}`;
+const tokenRoom = (tokenHash) => `token:${tokenHash}`;
+const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+function createRealtime(httpServer, { store, log, pingInterval, pingTimeout }) {
+  const options = { path: '/socket.io/', serveClient: false, transports: ['websocket', 'polling'] };
+  if (pingInterval !== undefined) options.pingInterval = pingInterval;
+  if (pingTimeout !== undefined) options.pingTimeout = pingTimeout;
+  const io = new Server(httpServer, options);
+
+  io.use((socket, next) => {
+    const auth = socket.handshake.auth;
+    const token = isObject(auth) ? auth.token : undefined;
+    const tokenHash = typeof token === 'string' && token ? hashToken(token) : null;
+    const user = tokenHash && store.sessionUser(tokenHash);
+    if (!user) return next(new Error('Unauthorized'));
+    socket.data.userId = user.id;
+    socket.data.tokenHash = tokenHash;
+    return next();
+  });
+
+  // The session is re-read for every event so that a connection whose token
+  // was revoked in the meantime can do nothing more.
+  function currentUser(socket) {
+    const user = store.sessionUser(socket.data.tokenHash);
+    if (!user) socket.disconnect(true);
+    return user;
+  }
+
+  function recordStatus(me, { transferId, status }) {
+    if (!REPORTED_STATUSES.includes(status)) return;
+    store.transaction(() => {
+      const transfer = store.transferById(transferId);
+      if (!transfer || (transfer.sender_id !== me.id && transfer.receiver_id !== me.id)) return;
+      if (transfer.status === status || !canChangeStatus(transfer.status, status)) return;
+      store.setTransferStatus(transfer.id, status);
+    });
+  }
+
+  function relay(socket, event, payload) {
+    if (!isObject(payload) || typeof payload.targetUserId !== 'string') return;
+    const me = currentUser(socket);
+    if (!me) return;
+    const { targetUserId, ...body } = payload;
+    if (event === 'transfer_status') recordStatus(me, body);
+    if (!store.areFriends(me.id, targetUserId)) return;
+    if (event === 'file_offer') {
+      body.fromUserId = me.id;
+      body.fromUsername = me.username;
+    }
+    io.to(userRoom(targetUserId)).emit(event, body);
+  }
+
+  function sendMessage(socket, payload) {
+    if (!isObject(payload)) return;
+    const me = currentUser(socket);
+    if (!me) return;
+    try {
+      const { friend, message } = postMessage(store, me, payload.friendId, payload.content);
+      socket.emit('message_sent', message);
+      io.to(userRoom(friend.id)).emit('new_message', message);
+    } catch (err) {
+      if (!(err instanceof HttpError)) throw err;
+    }
+  }
+
+  function typing(socket, payload) {
+    if (!isObject(payload) || typeof payload.friendId !== 'string') return;
+    const me = currentUser(socket);
+    if (!me || !store.areFriends(me.id, payload.friendId)) return;
+    io.to(userRoom(payload.friendId)).emit('user_typing', { username: me.username });
+  }
+
+  // A misbehaving client must never take the service down.
+  const guarded = (socket, event, fn) => socket.on(event, (payload) => {
+    try {
+      fn(socket, payload);
+    } catch (err) {
+      log.error(`Realtime ${event} handler failed:`, err);
+    }
+  });
+
+  io.on('connection', (socket) => {
+    socket.join([userRoom(socket.data.userId), tokenRoom(socket.data.tokenHash)]);
+    for (const event of RELAYED_EVENTS) guarded(socket, event, (s, p) => relay(s, event, p));
+    guarded(socket, 'send_message', sendMessage);
+    guarded(socket, 'typing', typing);
+  });
+
+  return {
+    io,
+    toUser(userId, event, payload) {
+      io.to(userRoom(userId)).emit(event, payload);
+    },
+    dropToken(tokenHash) {
+      io.in(tokenRoom(tokenHash)).disconnectSockets(true);
+    },
+  };
+}
+
+module.exports = { createRealtime };

@@ -1,0 +1,77 @@
+'use strict';
+
+// Rules shared by the HTTP routes and the realtime handlers, so that a chat
+// message or a transfer status is treated the same whichever way it arrives.
+
+const { messageRecord, transferRecord } = require('./records');
+
+class HttpError extends Error {
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
+}
+
+const MAX_MESSAGE_LENGTH = 5000;
+const TRANSFER_STATUSES = ['pending', 'transferring', 'completed', 'failed', 'declined'];
+
+// Looks users up once per answer; lists mostly repeat the same two people.
+function userCache(store) {
+  const cache = new Map();
+  return (id) => {
+    if (!cache.has(id)) cache.set(id, store.userById(id));
+    return cache.get(id);
+  };
+}
+
+function messageOut(store, row, lookup = userCache(store)) {
+  return messageRecord(row, lookup(row.sender_id));
+}
+
+function transferOut(store, row, lookup = userCache(store)) {
+  return transferRecord(row, lookup(row.sender_id), lookup(row.receiver_id));
+}
+
+// The other user of a chat or transfer must exist and be a friend.
+function requireFriend(store, me, otherId) {
+  const other = store.userById(otherId);
+  if (!other || other.id === me.id) throw new HttpError(404, 'User not found');
+  if (!store.areFriends(me.id, other.id)) throw new HttpError(403, 'You can only do this with friends');
+  return other;
+}
+
+function cleanMessageContent(content) {
+  if (typeof content !== 'string') throw new HttpError(400, 'Message content is required');
+  const text = content.trim();
+  if (!text) throw new HttpError(400, 'Message cannot be empty');
+  if (text.length > MAX_MESSAGE_LENGTH) {
+    throw new HttpError(400, `Message is too long (at most ${MAX_MESSAGE_LENGTH} characters)`);
+  }
+  return text;
+}
+
+function postMessage(store, me, friendId, content) {
+  const text = cleanMessageContent(content);
+  const friend = requireFriend(store, me, friendId);
+  const row = store.insertMessage(me.id, friend.id, text);
+  return { friend, message: messageRecord(row, me) };
+}
+
+// A completed transfer stays completed: the two sides report independently,
+// and a late "failed" from one of them must not undo the other's success.
+function canChangeStatus(current, requested) {
+  return current !== 'completed' || requested === 'completed';
+}
+
+module.exports = {
+  HttpError,
+  MAX_MESSAGE_LENGTH,
+  TRANSFER_STATUSES,
+  userCache,
+  messageOut,
+  transferOut,
+  requireFriend,
+  cleanMessageContent,
+  postMessage,
+  canChangeStatus,
+};
