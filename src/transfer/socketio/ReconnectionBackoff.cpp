@@ -1,0 +1,32 @@
+#include "transfer/socketio/ReconnectionBackoff.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+ReconnectionBackoff::ReconnectionBackoff(int baseMs, int maxMs, double randomizationFactor,
+                                         int maxAttempts)
+    : m_baseMs(baseMs),
+      m_maxMs(maxMs),
+      m_factor(randomizationFactor),
+      m_maxAttempts(maxAttempts),
+      m_random([] { return QRandomGenerator::global()->generateDouble(); })
+{
+}
+
+int ReconnectionBackoff::next()
+{
+    ++m_attempts;
+    return delayFor(m_attempts, m_baseMs, m_maxMs, m_factor, m_random());
+}
+
+int ReconnectionBackoff::delayFor(int n, int baseMs, int maxMs, double randomizationFactor,
+                                  double draw)
+{
+    // Computed in double so a long run of attempts cannot overflow before the cap applies.
+    const double nominal = baseMs * std::pow(2.0, std::max(0, n - 1));
+    const double factor = std::clamp(randomizationFactor, 0.0, 1.0);
+    const double moved = nominal + (2.0 * std::clamp(draw, 0.0, 1.0) - 1.0) * factor * nominal;
+    return static_cast<int>(std::clamp(moved, 0.0, double(std::max(0, maxMs))));
+}
