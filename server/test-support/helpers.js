@@ -1,0 +1,106 @@
+'use strict';
+
+// Shared by the files in test/; kept out of that folder so the test runner
+// does not pick it up as a test file of its own.
+
+const { io: connectSocket } = require('socket.io-client');
+const { createService } = require('../src/app');
+
+const quietLog = { error: () => {} };
+
+// One service per test file; every helper talks to it over real HTTP.
+async function startService(options = {}) {
+  const service = await createService({ db: ':memory:', host: '127.0.0.1', port: 0, log: quietLog, ...options });
+  const sockets = new Set();
+  let counter = 0;
+
+  async function api(method, path, { token, body, raw, headers = {} } = {}) {
+    const init = { method, headers: { Accept: 'application/json', ...headers } };
+    if (token) init.headers.Authorization = `Bearer ${token}`;
+    if (body !== undefined || raw !== undefined) {
+      init.headers['Content-Type'] = 'application/json';
+      init.body = raw !== undefined ? raw : JSON.stringify(body);
+    }
+    const res = await fetch(`${service.url}/api${path}`, init);
+    const text = await res.text();
+    let json;
+    try {
+      json = text ? JSON.parse(text) : undefined;
+    } catch {
+      json = undefined;
+    }
+    return { status: res.status, body: json };
+  }
+
+  // Fresh account with a unique name; `prefix` keeps names readable in failures.
+  async function register(prefix = 'user') {
+    counter += 1;
+    const username = `${prefix}${counter}`.slice(0, 20);
+    const email = `${username.toLowerCase()}@example.test`;
+    const password = `${username}-password`;
+    const res = await api('POST', '/auth/register', { body: { email, password, username } });
+    if (res.status !== 201) throw new Error(`register ${username}: ${res.status} ${JSON.stringify(res.body)}`);
+    return { ...res.body.user, password, token: res.body.token };
+  }
+
+  async function befriend(a, b) {
+    const sent = await api('POST', '/friends/request', { token: a.token, body: { username: b.username } });
+    if (sent.status !== 201) throw new Error(`friend request: ${sent.status} ${JSON.stringify(sent.body)}`);
+    const answered = await api('POST', '/friends/respond', {
+      token: b.token, body: { requestId: sent.body.request.id, action: 'accept' },
+    });
+    if (answered.status !== 200) throw new Error(`friend respond: ${answered.status}`);
+  }
+
+  // Resolves with a connected socket, or rejects with the connect error.
+  function connect(token) {
+    const socket = connectSocket(service.url, {
+      path: '/socket.io/',
+      transports: ['websocket'],
+      auth: token === undefined ? {} : { token },
+      reconnection: false,
+      forceNew: true,
+    });
+    sockets.add(socket);
+    socket.received = [];
+    socket.onAny((event, payload) => socket.received.push({ event, payload }));
+    return new Promise((resolve, reject) => {
+      socket.once('connect', () => resolve(socket));
+      socket.once('connect_error', (err) => reject(err));
+    });
+  }
+
+  async function stop() {
+    for (const socket of sockets) socket.disconnect();
+    await service.close();
+  }
+
+  return { service, url: service.url, store: service.store, api, register, befriend, connect, stop };
+}
+
+function nextEvent(socket, event, predicate = () => true) {
+  return new Promise((resolve) => {
+    const handler = (payload) => {
+      if (!predicate(payload)) return;
+      socket.off(event, handler);
+      resolve(payload);
+    };
+    socket.on(event, handler);
+  });
+}
+
+// Proves that everything the service sent to this socket before now has
+// arrived: the socket's own chat echo travels behind it on the same link.
+async function flush(socket, friendId) {
+  const marker = `flush-${Math.random().toString(36).slice(2)}`;
+  const echo = nextEvent(socket, 'message_sent', (m) => m.content === marker);
+  socket.emit('send_message', { friendId, content: marker });
+  await echo;
+}
+
+const eventsNamed = (socket, event) => socket.received.filter((r) => r.event === event).map((r) => r.payload);
+
+const ISO_MS = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+module.exports = { startService, nextEvent, flush, eventsNamed, ISO_MS, UUID };
