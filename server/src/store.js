@@ -2,7 +2,14 @@
 
 const crypto = require('node:crypto');
 
-const nowIso = () => new Date().toISOString();
+// Creation times never repeat or go backwards within one process, so that
+// "newest first" is well defined even across tables (conversations compare a
+// friendship's creation with its latest message).
+let lastStamp = 0;
+function nowIso() {
+  lastStamp = Math.max(Date.now(), lastStamp + 1);
+  return new Date(lastStamp).toISOString();
+}
 const pairOf = (a, b) => (a < b ? [a, b] : [b, a]);
 
 // Case-insensitive uniqueness for user names and e-mail addresses is enforced
