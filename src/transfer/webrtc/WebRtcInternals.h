@@ -1,0 +1,63 @@
+#pragma once
+
+// libwebrtc-facing halves of the adapter classes; included only by the adapter's .cpp files.
+
+#include "transfer/webrtc/CallbackGate.h"
+
+#include <api/data_channel_interface.h>
+#include <api/peer_connection_interface.h>
+#include <rtc_base/thread.h>
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class DataChannel;
+class PeerConnection;
+
+inline QString fromStd(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+struct WebRtcRuntimePrivate
+{
+    std::unique_ptr<rtc::Thread> networkThread;
+    std::unique_ptr<rtc::Thread> workerThread;
+    std::unique_ptr<rtc::Thread> signalingThread;
+    rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
+};
+
+struct DataChannelPrivate final : public webrtc::DataChannelObserver
+{
+    explicit DataChannelPrivate(rtc::scoped_refptr<webrtc::DataChannelInterface> channel);
+
+    /// Starts reporting to \a owner; messages that arrived before are delivered now.
+    void attach(DataChannel *owner);
+    void detach();
+
+    void OnStateChange() override;
+    void OnMessage(const webrtc::DataBuffer &buffer) override;
+    void OnBufferedAmountChange(uint64_t sentDataSize) override;
+
+    rtc::scoped_refptr<webrtc::DataChannelInterface> channel;
+    DataChannel *owner = nullptr;
+    std::shared_ptr<CallbackGate> gate;
+    std::atomic<uint64_t> lowThreshold { 0 };
+    // At most one buffered-amount-low notice waits in the owner's queue at a time.
+    std::atomic<bool> lowPending { false };
+};
+
+struct PeerConnectionPrivate final : public webrtc::PeerConnectionObserver
+{
+    void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override { }
+    void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface> channel) override;
+    void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override { }
+    void OnIceCandidate(const webrtc::IceCandidateInterface *candidate) override;
+    void OnConnectionChange(webrtc::PeerConnectionInterface::PeerConnectionState state) override;
+
+    rtc::scoped_refptr<webrtc::PeerConnectionInterface> connection;
+    PeerConnection *owner = nullptr;
+    std::shared_ptr<CallbackGate> gate;
+};
