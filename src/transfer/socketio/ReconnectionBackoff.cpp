@@ -24,8 +24,9 @@ int ReconnectionBackoff::next()
 int ReconnectionBackoff::delayFor(int n, int baseMs, int maxMs, double randomizationFactor,
                                   double draw)
 {
-    // Computed in double so a long run of attempts cannot overflow before the cap applies.
-    const double nominal = baseMs * std::pow(2.0, std::max(0, n - 1));
+    // The exponent is bounded so that the nominal delay stays finite (inf - inf would be NaN)
+    // however many attempts are configured; the cap applies long before.
+    const double nominal = baseMs * std::pow(2.0, std::clamp(n - 1, 0, 60));
     const double factor = std::clamp(randomizationFactor, 0.0, 1.0);
     const double moved = nominal + (2.0 * std::clamp(draw, 0.0, 1.0) - 1.0) * factor * nominal;
     return static_cast<int>(std::clamp(moved, 0.0, double(std::max(0, maxMs))));

@@ -74,15 +74,18 @@ void SocketIoClient::close()
     if (m_state == State::Closed)
         return;
     const bool wasConnected = m_connected;
-    if (wasConnected && m_socket) {
-        // Tell the service we leave on purpose, so it does not wait for the heartbeat.
-        sendText(EngineIoPacket(EngineIoPacket::Type::Message,
-                                SocketIoPacket(SocketIoPacket::Type::Disconnect).encode())
-                     .encode());
-        m_socket->close();
-    }
+    // Closed first: closing the socket reports synchronously, and that must not read as a loss.
     m_state = State::Closed;
     m_retryTimer.stop();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        // Tell the service we leave on purpose, so it does not wait for the heartbeat.
+        if (wasConnected)
+            sendText(EngineIoPacket(EngineIoPacket::Type::Message,
+                                    SocketIoPacket(SocketIoPacket::Type::Disconnect).encode())
+                         .encode());
+        m_socket->close();
+    }
     dropSocket();
     m_queue.clear();
     setConnectedState(false, ReasonClientDisconnect);

@@ -6,9 +6,10 @@
 
 namespace {
 
-// Ack ids and attachment counts are plain decimal integers; anything longer than this
+// Ack ids and attachment counts are plain decimal integers; anything longer than these
 // cannot be a sensible value and would overflow.
-constexpr int MaxDigits = 15;
+constexpr int MaxAckIdDigits = 15;
+constexpr int MaxAttachmentDigits = 9;
 
 bool isDigit(QChar c)
 {
@@ -57,7 +58,7 @@ std::optional<SocketIoPacket> SocketIoPacket::parse(const QString &text)
         const qsizetype start = i;
         while (i < n && isDigit(text.at(i)))
             ++i;
-        if (i == start || i - start > MaxDigits || i >= n || text.at(i) != QLatin1Char('-'))
+        if (i == start || i - start > MaxAttachmentDigits || i >= n || text.at(i) != QLatin1Char('-'))
             return std::nullopt;
         packet.m_attachments = text.mid(start, i - start).toInt();
         ++i;
@@ -78,7 +79,7 @@ std::optional<SocketIoPacket> SocketIoPacket::parse(const QString &text)
     while (i < n && isDigit(text.at(i)))
         ++i;
     if (i > idStart) {
-        if (i - idStart > MaxDigits)
+        if (i - idStart > MaxAckIdDigits)
             return std::nullopt;
         packet.m_ackId = text.mid(idStart, i - idStart).toLongLong();
     }
