@@ -84,4 +84,4 @@ function authRoutes({ store, hub, requireAuth }) {
   return router;
 }
 
-module.exports = { authRoutes, registerAccount };
+module.exports = { authRoutes };
