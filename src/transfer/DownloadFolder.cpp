@@ -1,0 +1,201 @@
+#include "transfer/DownloadFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int MaxNumberedAttempts = 10000;
+
+bool isWindowsReserved(const QString &name)
+{
+    // The device names stay reserved on Windows whatever extension follows them.
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    static const QStringList plain { QStringLiteral("CON"), QStringLiteral("PRN"),
+                                     QStringLiteral("AUX"), QStringLiteral("NUL") };
+    if (plain.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+            && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+}
+
+int utf8Size(const QString &text)
+{
+    return int(text.toUtf8().size());
+}
+
+// Cuts \a text to at most \a maxBytes of UTF-8 without splitting a character.
+QString cutToBytes(const QString &text, int maxBytes)
+{
+    QString result;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString character = text.mid(i, length);
+        const int size = utf8Size(character);
+        if (bytes + size > maxBytes)
+            break;
+        result += character;
+        bytes += size;
+        i += length;
+    }
+    return result;
+}
+
+// The extension including its dot, or empty; a name made only of an extension has none.
+qsizetype extensionStart(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : -1;
+}
+
+// Moves \a from to \a to unless \a to exists, as one step; errno tells why it failed.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without RENAME_NOREPLACE: link() fails on an existing name just the same.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+// base + suffix + extension within the byte limit, shortening the base first.
+QString fitName(const QString &base, const QString &suffix, const QString &extension)
+{
+    const int fixed = utf8Size(suffix) + utf8Size(extension);
+    if (fixed >= DownloadFolder::MaxNameBytes)
+        return cutToBytes(base + suffix + extension, DownloadFolder::MaxNameBytes);
+    return cutToBytes(base, DownloadFolder::MaxNameBytes - fixed) + suffix + extension;
+}
+
+} // namespace
+
+DownloadFolder::DownloadFolder(QObject *parent) : QObject(parent)
+{
+    m_path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (m_path.isEmpty())
+        m_path = QDir::homePath();
+}
+
+void DownloadFolder::setPath(const QString &path)
+{
+    if (m_path == path)
+        return;
+    m_path = path;
+    emit pathChanged();
+}
+
+bool DownloadFolder::ensureExists() const
+{
+    return QDir().mkpath(m_path);
+}
+
+QString DownloadFolder::safeFileName(const QString &offered)
+{
+    // Only the last component: neither separator may lead out of the folder.
+    QString name = offered;
+    const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')),
+                                         name.lastIndexOf(QLatin1Char('\\')));
+    if (separator >= 0)
+        name = name.mid(separator + 1);
+
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar c : std::as_const(name)) {
+        const ushort code = c.unicode();
+        if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
+            continue;
+        if (QStringLiteral("<>:\"/\\|?*").contains(c))
+            cleaned += QLatin1Char('_');
+        else
+            cleaned += c;
+    }
+
+    // Windows drops trailing dots and spaces, which would make two names meet.
+    while (!cleaned.isEmpty()
+           && (cleaned.endsWith(QLatin1Char('.')) || cleaned.endsWith(QLatin1Char(' '))))
+        cleaned.chop(1);
+    cleaned = cleaned.trimmed();
+    if (cleaned.isEmpty())
+        return QStringLiteral("download");
+
+    // A leading dot would hide the file on Linux.
+    qsizetype dots = 0;
+    while (dots < cleaned.size() && cleaned.at(dots) == QLatin1Char('.'))
+        ++dots;
+    if (dots > 0)
+        cleaned.replace(0, dots, QString(dots, QLatin1Char('_')));
+
+    if (isWindowsReserved(cleaned))
+        cleaned.prepend(QLatin1Char('_'));
+
+    const qsizetype dot = extensionStart(cleaned);
+    if (dot < 0)
+        return fitName(cleaned, {}, {});
+    return fitName(cleaned.left(dot), {}, cleaned.mid(dot));
+}
+
+QString DownloadFolder::numberedName(const QString &safeName, int attempt)
+{
+    if (attempt <= 0)
+        return safeName;
+    const QString suffix = QStringLiteral(" (%1)").arg(attempt);
+    const qsizetype dot = extensionStart(safeName);
+    if (dot < 0)
+        return fitName(safeName, suffix, {});
+    return fitName(safeName.left(dot), suffix, safeName.mid(dot));
+}
+
+QString DownloadFolder::createPartialFile(const QString &directory, QString *error)
+{
+    if (!QDir().mkpath(directory)) {
+        *error = QStringLiteral("Cannot create the download folder %1").arg(directory);
+        return {};
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = QDir(directory).filePath(
+                QStringLiteral(".brisko-%1.part")
+                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists()) {
+            *error = file.errorString();
+            return {};
+        }
+    }
+    *error = QStringLiteral("Cannot create a partial file in %1").arg(directory);
+    return {};
+}
+
+QString DownloadFolder::commitPartialFile(const QString &partialPath, const QString &directory,
+                                          const QString &offeredName, QString *error)
+{
+    const QString safeName = safeFileName(offeredName);
+    const QDir dir(directory);
+    for (int attempt = 0; attempt < MaxNumberedAttempts; ++attempt) {
+        const QString target = dir.filePath(numberedName(safeName, attempt));
+        if (renameWithoutReplacing(partialPath, target))
+            return target;
+        if (errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
+    *error = QStringLiteral("No free file name for %1").arg(safeName);
+    return {};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+/// Where received files are saved: the user's download directory unless overridden, with names
+/// made safe and never overwriting an existing file.
+class DownloadFolder : public QObject
+{
+    Q_OBJECT
+    /// The directory received files are saved into.
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+
+public:
+    /// Longest file name, in UTF-8 bytes, that common file systems accept.
+    static constexpr int MaxNameBytes = 255;
+
+    explicit DownloadFolder(QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+    void setPath(const QString &path);
+
+    /// Creates the directory if it is missing; false when that fails.
+    bool ensureExists() const;
+
+    /// A name that is safe to create on Linux and Windows, derived from an offered name that
+    /// may carry directories, reserved words or forbidden characters.
+    static QString safeFileName(const QString &offered);
+    /// The \a attempt-th alternative to \a safeName: "name (n).ext"; attempt 0 is the name itself.
+    static QString numberedName(const QString &safeName, int attempt);
+
+    /// Creates an empty, hidden, uniquely named partial file in \a directory (thread-safe);
+    /// returns its path, or an empty text with \a error set.
+    static QString createPartialFile(const QString &directory, QString *error);
+    /// Moves \a partialPath to the first free name derived from \a offeredName in \a directory
+    /// without ever replacing a file (thread-safe); returns the final path, or an empty text
+    /// with \a error set.
+    static QString commitPartialFile(const QString &partialPath, const QString &directory,
+                                     const QString &offeredName, QString *error);
+
+signals:
+    void pathChanged();
+
+private:
+    QString m_path;
+};

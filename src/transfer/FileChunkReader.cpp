@@ -1,0 +1,31 @@
+#include "transfer/FileChunkReader.h"
+
+FileChunkReader::FileChunkReader(const QString &path, QObject *parent)
+    : QObject(parent), m_file(path)
+{
+}
+
+void FileChunkReader::read(qint64 offset, qint64 length)
+{
+    if (m_failed)
+        return;
+    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
+        m_failed = true;
+        emit failed(m_file.errorString());
+        return;
+    }
+    QByteArray data;
+    if (m_file.pos() != offset && !m_file.seek(offset)) {
+        m_failed = true;
+        emit failed(m_file.errorString());
+        return;
+    }
+    data = m_file.read(length);
+    // A file that shrank since it was offered cannot deliver the promised size.
+    if (data.size() != length) {
+        m_failed = true;
+        emit failed(data.size() < 0 ? m_file.errorString() : QStringLiteral("File ended early"));
+        return;
+    }
+    emit chunkRead(offset, data);
+}

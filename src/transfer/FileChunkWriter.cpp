@@ -1,0 +1,69 @@
+#include "transfer/FileChunkWriter.h"
+
+#include "transfer/DownloadFolder.h"
+
+FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offeredName,
+                                 QObject *parent)
+    : QObject(parent), m_directory(directory), m_offeredName(offeredName)
+{
+}
+
+FileChunkWriter::~FileChunkWriter()
+{
+    if (!m_committed && !m_file.fileName().isEmpty()) {
+        m_file.close();
+        m_file.remove();
+    }
+}
+
+void FileChunkWriter::write(const QByteArray &data)
+{
+    if (m_failed || m_committed || !ensureOpen())
+        return;
+    if (m_file.write(data) != data.size())
+        fail(m_file.errorString());
+}
+
+void FileChunkWriter::finish()
+{
+    if (m_failed || m_committed || !ensureOpen())
+        return;
+    if (!m_file.flush()) {
+        fail(m_file.errorString());
+        return;
+    }
+    m_file.close();
+    QString error;
+    const QString path = DownloadFolder::commitPartialFile(m_file.fileName(), m_directory,
+                                                           m_offeredName, &error);
+    if (path.isEmpty()) {
+        fail(error);
+        return;
+    }
+    m_committed = true;
+    emit finished(path);
+}
+
+bool FileChunkWriter::ensureOpen()
+{
+    if (m_file.isOpen())
+        return true;
+    QString error;
+    const QString partial = DownloadFolder::createPartialFile(m_directory, &error);
+    if (partial.isEmpty()) {
+        fail(error);
+        return false;
+    }
+    m_file.setFileName(partial);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void FileChunkWriter::fail(const QString &error)
+{
+    m_failed = true;
+    emit failed(error);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "transfer/IncomingOffer.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferEvent.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "transfer/socketio/SocketIoClient.h"
+
+class DataChannel;
+class DownloadFolder;
+class PeerConnection;
+class SpeedEstimator;
+class WebRtcRuntime;
+
+/// Moves files directly between two users over one WebRTC data channel per transfer; the
+/// realtime connection carries only the signalling.
+class TransferEngine : public QObject
+{
+    Q_OBJECT
+    /// The realtime connection the engine signals through, or none.
+    Q_PROPERTY(SocketIoClient *socket READ socket NOTIFY socketChanged)
+
+public:
+    static constexpr qint64 ChunkSize = 65536;
+    /// The sender hands over the next chunk only while the channel holds less than this.
+    static constexpr quint64 BufferCeiling = 1048576;
+    static constexpr int CleanupDelayMs = 2000;
+    /// Slices read ahead of the channel, so the disk and the network overlap.
+    static constexpr int ReadAheadChunks = 4;
+
+    using Listener = std::function<void(const TransferEvent &event)>;
+    /// Receives an empty text on success, the error otherwise.
+    using Completion = std::function<void(const QString &error)>;
+
+    /// \a runtime and \a downloads must outlive the engine; \a iceServers are stun:/turn: URLs.
+    TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads, const QStringList &iceServers,
+                   QObject *parent = nullptr);
+    ~TransferEngine() override;
+
+    SocketIoClient *socket() const { return m_socket; }
+
+    /// Moves the engine's four signalling handlers to \a socket (or to none).
+    void attach(SocketIoClient *socket);
+    /// Adds a listener, called synchronously for every event; returns its remover.
+    std::function<void()> on(Listener listener);
+
+    /// Starts sending \a filePath; \a done runs once the offer has been emitted.
+    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                  const QString &filePath, Completion done = {});
+    /// Starts receiving; \a done runs once the answer has been emitted.
+    void acceptOffer(const IncomingOffer &offer, Completion done = {});
+    void declineOffer(const IncomingOffer &offer);
+    /// Closes every peer connection, forgets every transfer and detaches; listeners stay.
+    void destroy();
+
+    /// The live record of a transfer, if the engine has one.
+    std::optional<Transfer> transfer(const QString &transferId) const;
+    /// Whether per-transfer resources (peer connection, files) are still held.
+    bool holdsResources(const QString &transferId) const;
+
+signals:
+    void socketChanged();
+
+private:
+    struct OutgoingFile;
+    struct IncomingFile;
+
+    void handleIncomingOffer(const QJsonObject &payload);
+    void handleAnswer(const QJsonObject &payload);
+    void handleIceCandidate(const QJsonObject &payload);
+    void handleRemoteStatus(const QJsonObject &payload);
+
+    PeerConnection *createPeer(const QString &transferId, const QString &peerId, QString *error);
+    void connectSendChannel(const QString &transferId, DataChannel *channel);
+    void connectReceiveChannel(const QString &transferId, DataChannel *channel);
+    void startStreaming(const QString &transferId);
+    void pumpChunks(const QString &transferId);
+    void requestReads(const QString &transferId, OutgoingFile &file);
+    void finishSend(const QString &transferId);
+    void handleChunk(const QString &transferId, const QByteArray &data);
+    void completeReceive(const QString &transferId);
+    void finishReceive(const QString &transferId);
+    void failTransfer(const QString &transferId, const QString &reason);
+    void cleanupTransfer(const QString &transferId);
+    void scheduleCleanup(const QString &transferId);
+    double updateSpeed(const QString &transferId, qint64 totalBytes);
+    void sendStatus(const QString &transferId, const QString &status);
+    void emitEvent(const QString &type, const QString &transferId);
+    void emitSignal(const QString &event, const QJsonObject &payload);
+
+    WebRtcRuntime *m_runtime;
+    QPointer<DownloadFolder> m_downloads;
+    QStringList m_iceServers;
+    QPointer<SocketIoClient> m_socket;
+    QList<SocketIoClient::HandlerId> m_handlerIds;
+
+    QHash<QString, QPointer<PeerConnection>> m_peers;
+    QHash<QString, QPointer<DataChannel>> m_channels;
+    QHash<QString, Transfer> m_transfers;
+    QHash<QString, std::shared_ptr<OutgoingFile>> m_files;
+    QHash<QString, std::shared_ptr<IncomingFile>> m_receiveFiles;
+    QHash<QString, qint64> m_receivedBytes;
+    QHash<QString, std::shared_ptr<SpeedEstimator>> m_speedTrackers;
+
+    struct ListenerEntry {
+        quint64 id;
+        Listener listener;
+    };
+    QList<ListenerEntry> m_listeners;
+    quint64 m_nextListenerId = 1;
+
+    // Disk reads and writes run here, one thread for all transfers of this engine.
+    QThread m_ioThread;
+};

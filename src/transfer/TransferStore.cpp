@@ -1,0 +1,107 @@
+#include "transfer/TransferStore.h"
+
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferListModel.h"
+
+namespace {
+
+QString localPath(const QString &file)
+{
+    if (file.startsWith(QLatin1String("file:")))
+        return QUrl(file).toLocalFile();
+    return file;
+}
+
+} // namespace
+
+TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
+    : QObject(parent),
+      m_engine(engine),
+      m_transfers(new TransferListModel(this)),
+      m_incomingOffers(new IncomingOfferListModel(this))
+{
+    m_unsubscribe = m_engine->on([this](const TransferEvent &event) { handleEvent(event); });
+}
+
+TransferStore::~TransferStore()
+{
+    if (m_socket && m_offerHandler)
+        m_socket->off(m_offerHandler);
+    if (m_unsubscribe)
+        m_unsubscribe();
+}
+
+void TransferStore::sendFile(const QString &transferId, const QString &peerId,
+                             const QString &peerName, const QString &file, Completion done)
+{
+    m_engine->sendFile(transferId, peerId, peerName, localPath(file), std::move(done));
+}
+
+void TransferStore::sendFile(const QString &transferId, const QString &peerId,
+                             const QString &peerName, const QString &file)
+{
+    const QPointer<TransferStore> self(this);
+    sendFile(transferId, peerId, peerName, file, [self, transferId](const QString &error) {
+        if (self && !error.isEmpty())
+            emit self->operationFailed(transferId, error);
+    });
+}
+
+void TransferStore::acceptOffer(const IncomingOffer &offer, Completion done)
+{
+    m_incomingOffers->removeTransferId(offer.transferId);
+    m_engine->acceptOffer(offer, std::move(done));
+}
+
+void TransferStore::acceptOffer(const QVariantMap &offer)
+{
+    const IncomingOffer parsed = IncomingOffer::fromVariantMap(offer);
+    const QPointer<TransferStore> self(this);
+    acceptOffer(parsed, [self, id = parsed.transferId](const QString &error) {
+        if (self && !error.isEmpty())
+            emit self->operationFailed(id, error);
+    });
+}
+
+void TransferStore::declineOffer(const IncomingOffer &offer)
+{
+    m_incomingOffers->removeTransferId(offer.transferId);
+    m_engine->declineOffer(offer);
+}
+
+void TransferStore::declineOffer(const QVariantMap &offer)
+{
+    declineOffer(IncomingOffer::fromVariantMap(offer));
+}
+
+void TransferStore::dismissTransfer(const QString &transferId)
+{
+    m_transfers->removeId(transferId);
+}
+
+void TransferStore::setSocket(SocketIoClient *socket)
+{
+    if (m_socket && m_offerHandler)
+        m_socket->off(m_offerHandler);
+    m_offerHandler = 0;
+    const bool changed = m_socket != socket;
+    m_socket = socket;
+    m_engine->attach(socket);
+    if (socket) {
+        const QPointer<IncomingOfferListModel> offers(m_incomingOffers);
+        m_offerHandler = socket->on(QStringLiteral("file_offer"), [offers](const QJsonValue &payload) {
+            if (offers)
+                offers->append(IncomingOffer::fromJson(payload.toObject()));
+        });
+    }
+    if (changed)
+        emit socketChanged();
+}
+
+void TransferStore::handleEvent(const TransferEvent &event)
+{
+    if (event.type == QLatin1String("started") || event.type == QLatin1String("progress"))
+        m_transfers->upsert(event.transfer);
+    else if (event.type == QLatin1String("completed") || event.type == QLatin1String("failed"))
+        m_transfers->replaceExisting(event.transfer);
+}

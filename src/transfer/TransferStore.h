@@ -1,0 +1,74 @@
+#pragma once
+
+#include "transfer/IncomingOffer.h"
+#include "transfer/TransferEngine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class IncomingOfferListModel;
+class SocketIoClient;
+class TransferListModel;
+
+/// What a window's screens see of file transfers: the transfers and the incoming offers, and
+/// the operations on them. Binds the window's engine to its current realtime connection.
+class TransferStore : public QObject
+{
+    Q_OBJECT
+    /// One row per transfer, in order of first appearance; rows leave only by dismissal.
+    Q_PROPERTY(TransferListModel *transfers READ transfers CONSTANT)
+    /// Offers received and not yet accepted or declined, in order of arrival.
+    Q_PROPERTY(IncomingOfferListModel *incomingOffers READ incomingOffers CONSTANT)
+    /// The realtime connection the store and its engine are bound to, or none.
+    Q_PROPERTY(SocketIoClient *socket READ socket WRITE setSocket NOTIFY socketChanged)
+
+public:
+    using Completion = TransferEngine::Completion;
+
+    /// \a engine must outlive the store.
+    explicit TransferStore(TransferEngine *engine, QObject *parent = nullptr);
+    ~TransferStore() override;
+
+    TransferListModel *transfers() const { return m_transfers; }
+    IncomingOfferListModel *incomingOffers() const { return m_incomingOffers; }
+    SocketIoClient *socket() const { return m_socket; }
+
+    /// Starts sending \a file (a local path or a file: URL); failures such as "Not connected"
+    /// reach \a done and operationFailed().
+    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                  const QString &file, Completion done);
+    Q_INVOKABLE void sendFile(const QString &transferId, const QString &peerId,
+                              const QString &peerName, const QString &file);
+    /// Removes the offer from the list, then starts receiving it.
+    void acceptOffer(const IncomingOffer &offer, Completion done);
+    Q_INVOKABLE void acceptOffer(const QVariantMap &offer);
+    /// Removes the offer from the list and tells the sender.
+    void declineOffer(const IncomingOffer &offer);
+    Q_INVOKABLE void declineOffer(const QVariantMap &offer);
+    /// Removes the transfer's rows; the engine is not told.
+    Q_INVOKABLE void dismissTransfer(const QString &transferId);
+
+public slots:
+    /// Rebinds to a new connection (or none): the store's offer handler leaves the old one,
+    /// the engine moves, then the store subscribes on the new one, so the engine's handler
+    /// runs first on every offer.
+    void setSocket(SocketIoClient *socket);
+
+signals:
+    void socketChanged();
+    /// An operation started from QML failed.
+    void operationFailed(const QString &transferId, const QString &error);
+
+private:
+    void handleEvent(const TransferEvent &event);
+
+    TransferEngine *m_engine;
+    TransferListModel *m_transfers;
+    IncomingOfferListModel *m_incomingOffers;
+    QPointer<SocketIoClient> m_socket;
+    SocketIoClient::HandlerId m_offerHandler = 0;
+    std::function<void()> m_unsubscribe;
+};
