@@ -12,7 +12,7 @@ const { chatRoutes } = require('./routes/chat');
 // Profile pictures travel as data URLs of up to 3 MiB inside the JSON body.
 const BODY_LIMIT = '5mb';
 
-function createApi({ store, hub, log }) {
+function createApi({ store, hub, log, passwordCost }) {
   const app = express();
   app.disable('x-powered-by');
   // Plain key=value parsing: a repeated or bracketed key must not turn a
@@ -20,7 +20,7 @@ function createApi({ store, hub, log }) {
   app.set('query parser', 'simple');
 
   const requireAuth = authenticate(store);
-  const ctx = { store, hub, requireAuth };
+  const ctx = { store, hub, requireAuth, passwordCost };
 
   const api = express.Router();
   api.use(express.json({ limit: BODY_LIMIT }));

@@ -6,6 +6,7 @@ const { Store } = require('./store');
 const { createApi } = require('./api');
 const { createRealtime } = require('./realtime');
 const { seedDemo } = require('./seed');
+const { DEFAULT_COST } = require('./security');
 
 const defaultLog = { error: (...args) => console.error(...args) };
 
@@ -21,7 +22,8 @@ function urlHost(host) {
  * Starts the service and resolves once it is listening.
  * Options: db (file path or ':memory:'), host, port (0 picks a free one),
  * seed ('demo' or nothing), pingInterval / pingTimeout (ms) for the realtime
- * heartbeat, log (an object with `error`).
+ * heartbeat, passwordCost (scrypt N for new password hashes; lowered only by
+ * the test suites), log (an object with `error`).
  * Resolves to { url, port, store, close() }.
  */
 async function createService(options = {}) {
@@ -32,6 +34,7 @@ async function createService(options = {}) {
     seed,
     pingInterval,
     pingTimeout,
+    passwordCost = DEFAULT_COST,
     log = defaultLog,
   } = options;
 
@@ -45,11 +48,11 @@ async function createService(options = {}) {
   const store = new Store(database);
   let httpServer;
   try {
-    if (seed === 'demo') await seedDemo(store);
+    if (seed === 'demo') await seedDemo(store, passwordCost);
 
     // The HTTP routes need the realtime hub, which needs the HTTP server.
     const hub = {};
-    const app = createApi({ store, hub, log });
+    const app = createApi({ store, hub, log, passwordCost });
     httpServer = http.createServer(app);
     const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout });
     Object.assign(hub, { toUser: realtime.toUser, dropToken: realtime.dropToken });

@@ -8,11 +8,13 @@ const scrypt = promisify(crypto.scrypt);
 // Parameters are stored with each hash so they can be raised later without
 // invalidating existing accounts.
 const SCRYPT = { N: 16384, r: 8, p: 1, keylen: 64 };
+const DEFAULT_COST = SCRYPT.N;
 
-async function hashPassword(password) {
+// `cost` is scrypt's N; only the test suites lower it, to save CPU time.
+async function hashPassword(password, cost = DEFAULT_COST) {
   const salt = crypto.randomBytes(16);
-  const key = await scrypt(password, salt, SCRYPT.keylen, { N: SCRYPT.N, r: SCRYPT.r, p: SCRYPT.p });
-  return ['scrypt', SCRYPT.N, SCRYPT.r, SCRYPT.p, salt.toString('base64'), key.toString('base64')].join('$');
+  const key = await scrypt(password, salt, SCRYPT.keylen, { N: cost, r: SCRYPT.r, p: SCRYPT.p });
+  return ['scrypt', cost, SCRYPT.r, SCRYPT.p, salt.toString('base64'), key.toString('base64')].join('$');
 }
 
 async function verifyPassword(password, stored) {
@@ -28,10 +30,10 @@ async function verifyPassword(password, stored) {
 
 // A fixed hash to verify against when the e-mail is unknown, so that a failed
 // login costs the same whether or not the account exists.
-let decoyHash = null;
-async function burnPasswordCheck(password) {
-  if (!decoyHash) decoyHash = await hashPassword(crypto.randomBytes(16).toString('hex'));
-  await verifyPassword(password, decoyHash);
+const decoyHashes = new Map();
+async function burnPasswordCheck(password, cost = DEFAULT_COST) {
+  if (!decoyHashes.has(cost)) decoyHashes.set(cost, await hashPassword(crypto.randomBytes(16).toString('hex'), cost));
+  await verifyPassword(password, decoyHashes.get(cost));
   return false;
 }
 
@@ -43,4 +45,4 @@ function hashToken(token) {
   return crypto.createHash('sha256').update(token, 'utf8').digest('hex');
 }
 
-module.exports = { hashPassword, verifyPassword, burnPasswordCheck, newToken, hashToken };
+module.exports = { DEFAULT_COST, hashPassword, verifyPassword, burnPasswordCheck, newToken, hashToken };

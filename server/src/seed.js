@@ -3,7 +3,7 @@
 // Demo data for trying the app by hand and for the app's own test suites.
 // Running it again only adds what is missing.
 
-const { hashPassword } = require('./security');
+const { hashPassword, DEFAULT_COST } = require('./security');
 
 const DEMO_ACCOUNTS = [
   {
@@ -51,12 +51,12 @@ const DEMO_TRANSFERS = [
 
 const MINUTE = 60 * 1000;
 
-async function seedDemo(store) {
+async function seedDemo(store, passwordCost = DEFAULT_COST) {
   const users = {};
   for (const account of DEMO_ACCOUNTS) {
     let user = store.userByEmail(account.email) || store.userByUsername(account.username);
     if (!user) {
-      const passwordHash = await hashPassword(account.password);
+      const passwordHash = await hashPassword(account.password, passwordCost);
       user = store.insertUser({ ...account, passwordHash });
     }
     users[account.key] = user;

@@ -8,9 +8,14 @@ const { createService } = require('../src/app');
 
 const quietLog = { error: () => {} };
 
+// A cheaper scrypt keeps the suites quick; the hash format is the same.
+const TEST_PASSWORD_COST = 1024;
+
 // One service per test file; every helper talks to it over real HTTP.
 async function startService(options = {}) {
-  const service = await createService({ db: ':memory:', host: '127.0.0.1', port: 0, log: quietLog, ...options });
+  const service = await createService({
+    db: ':memory:', host: '127.0.0.1', port: 0, log: quietLog, passwordCost: TEST_PASSWORD_COST, ...options,
+  });
   const sockets = new Set();
   let counter = 0;
 

@@ -3,6 +3,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startService, ISO_MS, UUID } = require('../test-support/helpers');
+const security = require('../src/security');
 
 describe('accounts and sessions', () => {
   let t;
@@ -149,5 +150,15 @@ describe('accounts and sessions', () => {
   it('treats a JSON body that is not an object as carrying no fields', async () => {
     const res = await t.api('POST', '/auth/register', { raw: '["a@b.test", "password1", "abc"]' });
     assert.equal(res.status, 400);
+  });
+});
+
+describe('password hashes', () => {
+  it('uses full-strength scrypt by default and verifies only the right password', async () => {
+    const hash = await security.hashPassword('s3cret-pass');
+    assert.match(hash, /^scrypt\$16384\$8\$1\$/);
+    assert.equal(await security.verifyPassword('s3cret-pass', hash), true);
+    for (const wrong of ['s3cret-pasS', '', 's3cret-pass ']) assert.equal(await security.verifyPassword(wrong, hash), false);
+    assert.equal(await security.verifyPassword('s3cret-pass', 'garbage'), false);
   });
 });

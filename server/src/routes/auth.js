@@ -33,11 +33,11 @@ function startSession(store, user) {
   return { user: ownUserRecord(user), token };
 }
 
-async function registerAccount(store, { email, password, username, role, bio, badges, createdAt }) {
+async function registerAccount(store, { email, password, username }, cost) {
   rejectDuplicates(store, email, username);
-  const passwordHash = await security.hashPassword(password);
+  const passwordHash = await security.hashPassword(password, cost);
   try {
-    return store.insertUser({ email, username, passwordHash, role, bio, badges, createdAt });
+    return store.insertUser({ email, username, passwordHash });
   } catch (err) {
     // Another registration for the same name may have won while hashing.
     if (err && err.code === 'SQLITE_CONSTRAINT_UNIQUE') {
@@ -48,13 +48,13 @@ async function registerAccount(store, { email, password, username, role, bio, ba
   }
 }
 
-function authRoutes({ store, hub, requireAuth }) {
+function authRoutes({ store, hub, requireAuth, passwordCost }) {
   const router = express.Router();
 
   router.post('/register', handle(async (req, res) => {
     const body = bodyOf(req);
     validateRegistration(body);
-    const user = await registerAccount(store, body);
+    const user = await registerAccount(store, body, passwordCost);
     res.status(201).json(startSession(store, user));
   }));
 
@@ -66,7 +66,7 @@ function authRoutes({ store, hub, requireAuth }) {
     const user = store.userByEmail(email);
     const valid = user
       ? await security.verifyPassword(password, user.password_hash)
-      : await security.burnPasswordCheck(password);
+      : await security.burnPasswordCheck(password, passwordCost);
     if (!valid) throw new HttpError(401, 'Invalid email or password');
     res.json(startSession(store, user));
   }));
