@@ -1,7 +1,6 @@
 #include "transfer/TransferProgress.h"
 
 #include <algorithm>
-#include <cmath>
 
 qint64 TransferProgress::chunkCount(qint64 fileSize)
 {
@@ -20,10 +19,10 @@ bool TransferProgress::senderReports(qint64 chunksSent, qint64 offset, qint64 fi
 
 bool TransferProgress::receiverReports(qint64 previousBytes, qint64 bytes, qint64 fileSize)
 {
-    const double now = fraction(bytes, fileSize);
-    if (now >= 1)
+    if (bytes >= fileSize)
         return true;
-    return std::floor(now * Steps) != std::floor(fraction(previousBytes, fileSize) * Steps);
+    // Whole numbers: in floating point, 3/50 of a file times 50 can land just below 3.
+    return previousBytes * Steps / fileSize != bytes * Steps / fileSize;
 }
 
 double TransferProgress::fraction(qint64 bytes, qint64 fileSize)

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void declineOffer(const QVariantMap &offer);
     /// Removes the transfer's rows; the engine is not told.
     Q_INVOKABLE void dismissTransfer(const QString &transferId);
+    /// Applies one engine event to the transfers list (the store's engine listener).
+    void handleEvent(const TransferEvent &event);
 
 public slots:
     /// Rebinds to a new connection (or none): the store's offer handler leaves the old one,
@@ -63,8 +65,6 @@ signals:
     void operationFailed(const QString &transferId, const QString &error);
 
 private:
-    void handleEvent(const TransferEvent &event);
-
     TransferEngine *m_engine;
     TransferListModel *m_transfers;
     IncomingOfferListModel *m_incomingOffers;

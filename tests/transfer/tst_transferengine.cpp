@@ -1,0 +1,327 @@
+// End-to-end transfers between two signed-in users in one process, through the real local
+// service, on loopback only and without ICE servers.
+
+#include "TestService.h"
+#include "TransferTestPeer.h"
+
+#include "transfer/webrtc/DataChannel.h"
+#include "transfer/webrtc/PeerConnection.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+constexpr int TransferTimeoutMs = 60000;
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+QString writeRandomFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 written = 0; written < size;) {
+        const qint64 length = std::min<qint64>(block.size(), size - written);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
+                                              block.size() / 4);
+        file.write(block.constData(), length);
+        written += length;
+    }
+    return path;
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+class TransferEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void sendsFile_data();
+    void sendsFile();
+    void declineFailsSender();
+    void peerClosingMidTransferFailsBothSides();
+    void hostileSender_data();
+    void hostileSender();
+    void notConnected();
+
+private:
+    // Bob accepts every offer that reaches him.
+    void autoAccept();
+
+    TestService m_service;
+    TestService::Account m_alice;
+    TestService::Account m_bob;
+    std::unique_ptr<WebRtcRuntime> m_runtime;
+    std::unique_ptr<TransferTestPeer> m_sender;
+    std::unique_ptr<TransferTestPeer> m_receiver;
+    QTemporaryDir m_sourceDir;
+};
+
+void TransferEngineTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_alice = m_service.registerUser(QStringLiteral("alice"));
+    m_bob = m_service.registerUser(QStringLiteral("bob"));
+    QVERIFY(!m_alice.token.isEmpty() && !m_bob.token.isEmpty());
+    m_service.befriend(m_alice, m_bob);
+    m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
+}
+
+void TransferEngineTest::init()
+{
+    m_sender = std::make_unique<TransferTestPeer>(m_service, m_alice, m_runtime.get());
+    m_receiver = std::make_unique<TransferTestPeer>(m_service, m_bob, m_runtime.get());
+    QVERIFY(m_sender->connect());
+    QVERIFY(m_receiver->connect());
+    m_sender->engine->attach(m_sender->socket.get());
+    m_receiver->engine->attach(m_receiver->socket.get());
+}
+
+void TransferEngineTest::cleanup()
+{
+    m_sender.reset();
+    m_receiver.reset();
+}
+
+void TransferEngineTest::cleanupTestCase()
+{
+    // Every peer connection goes before the stack that made it.
+    m_runtime.reset();
+}
+
+void TransferEngineTest::autoAccept()
+{
+    TransferEngine *engine = m_receiver->engine.get();
+    m_receiver->socket->on(QStringLiteral("file_offer"), [engine](const QJsonValue &payload) {
+        engine->acceptOffer(IncomingOffer::fromJson(payload.toObject()));
+    });
+}
+
+void TransferEngineTest::sendsFile_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("senderProgress");    // including the one when the channel opens
+    QTest::addColumn<int>("receiverProgress");
+
+    QTest::newRow("empty") << qint64(0) << 1 << 0;
+    QTest::newRow("1 byte") << qint64(1) << 2 << 1;
+    QTest::newRow("one full chunk") << qint64(65536) << 2 << 1;
+    QTest::newRow("one chunk and a byte") << qint64(65537) << 3 << 2;
+    QTest::newRow("ten full chunks") << qint64(655360) << 11 << 10;
+    QTest::newRow("a few MiB") << qint64(5 * 1024 * 1024 + 12345) << -1 << -1;
+}
+
+void TransferEngineTest::sendsFile()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, senderProgress);
+    QFETCH(int, receiverProgress);
+
+    const QString name = QStringLiteral("payload-%1.bin").arg(size);
+    const QString source = writeRandomFile(m_sourceDir.filePath(name), size);
+    QVERIFY(!source.isEmpty());
+    autoAccept();
+
+    const QString id = newId();
+    QString sendError = QStringLiteral("pending");
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source,
+                               [&sendError](const QString &error) { sendError = error; });
+    QTRY_COMPARE(sendError, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+
+    QCOMPARE(m_receiver->downloadedNames(), QStringList { name });
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(name)), sha256Of(source));
+
+    for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() }) {
+        const Transfer transfer = *peer->engine->transfer(id);
+        QCOMPARE(transfer.fileName, name);
+        QCOMPARE(transfer.fileSize, size);
+        QCOMPARE(transfer.progress, 1.0);
+        QCOMPARE(transfer.bytesTransferred, size);
+        QCOMPARE(peer->count(QStringLiteral("started"), id), 1);
+        QCOMPARE(peer->count(QStringLiteral("completed"), id), 1);
+        QCOMPARE(peer->count(QStringLiteral("failed"), id), 0);
+    }
+    QCOMPARE(m_sender->engine->transfer(id)->direction, QStringLiteral("send"));
+    QCOMPARE(m_receiver->engine->transfer(id)->peerName, m_alice.username);
+    if (senderProgress >= 0)
+        QCOMPARE(m_sender->count(QStringLiteral("progress"), id), senderProgress);
+    if (receiverProgress >= 0)
+        QCOMPARE(m_receiver->count(QStringLiteral("progress"), id), receiverProgress);
+
+    // Both sides let go of the connection after the cleanup delay; the records stay.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_receiver->engine->holdsResources(id), 10000);
+    QVERIFY(m_sender->engine->transfer(id).has_value());
+}
+
+void TransferEngineTest::declineFailsSender()
+{
+    TransferEngine *engine = m_receiver->engine.get();
+    m_receiver->socket->on(QStringLiteral("file_offer"), [engine](const QJsonValue &payload) {
+        engine->declineOffer(IncomingOffer::fromJson(payload.toObject()));
+    });
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("declined.bin")), 1000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), 10000);
+    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 1);
+    QVERIFY(!m_sender->engine->holdsResources(id));
+    // Declining records nothing on the receiving side.
+    QVERIFY(!m_receiver->engine->transfer(id).has_value());
+    QCOMPARE(m_receiver->count(QStringLiteral("incoming"), id), 1);
+}
+
+void TransferEngineTest::peerClosingMidTransferFailsBothSides()
+{
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("big.bin")), 64 << 20);
+    const QString id = newId();
+    bool closed = false;
+    TransferEngine *senderEngine = m_sender->engine.get();
+    m_receiver->engine->on([&](const TransferEvent &event) {
+        if (closed || event.type != QLatin1String("progress") || event.transfer.bytesTransferred < (2 << 20))
+            return;
+        closed = true;
+        // The sending window goes away: its peer connection closes under the running transfer.
+        for (PeerConnection *peer : senderEngine->findChildren<PeerConnection *>())
+            peer->close();
+    });
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+
+    QTRY_VERIFY_WITH_TIMEOUT(closed, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("failed"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
+    QVERIFY(!m_receiver->engine->holdsResources(id));
+}
+
+// A sender driven directly through the adapter, saying one thing in its offer and doing another.
+void TransferEngineTest::hostileSender_data()
+{
+    QTest::addColumn<QString>("offeredName");
+    QTest::addColumn<qint64>("offeredSize");
+    QTest::addColumn<qint64>("sentSize");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("savedName");
+
+    QTest::newRow("path in name") << "../../x" << qint64(10) << qint64(10) << "completed" << "x";
+    QTest::newRow("reserved name") << "CON.txt" << qint64(10) << qint64(10) << "completed" << "_CON.txt";
+    QTest::newRow("more than offered") << "big.bin" << qint64(10) << qint64(70000) << "failed" << "";
+    QTest::newRow("less than offered") << "small.bin" << qint64(100000) << qint64(10) << "failed" << "";
+}
+
+void TransferEngineTest::hostileSender()
+{
+    QFETCH(QString, offeredName);
+    QFETCH(qint64, offeredSize);
+    QFETCH(qint64, sentSize);
+    QFETCH(QString, status);
+    QFETCH(QString, savedName);
+
+    autoAccept();
+    const QString id = newId();
+    SocketIoClient *socket = m_sender->socket.get();
+    const QString bobId = m_bob.id;
+
+    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
+    QVERIFY(peer);
+    DataChannel *channel = peer->createDataChannel(QStringLiteral("file"));
+    QVERIFY(channel);
+    QObject::connect(peer.get(), &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
+        socket->emitEvent(QStringLiteral("ice_candidate"),
+                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "candidate", candidate } });
+    });
+    PeerConnection *raw = peer.get();
+    socket->on(QStringLiteral("file_answer"), [raw](const QJsonValue &payload) {
+        raw->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
+    });
+    socket->on(QStringLiteral("ice_candidate"), [raw](const QJsonValue &payload) {
+        raw->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
+    });
+    QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
+        if (state != DataChannel::State::Open)
+            return;
+        QByteArray data(sentSize, 'z');
+        for (qint64 offset = 0; offset < sentSize; offset += 65536)
+            channel->send(data.mid(offset, 65536));
+        channel->send(QByteArray());
+    });
+    raw->createOffer([=](const QJsonObject &offer, const QString &) {
+        socket->emitEvent(QStringLiteral("file_offer"),
+                          QJsonObject { { "targetUserId", bobId },
+                                        { "transferId", id },
+                                        { "offer", offer },
+                                        { "fileName", offeredName },
+                                        { "fileSize", offeredSize },
+                                        { "fileType", "" } });
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), status, TransferTimeoutMs);
+    const QStringList expected = savedName.isEmpty() ? QStringList {} : QStringList { savedName };
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), expected, 10000);
+    // Nothing was written beside the download folder either.
+    QDir parent(m_receiver->downloadDir.path());
+    parent.cdUp();
+    QVERIFY(!parent.exists(QStringLiteral("x")));
+    if (!savedName.isEmpty()) {
+        QFile saved(m_receiver->downloadDir.filePath(savedName));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray(sentSize, 'z'));
+    }
+    peer.reset();
+}
+
+void TransferEngineTest::notConnected()
+{
+    TransferTestPeer lonely(m_service, m_alice, m_runtime.get());
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("lonely.bin")), 10);
+
+    QString error;
+    lonely.engine->sendFile(newId(), m_bob.id, m_bob.username, source,
+                            [&error](const QString &e) { error = e; });
+    QCOMPARE(error, QStringLiteral("Not connected"));
+
+    IncomingOffer offer;
+    offer.transferId = newId();
+    offer.fromUserId = m_bob.id;
+    offer.offer = QJsonObject { { "type", "offer" }, { "sdp", "v=0" } };
+    error.clear();
+    lonely.engine->acceptOffer(offer, [&error](const QString &e) { error = e; });
+    QCOMPARE(error, QStringLiteral("Not connected"));
+
+    lonely.engine->declineOffer(offer);
+    QVERIFY(lonely.events.isEmpty());
+    QVERIFY(!lonely.engine->transfer(offer.transferId).has_value());
+}
+
+QTEST_GUILESS_MAIN(TransferEngineTest)
+#include "tst_transferengine.moc"

@@ -1,0 +1,259 @@
+// The transfer store's list rules and its binding to the realtime connection.
+
+#include "TestService.h"
+#include "TransferTestPeer.h"
+
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferListModel.h"
+#include "transfer/TransferStore.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TransferEvent makeEvent(const QString &type, const QString &id, const QString &status,
+                    qint64 bytes = 0)
+{
+    TransferEvent e;
+    e.type = type;
+    e.transfer.id = id;
+    e.transfer.fileName = id + QStringLiteral(".bin");
+    e.transfer.fileSize = 100;
+    e.transfer.status = status;
+    e.transfer.bytesTransferred = bytes;
+    e.transfer.progress = bytes / 100.0;
+    return e;
+}
+
+QStringList ids(const TransferListModel *model)
+{
+    QStringList result;
+    for (const Transfer &transfer : model->transfers())
+        result << transfer.id + QLatin1Char(':') + transfer.status;
+    return result;
+}
+
+} // namespace
+
+class TransferStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void transferEvents_data();
+    void transferEvents();
+    void progressChangesOnlyItsRow();
+    void duplicateOffersListedAndAnsweredTogether();
+    void acceptWithoutConnectionRemovesOfferAndStartsNothing();
+    void rebindingMovesSubscriptions();
+
+private:
+    void emitOffer(const QString &transferId);
+
+    TestService m_service;
+    TestService::Account m_alice;
+    TestService::Account m_bob;
+    std::unique_ptr<WebRtcRuntime> m_runtime;
+    std::unique_ptr<SocketIoClient> m_aliceSocket;
+};
+
+void TransferStoreTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_alice = m_service.registerUser(QStringLiteral("alice"));
+    m_bob = m_service.registerUser(QStringLiteral("bob"));
+    m_service.befriend(m_alice, m_bob);
+    m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
+}
+
+void TransferStoreTest::cleanupTestCase()
+{
+    m_aliceSocket.reset();
+    m_runtime.reset();
+}
+
+void TransferStoreTest::transferEvents_data()
+{
+    // Each step is "type id status"; the expected list is "id:status" in order.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("started appends")
+            << QStringList { "started a connecting", "started b connecting" }
+            << QStringList { "a:connecting", "b:connecting" };
+    QTest::newRow("progress replaces in place")
+            << QStringList { "started a connecting", "started b connecting", "progress a transferring" }
+            << QStringList { "a:transferring", "b:connecting" };
+    QTest::newRow("progress of unknown id appends")
+            << QStringList { "progress a transferring" } << QStringList { "a:transferring" };
+    QTest::newRow("completed replaces")
+            << QStringList { "started a connecting", "completed a completed" }
+            << QStringList { "a:completed" };
+    QTest::newRow("completed for unknown id adds nothing")
+            << QStringList { "started a connecting", "completed b completed" }
+            << QStringList { "a:connecting" };
+    QTest::newRow("failed for unknown id adds nothing")
+            << QStringList { "failed b failed" } << QStringList {};
+    QTest::newRow("progress after dismiss adds again at the end")
+            << QStringList { "started a connecting", "started b connecting", "dismiss a", "progress a transferring" }
+            << QStringList { "b:connecting", "a:transferring" };
+    QTest::newRow("completed after dismiss adds nothing")
+            << QStringList { "started a connecting", "dismiss a", "completed a completed" }
+            << QStringList {};
+    QTest::newRow("incoming is ignored")
+            << QStringList { "incoming a connecting" } << QStringList {};
+}
+
+void TransferStoreTest::transferEvents()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    DownloadFolder downloads;
+    TransferEngine engine(m_runtime.get(), &downloads, {});
+    TransferStore store(&engine);
+    QAbstractItemModelTester tester(store.transfers());
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(QLatin1Char(' '));
+        if (parts.first() == QLatin1String("dismiss"))
+            store.dismissTransfer(parts.at(1));
+        else
+            store.handleEvent(makeEvent(parts.at(0), parts.at(1), parts.at(2)));
+    }
+    QCOMPARE(ids(store.transfers()), expected);
+}
+
+void TransferStoreTest::progressChangesOnlyItsRow()
+{
+    DownloadFolder downloads;
+    TransferEngine engine(m_runtime.get(), &downloads, {});
+    TransferStore store(&engine);
+    for (const char *id : { "a", "b", "c" })
+        store.handleEvent(makeEvent(QStringLiteral("started"), QString::fromLatin1(id), QStringLiteral("connecting")));
+
+    QSignalSpy changed(store.transfers(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(store.transfers(), &QAbstractItemModel::rowsInserted);
+    store.handleEvent(makeEvent(QStringLiteral("progress"), QStringLiteral("b"), QStringLiteral("transferring"), 40));
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+    const QModelIndex row = store.transfers()->index(1);
+    QCOMPARE(row.data(TransferListModel::BytesTransferredRole).toLongLong(), 40);
+    QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).toString(), QStringLiteral("transferring"));
+}
+
+void TransferStoreTest::emitOffer(const QString &transferId)
+{
+    // Alice's raw connection; the service relays the offer to every connection of Bob.
+    if (!m_aliceSocket) {
+        m_aliceSocket = std::make_unique<SocketIoClient>(QUrl(m_service.baseUrl()), m_alice.token);
+        QSignalSpy up(m_aliceSocket.get(), &SocketIoClient::connected);
+        m_aliceSocket->open();
+        QVERIFY(up.wait(10000));
+    }
+    m_aliceSocket->emitEvent(QStringLiteral("file_offer"),
+                     QJsonObject { { "targetUserId", m_bob.id },
+                                   { "transferId", transferId },
+                                   { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0" } } },
+                                   { "fileName", "a.txt" },
+                                   { "fileSize", 3 },
+                                   { "fileType", "text/plain" } });
+}
+
+void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()
+{
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    QVERIFY(bob.connect());
+    TransferStore store(bob.engine.get());
+    store.setSocket(bob.socket.get());
+
+    emitOffer(QStringLiteral("dup"));
+    emitOffer(QStringLiteral("other"));
+    emitOffer(QStringLiteral("dup"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 3);
+    const IncomingOffer first = store.incomingOffers()->offers().first();
+    QCOMPARE(first.fromUserId, m_alice.id);
+    QCOMPARE(first.fromUsername, m_alice.username);
+    QCOMPARE(first.fileSize, 3);
+
+    store.declineOffer(store.incomingOffers()->get(0));
+    QCOMPARE(store.incomingOffers()->rowCount(), 1);
+    QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("other"));
+}
+
+void TransferStoreTest::acceptWithoutConnectionRemovesOfferAndStartsNothing()
+{
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    QVERIFY(bob.connect());
+    TransferStore store(bob.engine.get());
+    store.setSocket(bob.socket.get());
+    emitOffer(QStringLiteral("lost"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+
+    store.setSocket(nullptr);
+    QCOMPARE(store.incomingOffers()->rowCount(), 1);
+    QSignalSpy failed(&store, &TransferStore::operationFailed);
+    store.acceptOffer(store.incomingOffers()->get(0));
+    QCOMPARE(store.incomingOffers()->rowCount(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Not connected"));
+    QCOMPARE(store.transfers()->rowCount(), 0);
+
+    QString error;
+    store.sendFile(QStringLiteral("x"), m_alice.id, m_alice.username, QStringLiteral("/dev/null"),
+                   [&error](const QString &e) { error = e; });
+    QCOMPARE(error, QStringLiteral("Not connected"));
+}
+
+void TransferStoreTest::rebindingMovesSubscriptions()
+{
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    SocketIoClient second(QUrl(m_service.baseUrl()), m_bob.token);
+    QVERIFY(bob.connect());
+    QSignalSpy up(&second, &SocketIoClient::connected);
+    second.open();
+    QVERIFY(up.wait(10000));
+
+    TransferStore store(bob.engine.get());
+    QList<int> listedWhenIncoming;
+    bob.engine->on([&](const TransferEvent &e) {
+        if (e.type == QLatin1String("incoming"))
+            listedWhenIncoming << store.incomingOffers()->rowCount();
+    });
+
+    store.setSocket(bob.socket.get());
+    QCOMPARE(bob.engine->socket(), bob.socket.get());
+    emitOffer(QStringLiteral("one"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+
+    // Signing in again: a new connection; both lists stay.
+    store.handleEvent(makeEvent(QStringLiteral("started"), QStringLiteral("kept"), QStringLiteral("connecting")));
+    store.setSocket(&second);
+    QCOMPARE(bob.engine->socket(), &second);
+    emitOffer(QStringLiteral("two"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 2);
+    // Let any copy delivered to the old connection arrive too.
+    QTest::qWait(300);
+    QCOMPARE(store.incomingOffers()->rowCount(), 2);
+    QCOMPARE(store.transfers()->rowCount(), 1);
+
+    // The engine's handler ran first each time, and only on the current connection.
+    QCOMPARE(listedWhenIncoming, (QList<int> { 0, 1 }));
+
+    store.setSocket(nullptr);
+    QCOMPARE(bob.engine->socket(), nullptr);
+    emitOffer(QStringLiteral("three"));
+    QTest::qWait(300);
+    QCOMPARE(store.incomingOffers()->rowCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(TransferStoreTest)
+#include "tst_transferstore.moc"
