@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("interval beyond int")
             << R"({"sid":"s","pingInterval":1e12,"pingTimeout":200})" << false << 0 << 0
             << qint64(0);
+        QTest::newRow("fractional interval")
+            << R"({"sid":"s","pingInterval":0.25,"pingTimeout":200})" << false << 0 << 0
+            << qint64(0);
         QTest::newRow("array") << R"([1,2])" << false << 0 << 0 << qint64(0);
         QTest::newRow("not json") << "{sid:" << false << 0 << 0 << qint64(0);
         QTest::newRow("empty") << "" << false << 0 << 0 << qint64(0);

@@ -27,14 +27,14 @@ std::optional<EngineIoPacket::Handshake> EngineIoPacket::parseHandshake(const QS
     if (!sid.isString() || sid.toString().isEmpty())
         return std::nullopt;
 
-    // Timer values outside int range or non-positive would arm a timer that fires at once
-    // or never; such a handshake is as good as broken.
+    // Timer values below one millisecond (fractions included) or outside int range would arm
+    // a timer that fires at once or never; such a handshake is as good as broken.
     const auto positiveInt = [&object](const char *key) -> std::optional<int> {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isDouble())
             return std::nullopt;
         const double number = value.toDouble();
-        if (!(number > 0) || number > std::numeric_limits<int>::max())
+        if (!(number >= 1) || number > std::numeric_limits<int>::max())
             return std::nullopt;
         return static_cast<int>(number);
     };
@@ -49,7 +49,7 @@ std::optional<EngineIoPacket::Handshake> EngineIoPacket::parseHandshake(const QS
     handshake.pingTimeoutMs = *timeout;
     // maxPayload is advisory for a WebSocket client; a missing or odd value means "no limit".
     const QJsonValue maxPayload = object.value(QLatin1String("maxPayload"));
-    if (maxPayload.isDouble() && maxPayload.toDouble() > 0
+    if (maxPayload.isDouble() && maxPayload.toDouble() >= 1
         && maxPayload.toDouble() < double(std::numeric_limits<qint64>::max()))
         handshake.maxPayload = static_cast<qint64>(maxPayload.toDouble());
     return handshake;
