@@ -130,7 +130,8 @@ void PersistedStorage::switchToMemoryOnly(const QString &reason)
     m_secretsPersistent = false;
     // The token stays in memory, shared by this process's windows; nothing is written in clear.
     qCWarning(lcStorage).noquote()
-        << "No system keyring is available (" << reason
-        << "); you stay signed in while Brisko runs, but sign-in will not survive a restart.";
+        << QStringLiteral("No system keyring is available (%1); you stay signed in while Brisko runs, "
+                          "but sign-in will not survive a restart.")
+               .arg(reason.trimmed());
     emit secretsPersistentChanged();
 }

@@ -1,7 +1,10 @@
 #include "service/MemoryKeyringBackend.h"
 #include "service/PersistedStorage.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,13 +171,53 @@ void TestPersistedStorage::keyringLostLaterKeepsTokenInMemory()
 
 void TestPersistedStorage::secretServiceRoundTrip()
 {
-    // A private session bus with gnome-keyring-daemon would need an unlocked login keyring,
-    // which the daemon only creates through a PAM/desktop login or an interactive prompt; in a
-    // headless run as root it answers "prompt dismissed" or hangs on the unlock prompt. The
-    // keyring path is therefore covered through MemoryKeyringBackend, and the mapping of
-    // QtKeychain errors below.
-    QCOMPARE(QtKeychainBackend::statusFor(0), KeyringBackend::Status::Ok);
-    QSKIP("No unattended Secret Service is available in a headless run.");
+    // A private session bus with its own gnome-keyring-daemon, unlocked with a throw-away password.
+    QTemporaryDir home;
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address"});
+    if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+        QSKIP("A private D-Bus session bus could not be started.");
+    const QByteArray address = bus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    QProcess keyringDaemon;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    keyringDaemon.setProcessEnvironment(env);
+    keyringDaemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    auto stopAll = qScopeGuard([&] {
+        keyringDaemon.kill();
+        keyringDaemon.waitForFinished();
+        bus.kill();
+        bus.waitForFinished();
+    });
+    if (!keyringDaemon.waitForStarted(5000))
+        QSKIP("gnome-keyring-daemon could not be started.");
+    keyringDaemon.write("unlock-password");
+    keyringDaemon.closeWriteChannel();
+    QDBusConnection probe = QDBusConnection::connectToBus(QString::fromUtf8(address), "keyring-probe");
+    if (!QTest::qWaitFor([&] { return probe.interface()->isServiceRegistered("org.freedesktop.secrets").value(); },
+                         5000))
+        QSKIP("The Secret Service did not appear on the private bus.");
+
+    QtKeychainBackend keyring(QStringLiteral("app.brisko.Tests"));
+    QSignalSpy failures(&keyring, &KeyringBackend::writeFailed);
+    keyring.write("brisko_token", "tok-in-keyring");
+    QVERIFY(keyring.flush(10000));
+    if (!failures.isEmpty())
+        QSKIP(qPrintable("The Secret Service refused the write: " + failures.first().at(1).toString()));
+    KeyringBackend::ReadResult read = keyring.readBlocking("brisko_token");
+    QCOMPARE(read.status, KeyringBackend::Status::Ok);
+    QCOMPARE(read.value, QString("tok-in-keyring"));
+
+    keyring.remove("brisko_token");
+    QVERIFY(keyring.flush(10000));
+    QCOMPARE(failures.count(), 0);
+    read = keyring.readBlocking("brisko_token");
+    QCOMPARE(read.status, KeyringBackend::Status::NotFound);
 }
 
 QTEST_GUILESS_MAIN(TestPersistedStorage)
