@@ -1,0 +1,307 @@
+#include "ChatModel.h"
+
+#include "service/ChatApi.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcChat, "brisko.ui.chat")
+
+ChatModel::ChatModel(QObject *parent)
+    : QObject(parent)
+    , m_conversations(new ConversationListModel(this))
+    , m_messages(new MessageListModel(this))
+{
+    m_typingTimer.setSingleShot(true);
+    m_typingTimer.setInterval(TypingNoticeMs);
+    connect(&m_typingTimer, &QTimer::timeout, this, [this] { setTypingName({}); });
+}
+
+ChatModel::~ChatModel()
+{
+    // The socket outlives the screen; its handlers must not call into a destroyed model.
+    unsubscribe();
+}
+
+void ChatModel::setSession(SessionStore *session)
+{
+    if (m_session == session)
+        return;
+    if (m_session)
+        m_session->disconnect(this);
+    m_session = session;
+    if (m_session)
+        connect(m_session, &SessionStore::userChanged, this, [this] { m_messages->setUserId(userId()); });
+    m_messages->setUserId(userId());
+    emit sessionChanged();
+}
+
+void ChatModel::setClient(ServiceClient *client)
+{
+    if (m_client == client)
+        return;
+    m_client = client;
+    emit clientChanged();
+}
+
+void ChatModel::setRealtime(RealtimeConnection *realtime)
+{
+    if (m_realtime == realtime)
+        return;
+    if (m_realtime)
+        m_realtime->disconnect(this);
+    m_realtime = realtime;
+    if (m_realtime)
+        connect(m_realtime, &RealtimeConnection::socketChanged, this, &ChatModel::resubscribe);
+    resubscribe();
+    emit realtimeChanged();
+}
+
+void ChatModel::setNavigation(Navigation *navigation)
+{
+    if (m_navigation == navigation)
+        return;
+    m_navigation = navigation;
+    emit navigationChanged();
+}
+
+QVariantMap ChatModel::openFriend() const
+{
+    return m_openConversation.value(QStringLiteral("friend")).toObject().toVariantMap();
+}
+
+void ChatModel::setInputText(const QString &text)
+{
+    if (m_inputText == text)
+        return;
+    m_inputText = text;
+    emit inputTextChanged();
+    const bool sendable = canSend();
+    if (sendable != m_canSend) {
+        m_canSend = sendable;
+        emit canSendChanged();
+    }
+}
+
+bool ChatModel::canSend() const
+{
+    return !m_sending && !m_inputText.trimmed().isEmpty();
+}
+
+void ChatModel::componentComplete()
+{
+    start();
+}
+
+void ChatModel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // The route's friend is read once; later changes of the query come from this screen itself.
+    if (m_navigation)
+        setOpenFriendId(m_navigation->query().value(QStringLiteral("friend")).toString());
+    if (!m_client) {
+        setLoading(false);
+        return;
+    }
+    ServiceReply *reply = ChatApi(m_client).getConversations();
+    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &conversations) {
+        m_conversations->setConversations(conversations.toArray());
+        updateOpenConversation();
+        setLoading(false);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        qCWarning(lcChat).noquote() << error.message;
+        setLoading(false);
+    });
+}
+
+void ChatModel::openConversation(const QString &friendId)
+{
+    setOpenFriendId(friendId);
+    if (m_navigation) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("friend"), friendId);
+        m_navigation->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
+    }
+}
+
+void ChatModel::editInput(const QString &text)
+{
+    setInputText(text);
+    if (!m_openFriendId.isEmpty() && realtimeConnected())
+        m_realtime->socket()->emitEvent(QStringLiteral("typing"),
+                                        QJsonObject{{QStringLiteral("friendId"), m_openFriendId}});
+}
+
+void ChatModel::send()
+{
+    const QString text = m_inputText.trimmed();
+    if (text.isEmpty() || m_openFriendId.isEmpty() || m_sending)
+        return;
+    setInputText({});
+    setSending(true);
+    if (realtimeConnected()) {
+        // The message joins the thread when the service echoes it back as message_sent.
+        m_realtime->socket()->emitEvent(QStringLiteral("send_message"),
+                                        QJsonObject{{QStringLiteral("friendId"), m_openFriendId},
+                                                    {QStringLiteral("content"), text}});
+        setSending(false);
+        return;
+    }
+    if (!m_client) {
+        qCWarning(lcChat).noquote() << "Send error:" << "no service client";
+        setSending(false);
+        return;
+    }
+    const quint64 generation = m_threadGeneration;
+    ServiceReply *reply = ChatApi(m_client).sendMessage(m_openFriendId, text);
+    connect(reply, &ServiceReply::finished, this, [this, generation](const QJsonValue &message) {
+        // A reply that arrives after the user switched threads belongs to the old one.
+        if (generation == m_threadGeneration && m_messages->append(message.toObject()))
+            emit threadChanged();
+        setSending(false);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        qCWarning(lcChat).noquote() << "Send error:" << error.message;
+        setSending(false);
+    });
+}
+
+QString ChatModel::userId() const
+{
+    return m_session ? m_session->user().value(QStringLiteral("id")).toString() : QString();
+}
+
+bool ChatModel::realtimeConnected() const
+{
+    return m_realtime && m_realtime->connected() && m_realtime->socket();
+}
+
+void ChatModel::setOpenFriendId(const QString &friendId)
+{
+    if (m_openFriendId == friendId)
+        return;
+    m_openFriendId = friendId;
+    ++m_threadGeneration;
+    m_conversations->setActiveFriendId(friendId);
+    // A typing notice belongs to the thread it was shown in.
+    m_typingTimer.stop();
+    setTypingName({});
+    emit openFriendIdChanged();
+    updateOpenConversation();
+    loadMessages();
+}
+
+void ChatModel::updateOpenConversation()
+{
+    const QJsonObject conversation = m_openFriendId.isEmpty() ? QJsonObject() : m_conversations->find(m_openFriendId);
+    if (conversation == m_openConversation)
+        return;
+    m_openConversation = conversation;
+    emit openConversationChanged();
+}
+
+void ChatModel::loadMessages()
+{
+    m_messages->clear();
+    emit threadChanged();
+    if (m_openFriendId.isEmpty() || !m_client)
+        return;
+    const quint64 generation = m_threadGeneration;
+    ServiceReply *reply = ChatApi(m_client).getMessages(m_openFriendId);
+    connect(reply, &ServiceReply::finished, this, [this, generation](const QJsonValue &messages) {
+        if (generation != m_threadGeneration)
+            return;
+        m_messages->setMessages(messages.toArray());
+        emit threadChanged();
+    });
+    connect(reply, &ServiceReply::failed, this, [](const ServiceError &error) {
+        qCWarning(lcChat).noquote() << error.message;
+    });
+}
+
+void ChatModel::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void ChatModel::setSending(bool sending)
+{
+    if (m_sending == sending)
+        return;
+    m_sending = sending;
+    emit sendingChanged();
+    const bool sendable = canSend();
+    if (sendable != m_canSend) {
+        m_canSend = sendable;
+        emit canSendChanged();
+    }
+}
+
+void ChatModel::setTypingName(const QString &name)
+{
+    if (m_typingName == name)
+        return;
+    m_typingName = name;
+    emit typingNameChanged();
+}
+
+void ChatModel::resubscribe()
+{
+    SocketIoClient *socket = m_realtime ? m_realtime->socket() : nullptr;
+    if (socket && socket == m_subscribedSocket)
+        return;
+    unsubscribe();
+    if (!socket)
+        return;
+    m_subscribedSocket = socket;
+    m_handlers = {
+        socket->on(QStringLiteral("message_sent"), [this](const QJsonValue &payload) { onMessageSent(payload); }),
+        socket->on(QStringLiteral("new_message"), [this](const QJsonValue &payload) { onNewMessage(payload); }),
+        socket->on(QStringLiteral("user_typing"), [this](const QJsonValue &payload) { onUserTyping(payload); }),
+    };
+}
+
+void ChatModel::unsubscribe()
+{
+    if (m_subscribedSocket) {
+        for (SocketIoClient::HandlerId id : std::as_const(m_handlers))
+            m_subscribedSocket->off(id);
+    }
+    m_handlers.clear();
+    m_subscribedSocket = nullptr;
+}
+
+void ChatModel::onMessageSent(const QJsonValue &payload)
+{
+    if (m_messages->append(payload.toObject()))
+        emit threadChanged();
+}
+
+void ChatModel::onNewMessage(const QJsonValue &payload)
+{
+    const QJsonObject message = payload.toObject();
+    const QString senderId = message.value(QStringLiteral("senderId")).toString();
+    // Each message updates only its own sender's conversation, and joins the thread only when that
+    // sender's conversation is the open one; a message from someone else never lands in the wrong thread.
+    m_conversations->setLastMessage(senderId, message);
+    if (!senderId.isEmpty() && senderId == m_openFriendId && m_messages->append(message))
+        emit threadChanged();
+}
+
+void ChatModel::onUserTyping(const QJsonValue &payload)
+{
+    const QString name = payload.toObject().value(QStringLiteral("username")).toString();
+    const QString openName = m_openConversation.value(QStringLiteral("friend")).toObject()
+                                 .value(QStringLiteral("username")).toString();
+    if (name.isEmpty() || name != openName)
+        return;
+    setTypingName(name);
+    m_typingTimer.start();
+}

@@ -1,0 +1,103 @@
+#include "ConversationListModel.h"
+
+namespace {
+const QString kFriendId = QStringLiteral("friendId");
+const QString kLastMessage = QStringLiteral("lastMessage");
+}
+
+ConversationListModel::ConversationListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ConversationListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ConversationListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QJsonObject &conversation = m_conversations.at(index.row());
+    switch (role) {
+    case FriendIdRole:
+        return conversation.value(kFriendId).toString();
+    case FriendRole:
+        return conversation.value(QStringLiteral("friend")).toObject().toVariantMap();
+    case PreviewRole:
+        return previewOf(conversation.value(kLastMessage).toObject());
+    case ActiveRole:
+        return !m_activeFriendId.isEmpty() && conversation.value(kFriendId).toString() == m_activeFriendId;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ConversationListModel::roleNames() const
+{
+    return {
+        {FriendIdRole, "friendId"},
+        {FriendRole, "friend"},
+        {PreviewRole, "preview"},
+        {ActiveRole, "active"},
+    };
+}
+
+void ConversationListModel::setConversations(const QJsonArray &conversations)
+{
+    const int before = count();
+    beginResetModel();
+    m_conversations.clear();
+    for (const QJsonValue &value : conversations)
+        m_conversations.append(value.toObject());
+    endResetModel();
+    if (count() != before)
+        emit countChanged();
+}
+
+void ConversationListModel::setActiveFriendId(const QString &friendId)
+{
+    if (m_activeFriendId == friendId)
+        return;
+    m_activeFriendId = friendId;
+    if (!m_conversations.isEmpty())
+        emit dataChanged(index(0), index(count() - 1), {ActiveRole});
+}
+
+QJsonObject ConversationListModel::find(const QString &friendId) const
+{
+    const qsizetype at = indexOf(friendId);
+    return at < 0 ? QJsonObject() : m_conversations.at(at);
+}
+
+bool ConversationListModel::setLastMessage(const QString &friendId, const QJsonObject &message)
+{
+    const qsizetype at = indexOf(friendId);
+    if (at < 0)
+        return false;
+    m_conversations[at].insert(kLastMessage, message);
+    emit dataChanged(index(int(at)), index(int(at)), {PreviewRole});
+    return true;
+}
+
+QString ConversationListModel::previewOf(const QJsonObject &lastMessage)
+{
+    const QString content = lastMessage.value(QStringLiteral("content")).toString();
+    if (content.isEmpty())
+        return QStringLiteral("Start chatting...");
+    // Counted in whole characters, so a cut never splits an emoji into half a surrogate pair.
+    qsizetype end = 0;
+    for (int taken = 0; taken < PreviewLength && end < content.size(); ++taken)
+        end += (content.at(end).isHighSurrogate() && end + 1 < content.size()) ? 2 : 1;
+    return content.left(end);
+}
+
+qsizetype ConversationListModel::indexOf(const QString &friendId) const
+{
+    for (qsizetype i = 0; i < m_conversations.size(); ++i) {
+        if (m_conversations.at(i).value(kFriendId).toString() == friendId)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtQml/qqmlregistration.h>
+
+/// The chat screen's conversations, in the service's order, with the preview of each last message.
+class ConversationListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Conversations belong to a ChatModel.")
+    /// Number of conversations.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        FriendIdRole = Qt::UserRole + 1,
+        FriendRole,
+        PreviewRole,
+        ActiveRole,
+    };
+    Q_ENUM(Role)
+
+    /// How many characters of the last message the preview shows.
+    static constexpr int PreviewLength = 40;
+
+    explicit ConversationListModel(QObject *parent = nullptr);
+
+    int count() const { return int(m_conversations.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setConversations(const QJsonArray &conversations);
+    /// Marks the entries of \a friendId as the open conversation.
+    void setActiveFriendId(const QString &friendId);
+    /// The first conversation with \a friendId, or an empty object.
+    QJsonObject find(const QString &friendId) const;
+    /// Makes \a message the last message of the first conversation with \a friendId; false when there is none.
+    bool setLastMessage(const QString &friendId, const QJsonObject &message);
+
+    /// The first 40 characters of the last message, or "Start chatting..." without one.
+    static QString previewOf(const QJsonObject &lastMessage);
+
+signals:
+    void countChanged();
+
+private:
+    qsizetype indexOf(const QString &friendId) const;
+
+    QList<QJsonObject> m_conversations;
+    QString m_activeFriendId;
+};

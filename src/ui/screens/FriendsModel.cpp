@@ -1,0 +1,257 @@
+#include "FriendsModel.h"
+
+#include "service/FriendsApi.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcFriends, "brisko.ui.friends")
+
+FriendsModel::FriendsModel(QObject *parent)
+    : QObject(parent)
+    , m_friends(new PeopleListModel(this))
+    , m_incoming(new PeopleListModel(this))
+    , m_outgoing(new PeopleListModel(this))
+    , m_results(new PeopleListModel(this))
+{
+}
+
+void FriendsModel::setClient(ServiceClient *client)
+{
+    if (m_client == client)
+        return;
+    m_client = client;
+    emit clientChanged();
+}
+
+void FriendsModel::setNavigation(Navigation *navigation)
+{
+    if (m_navigation == navigation)
+        return;
+    m_navigation = navigation;
+    emit navigationChanged();
+}
+
+void FriendsModel::setTab(const QString &tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+}
+
+void FriendsModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    updateCanSearch();
+}
+
+bool FriendsModel::canSearch() const
+{
+    return !m_searching && m_query.size() >= MinimumQueryLength;
+}
+
+void FriendsModel::componentComplete()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    load();
+}
+
+void FriendsModel::load()
+{
+    if (!m_client) {
+        setLoading(false);
+        return;
+    }
+    // Both lists are replaced together, and only when both arrived.
+    struct Pending {
+        std::optional<QJsonArray> friends;
+        std::optional<QJsonObject> requests;
+        std::optional<ServiceError> error;
+        int outstanding = 2;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto settle = [this, pending] {
+        if (--pending->outstanding > 0)
+            return;
+        if (pending->error) {
+            qCWarning(lcFriends).noquote() << "Load friends error:" << pending->error->message;
+        } else {
+            m_friends->setEntries(PeopleListModel::fromFriends(*pending->friends));
+            m_incoming->setEntries(PeopleListModel::fromRequests(pending->requests->value(QStringLiteral("incoming")).toArray()));
+            m_outgoing->setEntries(PeopleListModel::fromRequests(pending->requests->value(QStringLiteral("outgoing")).toArray()));
+        }
+        setLoading(false);
+    };
+    auto fail = [pending, settle](const ServiceError &error) {
+        if (!pending->error)
+            pending->error = error;
+        settle();
+    };
+
+    FriendsApi api(m_client);
+    ServiceReply *friends = api.getFriends();
+    ServiceReply *requests = api.getRequests();
+    connect(friends, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
+        pending->friends = value.toArray();
+        settle();
+    });
+    connect(friends, &ServiceReply::failed, this, fail);
+    connect(requests, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
+        pending->requests = value.toObject();
+        settle();
+    });
+    connect(requests, &ServiceReply::failed, this, fail);
+}
+
+void FriendsModel::search()
+{
+    if (m_query.size() < MinimumQueryLength || !m_client)
+        return;
+    setSearching(true);
+    ServiceReply *reply = FriendsApi(m_client).searchUsers(m_query);
+    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &users) {
+        m_results->setEntries(PeopleListModel::fromUsers(users.toArray()));
+        setSearching(false);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        qCWarning(lcFriends).noquote() << "Search error:" << error.message;
+        setSearching(false);
+    });
+}
+
+void FriendsModel::addFriend(const QString &username)
+{
+    if (!m_client)
+        return;
+    ServiceReply *reply = FriendsApi(m_client).sendRequest(username);
+    connect(reply, &ServiceReply::finished, this, [this, username] {
+        showToast(QStringLiteral("Friend request sent to ") + username + QStringLiteral("!"));
+        m_results->removeUsername(username);
+        load();
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        showFailure(error, QStringLiteral("Failed to send request"));
+    });
+}
+
+void FriendsModel::respond(const QString &requestId, const QString &action)
+{
+    if (!m_client)
+        return;
+    ServiceReply *reply = FriendsApi(m_client).respond(requestId, action);
+    connect(reply, &ServiceReply::finished, this, [this, action] {
+        showToast(action == u"accept" ? QStringLiteral("Request accepted!") : QStringLiteral("Request declined!"));
+        load();
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        showFailure(error, QStringLiteral("Failed to respond"));
+    });
+}
+
+void FriendsModel::askRemove(const QString &userId)
+{
+    if (m_pendingRemoval != userId) {
+        m_pendingRemoval = userId;
+        emit pendingRemovalChanged();
+    }
+    emit removalQuestionRequested();
+}
+
+void FriendsModel::confirmRemoval()
+{
+    const QString userId = m_pendingRemoval;
+    cancelRemoval();
+    if (!userId.isEmpty())
+        removeFriend(userId);
+}
+
+void FriendsModel::cancelRemoval()
+{
+    if (m_pendingRemoval.isEmpty())
+        return;
+    m_pendingRemoval.clear();
+    emit pendingRemovalChanged();
+}
+
+void FriendsModel::removeFriend(const QString &userId)
+{
+    if (!m_client)
+        return;
+    ServiceReply *reply = FriendsApi(m_client).removeFriend(userId);
+    connect(reply, &ServiceReply::finished, this, [this] {
+        showToast(QStringLiteral("Friend removed"));
+        load();
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        showFailure(error, QStringLiteral("Failed to remove"));
+    });
+}
+
+void FriendsModel::openChat(const QString &userId)
+{
+    if (!m_navigation)
+        return;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("friend"), userId);
+    m_navigation->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
+}
+
+void FriendsModel::setSearching(bool searching)
+{
+    if (m_searching == searching)
+        return;
+    m_searching = searching;
+    emit searchingChanged();
+    updateCanSearch();
+}
+
+void FriendsModel::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void FriendsModel::updateCanSearch()
+{
+    const bool can = canSearch();
+    if (can == m_canSearch)
+        return;
+    m_canSearch = can;
+    emit canSearchChanged();
+}
+
+void FriendsModel::showToast(const QString &text)
+{
+    if (m_toast != text) {
+        m_toast = text;
+        emit toastChanged();
+    }
+    // Every text starts its own timer and none is cancelled: the earliest pending one clears
+    // whatever is shown when it fires.
+    QTimer::singleShot(ToastMs, this, [this] {
+        if (m_toast.isEmpty())
+            return;
+        m_toast.clear();
+        emit toastChanged();
+    });
+}
+
+void FriendsModel::showFailure(const ServiceError &error, const QString &fallback)
+{
+    const QString text = error.serviceText();
+    showToast(text.isEmpty() ? fallback : text);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "BadgeListModel.h"
+#include "service/ServiceClient.h"
+#include "service/SessionStore.h"
+
+/// The profile screen: the signed-in user's record, the "About Me" text and the picture, both saved to
+/// the service, and the role badges earned so far.
+class ProfileModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    /// Who is signed in; asked to fetch the user again after every change.
+    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// The service calls.
+    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
+    /// The signed-in user's record as stored now; empty while nobody is signed in.
+    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
+    /// "Member since " and the account's creation date in US English.
+    Q_PROPERTY(QString memberSince READ memberSince NOTIFY userChanged)
+    /// The role badges, earned or locked for the user.
+    Q_PROPERTY(BadgeListModel *badges READ badges CONSTANT)
+    /// The "About Me" text being edited; at most 500 characters.
+    Q_PROPERTY(QString bioText READ bioText WRITE setBioText NOTIFY bioTextChanged)
+    /// The counter under the text, e.g. "12/500".
+    Q_PROPERTY(QString bioCounter READ bioCounter NOTIFY bioTextChanged)
+    /// True while the text is being saved.
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    /// True for 2 s after each successful save.
+    Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
+    /// True while a picture is being read and sent.
+    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
+
+public:
+    /// The longest "About Me" text, in characters.
+    static constexpr int MaxBioLength = 500;
+    /// The largest picture file, in bytes.
+    static constexpr qint64 MaxPictureBytes = 2 * 1024 * 1024;
+    /// How long the saved mark stays after a save, in milliseconds.
+    static constexpr int SavedMarkMs = 2000;
+
+    explicit ProfileModel(QObject *parent = nullptr);
+
+    SessionStore *session() const { return m_session; }
+    void setSession(SessionStore *session);
+    ServiceClient *client() const { return m_client; }
+    void setClient(ServiceClient *client);
+    QVariantMap user() const { return m_user.toVariantMap(); }
+    QString memberSince() const;
+    BadgeListModel *badges() const { return m_badges; }
+    QString bioText() const { return m_bioText; }
+    void setBioText(const QString &text);
+    QString bioCounter() const;
+    bool saving() const { return m_saving; }
+    bool saved() const { return m_saved; }
+    bool uploading() const { return m_uploading; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    /// Takes the "About Me" text from the stored user; called once when the screen opens.
+    Q_INVOKABLE void start();
+    /// Saves the "About Me" text as it stands, an empty one included.
+    Q_INVOKABLE void saveBio();
+    /// Sends the picture in \a file, the first file the chooser returned; larger than 2 MiB is refused.
+    Q_INVOKABLE void uploadPicture(const QUrl &file);
+
+signals:
+    void sessionChanged();
+    void clientChanged();
+    void userChanged();
+    void bioTextChanged();
+    void savingChanged();
+    void savedChanged();
+    void uploadingChanged();
+    /// A message the view shows in a modal alert.
+    void alertRequested(const QString &text);
+
+private:
+    void followUser();
+    void setSaving(bool saving);
+    void setSaved(bool saved);
+    void setUploading(bool uploading);
+    QString userId() const;
+
+    QPointer<SessionStore> m_session;
+    QPointer<ServiceClient> m_client;
+    QJsonObject m_user;
+    BadgeListModel *m_badges;
+    QString m_bioText;
+    bool m_started = false;
+    bool m_saving = false;
+    bool m_saved = false;
+    bool m_uploading = false;
+};

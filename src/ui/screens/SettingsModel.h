@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include "service/ThemeStore.h"
+
+/// The settings screen: the theme choice, the start-with-session switch and the information cards.
+class SettingsModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    /// The window's theme preference.
+    Q_PROPERTY(ThemeStore *themeStore READ themeStore WRITE setThemeStore NOTIFY themeStoreChanged)
+    /// The preference in force, following the store whoever changes it.
+    Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
+    /// The host's start-with-session registration: an object with isEnabled(), enable() and disable(),
+    /// each returning a reply that emits finished(bool) or failed(QString) once. None outside the host.
+    Q_PROPERTY(QObject *autostart READ autostart WRITE setAutostart NOTIFY autostartChanged)
+    /// The signed-in user's role; it decides whether the server card is shown.
+    Q_PROPERTY(QString role READ role WRITE setRole NOTIFY roleChanged)
+    /// Whether the host reports start-with-session as enabled.
+    Q_PROPERTY(bool startWithSession READ startWithSession NOTIFY startWithSessionChanged)
+    /// True until the host has answered the first query; the switch is disabled meanwhile.
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    /// True while an enable or disable request runs; clicks are ignored meanwhile.
+    Q_PROPERTY(bool switching READ switching NOTIFY switchingChanged)
+    /// Whether the "Connected Server" card is shown (owners and developers only).
+    Q_PROPERTY(bool showsServer READ showsServer NOTIFY roleChanged)
+    /// The service address the build was made for.
+    Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
+    /// "Brisko v1.0.0".
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    /// The description paragraph of the "About Brisko" card.
+    Q_PROPERTY(QString aboutText READ aboutText CONSTANT)
+    /// The developer's donation page.
+    Q_PROPERTY(QUrl donationUrl READ donationUrl CONSTANT)
+
+public:
+    explicit SettingsModel(QObject *parent = nullptr);
+
+    ThemeStore *themeStore() const { return m_themeStore; }
+    void setThemeStore(ThemeStore *store);
+    QString theme() const;
+    QObject *autostart() const { return m_autostart; }
+    void setAutostart(QObject *autostart);
+    QString role() const { return m_role; }
+    void setRole(const QString &role);
+    bool startWithSession() const { return m_startWithSession; }
+    bool checking() const { return m_checking; }
+    bool switching() const { return m_switching; }
+    bool showsServer() const;
+    QString serviceUrl() const;
+    QString versionText() const;
+    QString aboutText() const;
+    QUrl donationUrl() const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    /// Asks the host whether start-with-session is enabled; called once when the screen opens.
+    Q_INVOKABLE void start();
+    /// Sets the theme preference, even when it is already the current one.
+    Q_INVOKABLE void chooseTheme(const QString &theme);
+    /// Asks the host to switch start-with-session over; ignored while checking or while a request runs.
+    Q_INVOKABLE void toggleStartWithSession();
+
+signals:
+    void themeStoreChanged();
+    void themeChanged();
+    void autostartChanged();
+    void roleChanged();
+    void startWithSessionChanged();
+    void checkingChanged();
+    void switchingChanged();
+
+private:
+    using Done = std::function<void(bool enabled)>;
+    using Failed = std::function<void(const QString &error)>;
+    /// Calls \a method on the registration object and routes its reply; false when it cannot be called.
+    bool callAutostart(const char *method, Done done, Failed failed);
+    void setStartWithSession(bool enabled);
+    void setChecking(bool checking);
+    void setSwitching(bool switching);
+
+    QPointer<ThemeStore> m_themeStore;
+    QPointer<QObject> m_autostart;
+    QString m_role;
+    bool m_startWithSession = false;
+    bool m_checking = true;
+    bool m_switching = false;
+    bool m_started = false;
+};

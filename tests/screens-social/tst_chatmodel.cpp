@@ -1,0 +1,420 @@
+#include "TestService.h"
+#include "TestWindow.h"
+
+#include "screens/ChatModel.h"
+#include "shell/Navigation.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QString chatLocation(const QString &friendId)
+{
+    return QStringLiteral("/chat?friend=") + friendId;
+}
+
+// A chat screen of one window, opened at \a location.
+struct ChatScreen {
+    Navigation navigation;
+    ChatModel model;
+
+    ChatScreen(TestWindow &window, const QString &location)
+        : navigation(location)
+    {
+        model.setSession(window.session());
+        model.setClient(window.client());
+        model.setRealtime(window.realtime());
+        model.setNavigation(&navigation);
+        model.classBegin();
+        model.componentComplete();
+    }
+};
+
+QString lastContent(const MessageListModel *messages)
+{
+    return messages->count() ? messages->at(messages->count() - 1).value("content").toString() : QString();
+}
+
+QString previewOf(const ConversationListModel *conversations, const QString &friendId)
+{
+    for (int row = 0; row < conversations->rowCount(); ++row) {
+        const QModelIndex index = conversations->index(row);
+        if (index.data(ConversationListModel::FriendIdRole).toString() == friendId)
+            return index.data(ConversationListModel::PreviewRole).toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+int occurrences(const MessageListModel *messages, const QString &content)
+{
+    int found = 0;
+    for (int row = 0; row < messages->count(); ++row)
+        found += messages->at(row).value("content").toString() == content ? 1 : 0;
+    return found;
+}
+}
+
+class TestChatModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void preview_data();
+    void preview();
+    void threadKeepsEachIdOnce();
+    void routeOpensConversationOnce_data();
+    void routeOpensConversationOnce();
+    void switchingEmptiesThreadAtOnce();
+    void sendsOverHttpWhenDisconnected();
+    void blankInputIsNotSent();
+    void failedSendIsLogged();
+    void realtimeConversation();
+    void foreignEventsStayOutOfOpenThread();
+    void typingLineFollowsNotices();
+    void closedScreenIgnoresLaterEvents();
+    void followsReplacedSocket();
+
+private:
+    TestService m_service;
+    TestService::Account m_ann;
+    TestService::Account m_bob;
+    TestService::Account m_cat;
+    TestService::Account m_stranger;
+    int m_round = 0;
+};
+
+void TestChatModel::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+}
+
+void TestChatModel::init()
+{
+    // Fresh people for every test, so histories and previews never carry over.
+    const QString suffix = QString::number(++m_round);
+    m_ann = m_service.registerUser(QStringLiteral("ann") + suffix);
+    m_bob = m_service.registerUser(QStringLiteral("bob") + suffix);
+    m_cat = m_service.registerUser(QStringLiteral("cat") + suffix);
+    m_stranger = m_service.registerUser(QStringLiteral("stranger") + suffix);
+    m_service.befriend(m_ann, m_bob);
+    m_service.befriend(m_cat, m_bob);
+    m_service.befriend(m_ann, m_cat);
+}
+
+void TestChatModel::preview_data()
+{
+    QTest::addColumn<QJsonObject>("lastMessage");
+    QTest::addColumn<QString>("expected");
+
+    const QString forty(40, u'x');
+    QTest::newRow("none") << QJsonObject() << QStringLiteral("Start chatting...");
+    QTest::newRow("empty content") << QJsonObject{{"content", ""}} << QStringLiteral("Start chatting...");
+    QTest::newRow("short") << QJsonObject{{"content", "hi"}} << QStringLiteral("hi");
+    QTest::newRow("exactly 40") << QJsonObject{{"content", forty}} << forty;
+    QTest::newRow("41 cut to 40") << QJsonObject{{"content", forty + u'y'}} << forty;
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji at the cut stays whole")
+        << QJsonObject{{"content", QString(39, u'a') + emoji + QStringLiteral("tail")}} << QString(39, u'a') + emoji;
+}
+
+void TestChatModel::preview()
+{
+    QFETCH(QJsonObject, lastMessage);
+    QFETCH(QString, expected);
+    QCOMPARE(ConversationListModel::previewOf(lastMessage), expected);
+}
+
+void TestChatModel::threadKeepsEachIdOnce()
+{
+    MessageListModel messages;
+    messages.setUserId(QStringLiteral("me"));
+    QVERIFY(messages.append({{"id", "m1"}, {"senderId", "me"}, {"content", "one"}}));
+    QVERIFY(!messages.append({{"id", "m1"}, {"senderId", "me"}, {"content", "one again"}}));
+    QVERIFY(messages.append({{"id", "m2"}, {"senderId", "you"}, {"content", "two"}}));
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.index(0).data(MessageListModel::OwnRole).toBool(), true);
+    QCOMPARE(messages.index(1).data(MessageListModel::OwnRole).toBool(), false);
+    QCOMPARE(messages.index(1).data(MessageListModel::HasSenderRole).toBool(), false);
+}
+
+void TestChatModel::routeOpensConversationOnce_data()
+{
+    QTest::addColumn<bool>("hasEntry");
+    QTest::newRow("friend with a conversation") << true;
+    QTest::newRow("id without a conversation") << false;
+}
+
+void TestChatModel::routeOpensConversationOnce()
+{
+    QFETCH(bool, hasEntry);
+
+    QCOMPARE(m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                               QJsonObject{{"content", "earlier"}}).status, 201);
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    const QString target = hasEntry ? m_bob.id : m_stranger.id;
+    if (!hasEntry) // its history is still asked for, and the service refuses it
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not found|friends"),
+                                                              QRegularExpression::CaseInsensitiveOption));
+    ChatScreen screen(window, chatLocation(target));
+    QCOMPARE(screen.model.openFriendId(), target);
+    QTRY_VERIFY(!screen.model.loading());
+    QCOMPARE(screen.model.conversations()->count(), 2);
+    QCOMPARE(screen.model.hasOpenConversation(), hasEntry);
+    if (hasEntry) {
+        QTRY_COMPARE(screen.model.messages()->count(), 1);
+        QCOMPARE(screen.model.openFriend().value("username").toString(), m_bob.username);
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(screen.model.messages()->count(), 0);
+    }
+
+    // The route is read once: a later change of the query from elsewhere does not reopen anything.
+    screen.navigation.replace(chatLocation(m_cat.id));
+    QCOMPARE(screen.model.openFriendId(), target);
+}
+
+void TestChatModel::switchingEmptiesThreadAtOnce()
+{
+    for (const char *text : {"one", "two", "three"})
+        m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", text}});
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject{{"content", "meow"}});
+
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_COMPARE(screen.model.messages()->count(), 3);
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    QSignalSpy threadChanges(&screen.model, &ChatModel::threadChanged);
+    screen.model.openConversation(m_cat.id);
+    QCOMPARE(screen.model.messages()->count(), 0);
+    QCOMPARE(threadChanges.count(), 1);
+    QCOMPARE(screen.navigation.href(), chatLocation(m_cat.id));
+    QVERIFY(screen.navigation.canGoBack());
+    QVERIFY(screen.model.hasOpenConversation());
+    QTRY_COMPARE(screen.model.messages()->count(), 1);
+    QCOMPARE(lastContent(screen.model.messages()), QStringLiteral("meow"));
+    QCOMPARE(threadChanges.count(), 2);
+}
+
+void TestChatModel::sendsOverHttpWhenDisconnected()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    QVERIFY(!window.realtime()->connected());
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    screen.model.editInput(QStringLiteral("  hello there \n"));
+    QVERIFY(screen.model.canSend());
+    screen.model.send();
+    QCOMPARE(screen.model.inputText(), QString());
+    QVERIFY(screen.model.sending());
+    QVERIFY(!screen.model.canSend());
+    QTRY_VERIFY(!screen.model.sending());
+    QCOMPARE(screen.model.messages()->count(), 1);
+    QCOMPARE(lastContent(screen.model.messages()), QStringLiteral("hello there"));
+    QCOMPARE(screen.model.messages()->index(0).data(MessageListModel::OwnRole).toBool(), true);
+    // Sending never moves the preview on this screen.
+    QCOMPARE(previewOf(screen.model.conversations(), m_bob.id), QStringLiteral("Start chatting..."));
+
+    const auto stored = m_service.request("GET", QStringLiteral("/chat/") + m_ann.id, m_bob.token);
+    const QJsonArray messages = stored.body.toObject().value("messages").toArray();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).toObject().value("content").toString(), QStringLiteral("hello there"));
+}
+
+void TestChatModel::blankInputIsNotSent()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    screen.model.editInput(QStringLiteral(" \t  "));
+    QVERIFY(!screen.model.canSend());
+    screen.model.send();
+    QVERIFY(!screen.model.sending());
+    QCOMPARE(screen.model.inputText(), QStringLiteral(" \t  "));
+
+    // Without an open friend nothing is sent either.
+    ChatScreen closed(window, QStringLiteral("/chat"));
+    closed.model.editInput(QStringLiteral("hello"));
+    closed.model.send();
+    QVERIFY(!closed.model.sending());
+    QCOMPARE(closed.model.inputText(), QStringLiteral("hello"));
+    QTest::qWait(300);
+    const auto stored = m_service.request("GET", QStringLiteral("/chat/") + m_ann.id, m_bob.token);
+    QCOMPARE(stored.body.toObject().value("messages").toArray().size(), 0);
+}
+
+void TestChatModel::failedSendIsLogged()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not found|friends"),
+                                                          QRegularExpression::CaseInsensitiveOption));
+    ChatScreen screen(window, chatLocation(m_stranger.id));
+    QTRY_VERIFY(!screen.model.loading());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Send error: ")));
+    screen.model.editInput(QStringLiteral("anyone?"));
+    screen.model.send();
+    QTRY_VERIFY(!screen.model.sending());
+    QCOMPARE(screen.model.inputText(), QString());
+    QCOMPARE(screen.model.messages()->count(), 0);
+}
+
+void TestChatModel::realtimeConversation()
+{
+    TestWindow annWindow(m_service.baseUrl());
+    TestWindow bobWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signIn(m_ann));
+    QVERIFY(bobWindow.signIn(m_bob));
+    QVERIFY(annWindow.connectRealtime());
+    QVERIFY(bobWindow.connectRealtime());
+
+    ChatScreen annScreen(annWindow, chatLocation(m_bob.id));
+    ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
+    QTRY_VERIFY(annScreen.model.hasOpenConversation());
+    QTRY_VERIFY(bobScreen.model.hasOpenConversation());
+
+    // Every edit sends one typing notice; the other side shows the name.
+    int notices = 0;
+    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&notices](const QJsonValue &) { ++notices; });
+    for (const char *text : {"h", "hi", "hi!"})
+        annScreen.model.editInput(QString::fromLatin1(text));
+    QTRY_COMPARE(notices, 3);
+    QCOMPARE(bobScreen.model.typingName(), m_ann.username);
+
+    annScreen.model.setInputText(QStringLiteral("  hi bob  "));
+    annScreen.model.send();
+    QCOMPARE(annScreen.model.inputText(), QString());
+    QVERIFY(!annScreen.model.sending());
+
+    QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("hi bob"));
+    QCOMPARE(bobScreen.model.messages()->index(bobScreen.model.messages()->count() - 1)
+                 .data(MessageListModel::OwnRole).toBool(), false);
+    QCOMPARE(previewOf(bobScreen.model.conversations(), m_ann.id), QStringLiteral("hi bob"));
+
+    QTRY_COMPARE(lastContent(annScreen.model.messages()), QStringLiteral("hi bob"));
+    QTest::qWait(300);
+    QCOMPARE(occurrences(annScreen.model.messages(), QStringLiteral("hi bob")), 1);
+    QCOMPARE(occurrences(bobScreen.model.messages(), QStringLiteral("hi bob")), 1);
+    QCOMPARE(annScreen.model.messages()->index(0).data(MessageListModel::OwnRole).toBool(), true);
+}
+
+void TestChatModel::foreignEventsStayOutOfOpenThread()
+{
+    TestWindow bobWindow(m_service.baseUrl());
+    TestWindow catWindow(m_service.baseUrl());
+    QVERIFY(bobWindow.signIn(m_bob));
+    QVERIFY(catWindow.signIn(m_cat));
+    QVERIFY(bobWindow.connectRealtime());
+    QVERIFY(catWindow.connectRealtime());
+
+    m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", "from ann"}});
+    ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
+    QTRY_COMPARE(bobScreen.model.messages()->count(), 1);
+    QTRY_VERIFY(bobScreen.model.hasOpenConversation());
+    QCOMPARE(previewOf(bobScreen.model.conversations(), m_ann.id), QStringLiteral("from ann"));
+
+    // cat writes and types while ann's thread is open.
+    int typingSeen = 0;
+    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&typingSeen](const QJsonValue &) { ++typingSeen; });
+    catWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    catWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
+                                              QJsonObject{{"friendId", m_bob.id}, {"content", "psst from cat"}});
+    QTRY_COMPARE(previewOf(bobScreen.model.conversations(), m_cat.id), QStringLiteral("psst from cat"));
+    QCOMPARE(typingSeen, 1);
+    QCOMPARE(bobScreen.model.typingName(), QString());
+    QCOMPARE(bobScreen.model.messages()->count(), 1);
+    QCOMPARE(previewOf(bobScreen.model.conversations(), m_ann.id), QStringLiteral("from ann"));
+
+    // Opening cat's thread shows the message from the service's history.
+    bobScreen.model.openConversation(m_cat.id);
+    QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("psst from cat"));
+}
+
+void TestChatModel::typingLineFollowsNotices()
+{
+    TestWindow annWindow(m_service.baseUrl());
+    TestWindow bobWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signIn(m_ann));
+    QVERIFY(bobWindow.signIn(m_bob));
+    QVERIFY(annWindow.connectRealtime());
+    QVERIFY(bobWindow.connectRealtime());
+    ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
+    QTRY_VERIFY(bobScreen.model.hasOpenConversation());
+
+    QSignalSpy typingChanges(&bobScreen.model, &ChatModel::typingNameChanged);
+    QStringList shownOnArrival;
+    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&](const QJsonValue &) {
+        shownOnArrival.append(bobScreen.model.typingName());
+    });
+    // Notices well inside the 2 s window keep the line up without a gap.
+    for (int i = 0; i < 4; ++i) {
+        annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+        QTRY_COMPARE(shownOnArrival.size(), i + 1);
+        QTest::qWait(250);
+    }
+    QCOMPARE(shownOnArrival, QStringList(4, m_ann.username));
+    QTRY_COMPARE_WITH_TIMEOUT(bobScreen.model.typingName(), QString(), 10000);
+    QCOMPARE(typingChanges.count(), 2); // shown once, cleared once
+}
+
+void TestChatModel::closedScreenIgnoresLaterEvents()
+{
+    TestWindow annWindow(m_service.baseUrl());
+    TestWindow bobWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signIn(m_ann));
+    QVERIFY(bobWindow.signIn(m_bob));
+    QVERIFY(annWindow.connectRealtime());
+    QVERIFY(bobWindow.connectRealtime());
+
+    int arrivals = 0;
+    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&arrivals](const QJsonValue &) { ++arrivals; });
+    auto screen = std::make_unique<ChatScreen>(bobWindow, chatLocation(m_ann.id));
+    QTRY_VERIFY(screen->model.hasOpenConversation());
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    QTRY_COMPARE(screen->model.typingName(), m_ann.username);
+
+    // The screen closes with its typing timer pending; later events and the timer must reach nothing.
+    screen.reset();
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
+                                              QJsonObject{{"friendId", m_bob.id}, {"content", "late"}});
+    QTRY_COMPARE(arrivals, 2);
+    QTest::qWait(ChatModel::TypingNoticeMs + 500);
+}
+
+void TestChatModel::followsReplacedSocket()
+{
+    TestWindow annWindow(m_service.baseUrl());
+    TestWindow bobWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signIn(m_ann));
+    QVERIFY(bobWindow.signIn(m_bob));
+    QVERIFY(annWindow.connectRealtime());
+    QVERIFY(bobWindow.connectRealtime());
+    ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
+    QTRY_VERIFY(bobScreen.model.hasOpenConversation());
+
+    // A new token gives a new socket; the screen listens on the new one only.
+    bobWindow.realtime()->setToken(QString());
+    QVERIFY(bobWindow.connectRealtime());
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
+                                              QJsonObject{{"friendId", m_bob.id}, {"content", "after the switch"}});
+    QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("after the switch"));
+    QTest::qWait(300);
+    QCOMPARE(bobScreen.model.messages()->count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestChatModel)
+#include "tst_chatmodel.moc"

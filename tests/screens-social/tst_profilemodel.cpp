@@ -1,0 +1,318 @@
+#include "TestService.h"
+#include "TestWindow.h"
+
+#include "screens/DateTexts.h"
+#include "screens/ProfileModel.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList earnedKeys(const BadgeListModel &badges)
+{
+    QStringList keys;
+    for (int row = 0; row < badges.rowCount(); ++row) {
+        const QModelIndex index = badges.index(row);
+        if (index.data(BadgeListModel::EarnedRole).toBool())
+            keys.append(index.data(BadgeListModel::KeyRole).toString());
+    }
+    return keys;
+}
+
+// A PNG signature followed by padding up to \a size bytes: only the size and the name matter here.
+QString writePicture(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    file.write(bytes);
+    return path;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+}
+
+class TestProfileModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void badges_data();
+    void badges();
+    void memberSinceDate_data();
+    void memberSinceDate();
+    void bioIsLimited_data();
+    void bioIsLimited();
+    void bioIsTakenOnce();
+    void saveBioRefreshesUser();
+    void savedMarkTimersAreNotCancelled();
+    void failedSaveIsLogged();
+    void pictureSizeBoundary_data();
+    void pictureSizeBoundary();
+    void sizeIsTheOnlyCheck();
+
+private:
+    void openScreen(ProfileModel &model, TestWindow &window)
+    {
+        model.setSession(window.session());
+        model.setClient(window.client());
+        model.classBegin();
+        model.componentComplete();
+    }
+
+    TestService m_service;
+    TestService::Account m_ann;
+    int m_round = 0;
+};
+
+void TestProfileModel::initTestCase()
+{
+    qputenv("TZ", "UTC");
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+}
+
+void TestProfileModel::init()
+{
+    m_ann = m_service.registerUser(QStringLiteral("pann") + QString::number(++m_round));
+}
+
+void TestProfileModel::badges_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QStringList>("earned");
+
+    QTest::newRow("moderator holding the owner badge")
+        << QByteArray(R"({"role":"moderator","badges":["owner"]})") << QStringList{"owner", "moderator"};
+    QTest::newRow("user without badges still has the user badge")
+        << QByteArray(R"({"role":"user","badges":[]})") << QStringList{"user"};
+    QTest::newRow("missing badges list counts as empty")
+        << QByteArray(R"({"role":"dev_admin"})") << QStringList{"dev_admin"};
+    QTest::newRow("owner with developer badge")
+        << QByteArray(R"({"role":"owner","badges":["dev_admin"]})") << QStringList{"owner", "dev_admin"};
+    QTest::newRow("unknown role earns nothing by itself")
+        << QByteArray(R"({"role":"guest","badges":["user"]})") << QStringList{"user"};
+    QTest::newRow("no user") << QByteArray("{}") << QStringList();
+}
+
+void TestProfileModel::badges()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QStringList, earned);
+
+    BadgeListModel model;
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.index(0).data(BadgeListModel::KeyRole).toString(), QStringLiteral("owner"));
+    model.setUser(QJsonDocument::fromJson(user).object());
+    QCOMPARE(earnedKeys(model), earned);
+}
+
+void TestProfileModel::memberSinceDate_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no leading zero") << QStringLiteral("2025-03-05T14:07:00.000Z") << QStringLiteral("March 5, 2025");
+    QTest::newRow("two-digit day") << QStringLiteral("2024-12-31T23:59:59Z") << QStringLiteral("December 31, 2024");
+    QTest::newRow("unreadable") << QStringLiteral("yesterday") << QString();
+}
+
+void TestProfileModel::memberSinceDate()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, expected);
+
+    // The date is US English whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QCOMPARE(DateTexts::longUsDate(stamp), expected);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestProfileModel::bioIsLimited_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("counter");
+
+    QTest::newRow("empty") << QString() << QString() << QStringLiteral("0/500");
+    QTest::newRow("short") << QStringLiteral("hello") << QStringLiteral("hello") << QStringLiteral("5/500");
+    QTest::newRow("exactly 500") << QString(500, u'a') << QString(500, u'a') << QStringLiteral("500/500");
+    QTest::newRow("501st character refused") << QString(501, u'b') << QString(500, u'b') << QStringLiteral("500/500");
+}
+
+void TestProfileModel::bioIsLimited()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, counter);
+
+    ProfileModel model;
+    model.setBioText(typed);
+    QCOMPARE(model.bioText(), kept);
+    QCOMPARE(model.bioCounter(), counter);
+}
+
+void TestProfileModel::bioIsTakenOnce()
+{
+    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "first words"}});
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+    QCOMPARE(model.bioText(), QStringLiteral("first words"));
+    QVERIFY(model.memberSince().startsWith(QLatin1String("Member since ")));
+
+    // A later change of the stored user does not overwrite what is being typed.
+    model.setBioText(QStringLiteral("typing..."));
+    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "elsewhere"}});
+    QVERIFY(window.refreshUser());
+    QCOMPARE(model.user().value("bio").toString(), QStringLiteral("elsewhere"));
+    QCOMPARE(model.bioText(), QStringLiteral("typing..."));
+}
+
+void TestProfileModel::saveBioRefreshesUser()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+    QCOMPARE(model.bioText(), QString());
+
+    model.setBioText(QStringLiteral("I send files."));
+    model.saveBio();
+    QVERIFY(model.saving());
+    QTRY_VERIFY(model.saved());
+    QVERIFY(!model.saving());
+    QTRY_COMPARE(window.session()->user().value("bio").toString(), QStringLiteral("I send files."));
+    QTRY_VERIFY_WITH_TIMEOUT(!model.saved(), 3 * ProfileModel::SavedMarkMs);
+
+    // An empty text is saved as an empty text.
+    model.setBioText(QString());
+    model.saveBio();
+    QTRY_VERIFY(model.saved());
+    QTRY_COMPARE(window.session()->user().value("bio").toString(), QString());
+}
+
+void TestProfileModel::savedMarkTimersAreNotCancelled()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+
+    model.setBioText(QStringLiteral("one"));
+    model.saveBio();
+    QTRY_VERIFY(model.saved());
+    QTest::qWait(ProfileModel::SavedMarkMs / 2);
+
+    QSignalSpy savingChanges(&model, &ProfileModel::savingChanged);
+    model.setBioText(QStringLiteral("two"));
+    model.saveBio();
+    QVERIFY(model.saved()); // still marked while the second save runs
+    QTRY_COMPARE(savingChanges.count(), 2);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.saved(), 3 * ProfileModel::SavedMarkMs);
+    QVERIFY2(sinceSecond.elapsed() < ProfileModel::SavedMarkMs * 9 / 10,
+             qPrintable(QStringLiteral("cleared after %1 ms").arg(sinceSecond.elapsed())));
+}
+
+void TestProfileModel::failedSaveIsLogged()
+{
+    TestWindow window(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    ProfileModel model;
+    openScreen(model, window);
+    model.setBioText(QStringLiteral("unsaved"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Save profile error: ")));
+    model.saveBio();
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(!model.saved());
+    QCOMPARE(model.bioText(), QStringLiteral("unsaved"));
+}
+
+void TestProfileModel::pictureSizeBoundary_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("exactly 2 MiB is sent") << qint64(2097152) << true;
+    QTest::newRow("one byte more is refused") << qint64(2097153) << false;
+}
+
+void TestProfileModel::pictureSizeBoundary()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sent);
+
+    QTemporaryDir dir;
+    const QString path = writePicture(dir, QStringLiteral("me.png"), size);
+    QVERIFY(!path.isEmpty());
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+
+    QSignalSpy alerts(&model, &ProfileModel::alertRequested);
+    QSignalSpy uploading(&model, &ProfileModel::uploadingChanged);
+    model.uploadPicture(QUrl::fromLocalFile(path));
+    if (sent) {
+        QVERIFY(model.uploading());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
+        QTRY_VERIFY(window.session()->user().value("profilePicture").toString().startsWith(
+            QLatin1String("data:image/png;base64,")));
+        QCOMPARE(QByteArray::fromBase64(window.session()->user().value("profilePicture").toString()
+                                            .section(u',', 1).toLatin1()).size(), size);
+        QCOMPARE(alerts.count(), 0);
+    } else {
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("Image must be under 2MB"));
+        QCOMPARE(uploading.count(), 0);
+        QTest::qWait(300);
+        QVERIFY(!window.session()->user().contains("profilePicture"));
+    }
+}
+
+void TestProfileModel::sizeIsTheOnlyCheck()
+{
+    // A file that is no image still goes to the service; its refusal is logged and nothing is shown.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plain words");
+    file.close();
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+
+    QSignalSpy alerts(&model, &ProfileModel::alertRequested);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Upload error: .*image")));
+    model.uploadPicture(QUrl::fromLocalFile(path));
+    QVERIFY(model.uploading());
+    QTRY_VERIFY(!model.uploading());
+    QCOMPARE(alerts.count(), 0);
+
+    // A file that cannot be read ends the same way.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Upload error: ")));
+    model.uploadPicture(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))));
+    QVERIFY(!model.uploading());
+}
+
+QTEST_GUILESS_MAIN(TestProfileModel)
+#include "tst_profilemodel.moc"
