@@ -64,8 +64,12 @@ public:
     int attemptsInARow() const { return m_backoff.attempts(); }
 
 signals:
+    /// The default namespace is connected; queued events have just been sent.
     void connected();
+    /// A connection that was up ended ("io server disconnect", "ping timeout", ...).
     void disconnected(const QString &reason);
+    /// One connect attempt failed, or the service refused the handshake with \a message;
+    /// only a refusal stops further attempts.
     void connectError(const QString &message);
     /// All reconnection attempts in a row failed; the client stays down.
     void reconnectFailed();
