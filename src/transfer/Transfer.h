@@ -17,6 +17,8 @@ struct Transfer
     qint64 bytesTransferred = 0;
     QString status;  // "connecting", "transferring", "completed" or "failed"
     double speed = 0;
+    QString savedPath;  // receive only: where the completed file was saved
+    QString error;      // failed only: why, in words a user can act on
 
     QVariantMap toVariantMap() const
     {

@@ -228,10 +228,10 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         if (file && file->writer == writer)
             failTransfer(transferId, QStringLiteral("Could not save the file: %1").arg(message));
     });
-    connect(writer, &FileChunkWriter::finished, this, [this, transferId, writer](const QString &) {
+    connect(writer, &FileChunkWriter::finished, this, [this, transferId, writer](const QString &path) {
         const auto file = m_receiveFiles.value(transferId);
         if (file && file->writer == writer)
-            finishReceive(transferId);
+            finishReceive(transferId, path);
     });
     m_receiveFiles.insert(transferId, incoming);
     m_receivedBytes.insert(transferId, 0);
@@ -355,6 +355,7 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
     if (it == m_transfers.end() || payload.value(QStringLiteral("status")).toString() != QLatin1String("declined"))
         return;
     it->status = Failed;
+    it->error = QStringLiteral("Declined by %1").arg(it->peerName.isEmpty() ? QStringLiteral("the receiver") : it->peerName);
     emitEvent(Failed, id);
     cleanupTransfer(id);
 }
@@ -559,11 +560,12 @@ void TransferEngine::completeReceive(const QString &transferId)
                               Qt::QueuedConnection);
 }
 
-void TransferEngine::finishReceive(const QString &transferId)
+void TransferEngine::finishReceive(const QString &transferId, const QString &savedPath)
 {
     auto it = m_transfers.find(transferId);
     if (it == m_transfers.end())
         return;
+    it->savedPath = savedPath;
     it->status = Completed;
     it->progress = 1;
     emitEvent(Completed, transferId);
@@ -578,6 +580,7 @@ void TransferEngine::failTransfer(const QString &transferId, const QString &reas
         return;
     qCritical().noquote() << "Transfer" << transferId << "failed:" << reason;
     it->status = Failed;
+    it->error = reason;
     emitEvent(Failed, transferId);
     sendStatus(transferId, Failed);
     cleanupTransfer(transferId);

@@ -90,7 +90,7 @@ private:
     void finishSend(const QString &transferId);
     void handleChunk(const QString &transferId, const QByteArray &data);
     void completeReceive(const QString &transferId);
-    void finishReceive(const QString &transferId);
+    void finishReceive(const QString &transferId, const QString &savedPath);
     void failTransfer(const QString &transferId, const QString &reason);
     void cleanupTransfer(const QString &transferId);
     void scheduleCleanup(const QString &transferId);
