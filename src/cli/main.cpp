@@ -1,12 +1,17 @@
-#include <QCoreApplication>
-#include <cstdio>
+#include "CliApp.h"
 
-#include "service/BuildInfo.h"
+#include <QCoreApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: brisko-cli [--server URL] [--email EMAIL] [--password-stdin] COMMAND ...\n"
-                         "Commands are not available in this build yet.\n");
-    return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("brisko-cli"));
+    // Library notes appear as the command's own error lines; a failed transfer is reported
+    // once, with its reason, by the command rather than by the engine's log line as well.
+    qSetMessagePattern(QStringLiteral("brisko-cli: %{message}"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\ndefault.critical=false"));
+
+    CliApp cli;
+    return cli.run(QCoreApplication::arguments());
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// Everything brisko-cli was asked to do, checked before anything touches the network.
+class CliOptions
+{
+public:
+    /// How the command line ended up: run a command, print a text and stop, or fail as a usage error.
+    enum class Outcome { Run, PrintAndExit, UsageError };
+
+    /// Parses \a arguments (argv, program name first).
+    static CliOptions parse(const QStringList &arguments);
+
+    Outcome outcome() const { return m_outcome; }
+    /// The help or version text for PrintAndExit, or the one-line error for UsageError.
+    QString text() const { return m_text; }
+
+    QString server() const { return m_server; }
+    QString email() const { return m_email; }
+    bool passwordFromStdin() const { return m_passwordStdin; }
+    bool json() const { return m_json; }
+    QString command() const { return m_command; }
+    QStringList arguments() const { return m_arguments; }
+
+    /// STUN servers for peer connections; empty means none.
+    QStringList iceServers() const { return m_iceServers; }
+    bool loopbackOnly() const { return m_loopbackOnly; }
+    /// The receive directory; empty means the user's download folder.
+    QString directory() const { return m_directory; }
+    int count() const { return m_count; }
+    /// Seconds before giving up; 0 means no limit.
+    double timeoutSeconds() const { return m_timeoutSeconds; }
+    QString fromUser() const { return m_fromUser; }
+
+    /// Whether the command moves files and so needs the realtime connection and the engine.
+    bool transfersFiles() const;
+
+    static QString helpText();
+
+private:
+    static CliOptions usageError(const QString &text);
+
+    Outcome m_outcome = Outcome::Run;
+    QString m_text;
+    QString m_server;
+    QString m_email;
+    bool m_passwordStdin = false;
+    bool m_json = false;
+    QString m_command;
+    QStringList m_arguments;
+    QStringList m_iceServers;
+    bool m_loopbackOnly = false;
+    QString m_directory;
+    int m_count = 1;
+    double m_timeoutSeconds = 0;
+    QString m_fromUser;
+};

@@ -1,0 +1,90 @@
+#include "CliSession.h"
+
+#include "service/FriendsApi.h"
+#include "service/MemoryKeyringBackend.h"
+#include "service/PersistedStorage.h"
+#include "service/ServiceClient.h"
+#include "service/ServiceReply.h"
+#include "service/SessionStore.h"
+#include "service/TransfersApi.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+void deliver(ServiceReply *reply, QObject *context, const CliSession::Completion &done)
+{
+    QObject::connect(reply, &ServiceReply::finished, context, [done](const QJsonValue &) { done({}); });
+    QObject::connect(reply, &ServiceReply::failed, context, [done](const ServiceError &error) {
+        done(error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
+    });
+}
+
+} // namespace
+
+CliSession::CliSession(const QString &serverUrl, QObject *parent)
+    : QObject(parent), m_serverUrl(serverUrl)
+{
+    if (!m_settingsDir.isValid()) {
+        m_setupError = QStringLiteral("cannot create a temporary directory: %1").arg(m_settingsDir.errorString());
+        return;
+    }
+    // A memory keyring: a command-line run never leaves its token behind, nor touches the
+    // sign-in saved by the desktop app.
+    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
+                                                   m_settingsDir.filePath(QStringLiteral("brisko-cli.ini")));
+    m_client = std::make_unique<ServiceClient>(serverUrl, m_storage.get());
+    m_session = std::make_unique<SessionStore>(m_client.get(), m_storage.get());
+    m_friends = std::make_unique<FriendsApi>(m_client.get());
+    m_transfers = std::make_unique<TransfersApi>(m_client.get());
+}
+
+CliSession::~CliSession() = default;
+
+QString CliSession::userId() const
+{
+    return m_session ? m_session->user().value(QStringLiteral("id")).toVariant().toString() : QString();
+}
+
+void CliSession::signIn(const QString &email, const QString &password, Completion done)
+{
+    deliver(m_session->login(email, password), this, done);
+}
+
+void CliSession::registerAccount(const QString &email, const QString &password, const QString &username,
+                                 Completion done)
+{
+    deliver(m_session->registerAccount(email, password, username), this, done);
+}
+
+void CliSession::fetchFriends(FriendsCompletion done)
+{
+    ServiceReply *reply = m_friends->getFriends();
+    connect(reply, &ServiceReply::finished, this, [done](const QJsonValue &result) {
+        QList<Friend> friends;
+        for (const QJsonValue &entry : result.toArray()) {
+            // Each entry wraps the friend's user record next to the friendship id.
+            const QJsonObject object = entry.toObject();
+            const QJsonObject user = object.contains(QStringLiteral("user"))
+                    ? object.value(QStringLiteral("user")).toObject() : object;
+            friends.append({ user.value(QStringLiteral("id")).toVariant().toString(),
+                             user.value(QStringLiteral("username")).toString() });
+        }
+        done(friends, {});
+    });
+    connect(reply, &ServiceReply::failed, this, [done](const ServiceError &error) {
+        done({}, error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
+    });
+}
+
+std::optional<CliSession::Friend> CliSession::findFriend(const QList<Friend> &friends, const QString &username)
+{
+    for (Qt::CaseSensitivity sensitivity : { Qt::CaseSensitive, Qt::CaseInsensitive }) {
+        for (const Friend &candidate : friends) {
+            if (candidate.username.compare(username, sensitivity) == 0)
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}

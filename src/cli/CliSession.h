@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FriendsApi;
+class PersistedStorage;
+class ServiceClient;
+class SessionStore;
+class TransfersApi;
+
+/// The service side of one brisko-cli run: the client, the session and the API groups. The
+/// token stays in memory; the user record goes to a private settings file removed at exit.
+class CliSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Receives an empty text on success, the reason otherwise.
+    using Completion = std::function<void(const QString &error)>;
+
+    /// A friend as the commands need one.
+    struct Friend {
+        QString id;
+        QString username;
+    };
+    using FriendsCompletion = std::function<void(const QList<Friend> &friends, const QString &error)>;
+
+    explicit CliSession(const QString &serverUrl, QObject *parent = nullptr);
+    ~CliSession() override;
+
+    /// False when the private settings file could not be set up; see setupError().
+    bool isUsable() const { return m_storage != nullptr; }
+    QString setupError() const { return m_setupError; }
+
+    QString serverUrl() const { return m_serverUrl; }
+    ServiceClient *client() const { return m_client.get(); }
+    SessionStore *session() const { return m_session.get(); }
+    FriendsApi *friends() const { return m_friends.get(); }
+    TransfersApi *transfers() const { return m_transfers.get(); }
+    QString userId() const;
+
+    void signIn(const QString &email, const QString &password, Completion done);
+    void registerAccount(const QString &email, const QString &password, const QString &username,
+                         Completion done);
+    /// Fetches the signed-in user's friends.
+    void fetchFriends(FriendsCompletion done);
+    /// The friend called \a username in \a friends; exact spelling first, then ignoring case.
+    static std::optional<Friend> findFriend(const QList<Friend> &friends, const QString &username);
+
+private:
+    QString m_serverUrl;
+    QString m_setupError;
+    // Declared in build order so that members are destroyed in reverse: the settings file is
+    // written for the last time before its directory goes.
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<PersistedStorage> m_storage;
+    std::unique_ptr<ServiceClient> m_client;
+    std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<FriendsApi> m_friends;
+    std::unique_ptr<TransfersApi> m_transfers;
+};

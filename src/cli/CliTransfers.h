@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DownloadFolder;
+class RealtimeConnection;
+class SessionStore;
+class TransferEngine;
+class TransferStore;
+class WebRtcRuntime;
+
+/// The transfer side of one brisko-cli run: the realtime connection following the session's
+/// token, and the engine and store bound to it, wired as the app wires a window's.
+class CliTransfers : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings {
+        QString serverUrl;
+        QStringList iceServers;
+        bool loopbackOnly = false;
+        /// Where received files go; empty for the user's download folder.
+        QString directory;
+    };
+
+    CliTransfers(SessionStore *session, const Settings &settings, QObject *parent = nullptr);
+    ~CliTransfers() override;
+
+    TransferEngine *engine() const { return m_engine.get(); }
+    TransferStore *store() const { return m_store.get(); }
+    DownloadFolder *downloads() const { return m_downloads.get(); }
+    RealtimeConnection *realtime() const { return m_realtime.get(); }
+
+signals:
+    /// The realtime connection is up: offers can be sent and received from now on.
+    void connected();
+    /// The realtime connection could not be made or was lost for good.
+    void unavailable(const QString &reason);
+
+private:
+    void bindSocket();
+
+    SessionStore *m_session;
+    QString m_serverUrl;
+    // Declared in build order: destroyed in reverse, the connection before the engine that
+    // uses it, the WebRTC stack last.
+    std::unique_ptr<WebRtcRuntime> m_runtime;
+    std::unique_ptr<DownloadFolder> m_downloads;
+    std::unique_ptr<TransferEngine> m_engine;
+    std::unique_ptr<TransferStore> m_store;
+    std::unique_ptr<RealtimeConnection> m_realtime;
+};

@@ -1,0 +1,144 @@
+#include "FriendsCommand.h"
+
+#include "CliSession.h"
+#include "Console.h"
+
+#include "service/FriendsApi.h"
+#include "service/ServiceReply.h"
+
+#include <QJsonObject>
+
+namespace {
+
+QString idOf(const QJsonObject &object)
+{
+    return object.value(QStringLiteral("id")).toVariant().toString();
+}
+
+QString serviceMessage(const ServiceError &error)
+{
+    return error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message;
+}
+
+} // namespace
+
+void FriendsCommand::run()
+{
+    const QString command = m_options.command();
+    if (command == QLatin1String("friends"))
+        listFriends();
+    else if (command == QLatin1String("requests"))
+        listRequests();
+    else if (command == QLatin1String("request"))
+        sendRequest(m_options.arguments().constFirst());
+    else
+        answerRequest(m_options.arguments().constFirst(), command);
+}
+
+void FriendsCommand::listFriends()
+{
+    m_session->fetchFriends([this](const QList<CliSession::Friend> &friends, const QString &error) {
+        if (!error.isEmpty()) {
+            failWith(QStringLiteral("cannot list friends"), error);
+            return;
+        }
+        for (const CliSession::Friend &entry : friends) {
+            if (m_console->json())
+                m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("friend") },
+                                        { QStringLiteral("username"), entry.username },
+                                        { QStringLiteral("id"), entry.id } });
+            else
+                m_console->printResult(entry.username + QLatin1Char('\t') + entry.id);
+        }
+        finish(ExitCode::Success);
+    });
+}
+
+void FriendsCommand::listRequests()
+{
+    ServiceReply *reply = m_session->friends()->getRequests();
+    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &result) {
+        const QJsonObject answer = result.toObject();
+        printRequests(QStringLiteral("incoming"), answer.value(QStringLiteral("incoming")).toArray());
+        printRequests(QStringLiteral("outgoing"), answer.value(QStringLiteral("outgoing")).toArray());
+        finish(ExitCode::Success);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
+    });
+}
+
+void FriendsCommand::printRequests(const QString &direction, const QJsonArray &requests)
+{
+    for (const QJsonValue &entry : requests) {
+        const QJsonObject user = entry.toObject().value(QStringLiteral("user")).toObject();
+        const QString username = user.value(QStringLiteral("username")).toString();
+        if (m_console->json())
+            m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("request") },
+                                    { QStringLiteral("direction"), direction },
+                                    { QStringLiteral("username"), username },
+                                    { QStringLiteral("id"), idOf(user) } });
+        else
+            m_console->printResult(direction + QLatin1Char('\t') + username + QLatin1Char('\t') + idOf(user));
+    }
+}
+
+void FriendsCommand::sendRequest(const QString &username)
+{
+    ServiceReply *reply = m_session->friends()->sendRequest(username);
+    connect(reply, &ServiceReply::finished, this, [this, username](const QJsonValue &) {
+        if (m_console->json())
+            m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("requested") },
+                                    { QStringLiteral("username"), username } });
+        else
+            m_console->printResult(QStringLiteral("Friend request sent to %1").arg(username));
+        finish(ExitCode::Success);
+    });
+    connect(reply, &ServiceReply::failed, this, [this, username](const ServiceError &error) {
+        failWith(QStringLiteral("cannot send a friend request to %1").arg(username), serviceMessage(error));
+    });
+}
+
+void FriendsCommand::answerRequest(const QString &username, const QString &action)
+{
+    // The service answers requests by their id; the user knows the sender's name.
+    ServiceReply *lookup = m_session->friends()->getRequests();
+    connect(lookup, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
+    });
+    connect(lookup, &ServiceReply::finished, this, [this, username, action](const QJsonValue &result) {
+        QString requestId;
+        const QJsonArray incoming = result.toObject().value(QStringLiteral("incoming")).toArray();
+        for (const QJsonValue &entry : incoming) {
+            const QJsonObject request = entry.toObject();
+            const QString sender = request.value(QStringLiteral("user")).toObject().value(QStringLiteral("username")).toString();
+            if (sender.compare(username, Qt::CaseInsensitive) == 0) {
+                requestId = idOf(request);
+                break;
+            }
+        }
+        if (requestId.isEmpty()) {
+            fail(ExitCode::ServiceFailure, QStringLiteral("there is no friend request from %1").arg(username));
+            return;
+        }
+        ServiceReply *reply = m_session->friends()->respond(requestId, action);
+        connect(reply, &ServiceReply::finished, this, [this, username, action](const QJsonValue &) {
+            const bool accepted = action == QLatin1String("accept");
+            if (m_console->json())
+                m_console->printEvent({ { QStringLiteral("event"), accepted ? QStringLiteral("accepted") : QStringLiteral("declined") },
+                                        { QStringLiteral("username"), username } });
+            else
+                m_console->printResult(accepted ? QStringLiteral("%1 is now a friend").arg(username)
+                                                : QStringLiteral("Declined the friend request from %1").arg(username));
+            finish(ExitCode::Success);
+        });
+        connect(reply, &ServiceReply::failed, this, [this, username, action](const ServiceError &error) {
+            failWith(QStringLiteral("cannot %1 the friend request from %2").arg(action, username), serviceMessage(error));
+        });
+    });
+}
+
+void FriendsCommand::failWith(const QString &what, const QString &error)
+{
+    fail(ExitCode::ServiceFailure, QStringLiteral("%1: %2").arg(what, error));
+}

@@ -1,0 +1,138 @@
+#include "ReceiveCommand.h"
+
+#include "CliTransfers.h"
+#include "Console.h"
+
+#include "transfer/DownloadFolder.h"
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferEvent.h"
+#include "transfer/TransferStore.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QPointer>
+
+bool ReceiveCommand::prepare()
+{
+    const QString from = m_options.fromUser();
+    if (!from.isEmpty()) {
+        const auto sender = CliSession::findFriend(friends(), from);
+        if (!sender) {
+            fail(ExitCode::ServiceFailure, QStringLiteral("%1 is not among your friends").arg(from));
+            return false;
+        }
+        m_fromUserId = sender->id;
+    }
+    return true;
+}
+
+void ReceiveCommand::connected()
+{
+    DownloadFolder *downloads = transfers()->downloads();
+    if (!downloads->ensureExists()) {
+        fail(ExitCode::Usage, QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(downloads->path())));
+        return;
+    }
+    // Offers are looked at once the store has listed them, outside the model's own signal.
+    IncomingOfferListModel *offers = transfers()->store()->incomingOffers();
+    connect(offers, &IncomingOfferListModel::rowsInserted, this, [this] {
+        if (m_answerQueued)
+            return;
+        m_answerQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_answerQueued = false;
+            answerPendingOffers();
+        }, Qt::QueuedConnection);
+    });
+    const QString folder = QDir::toNativeSeparators(downloads->path());
+    if (m_console->json())
+        m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("ready") }, { QStringLiteral("dir"), folder } });
+    else
+        m_console->printNote(QStringLiteral("Waiting for files (saving into %1)").arg(folder));
+    answerPendingOffers();
+}
+
+void ReceiveCommand::answerPendingOffers()
+{
+    if (isFinished())
+        return;
+    const QList<IncomingOffer> pending = transfers()->store()->incomingOffers()->offers();
+    for (const IncomingOffer &offer : pending) {
+        if (isFinished())
+            return;
+        if (m_answered.contains(offer.transferId))
+            continue;
+        m_answered.insert(offer.transferId);
+        const QString reason = refusal(offer);
+        if (!reason.isEmpty()) {
+            transfers()->store()->declineOffer(offer);
+            m_reporter.declined(offer, reason);
+            continue;
+        }
+        m_accepted.insert(offer.transferId);
+        const QPointer<ReceiveCommand> self(this);
+        transfers()->store()->acceptOffer(offer, [self, offer](const QString &error) {
+            if (!self || error.isEmpty() || self->m_ended.contains(offer.transferId))
+                return;
+            Transfer transfer;
+            transfer.id = offer.transferId;
+            transfer.fileName = offer.fileName;
+            transfer.fileSize = offer.fileSize;
+            transfer.direction = QStringLiteral("receive");
+            transfer.peerName = offer.fromUsername;
+            self->m_reporter.failed(transfer, error);
+            self->transferEnded(offer.transferId, false);
+        });
+    }
+}
+
+QString ReceiveCommand::refusal(const IncomingOffer &offer) const
+{
+    const bool fromFriend = std::any_of(friends().cbegin(), friends().cend(),
+                                        [&](const CliSession::Friend &f) { return f.id == offer.fromUserId; });
+    if (!fromFriend)
+        return QStringLiteral("not a friend");
+    if (!m_fromUserId.isEmpty() && offer.fromUserId != m_fromUserId)
+        return QStringLiteral("only files from %1 are taken").arg(m_options.fromUser());
+    if (m_accepted.size() >= m_options.count())
+        return QStringLiteral("already taking %1 file%2").arg(m_options.count()).arg(m_options.count() == 1 ? "" : "s");
+    return {};
+}
+
+void ReceiveCommand::handleEvent(const TransferEvent &event)
+{
+    const QString &id = event.transfer.id;
+    if (!m_accepted.contains(id) || m_ended.contains(id) || event.transfer.direction != QLatin1String("receive"))
+        return;
+    if (event.type == QLatin1String("started")) {
+        m_reporter.started(event.transfer);
+    } else if (event.type == QLatin1String("progress")) {
+        m_reporter.progress(event.transfer);
+    } else if (event.type == QLatin1String("completed")) {
+        m_reporter.completed(event.transfer);
+        transferEnded(id, true);
+    } else if (event.type == QLatin1String("failed")) {
+        m_reporter.failed(event.transfer, event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed")
+                                                                         : event.transfer.error);
+        transferEnded(id, false);
+    }
+}
+
+void ReceiveCommand::transferEnded(const QString &transferId, bool completed)
+{
+    if (m_ended.contains(transferId))
+        return;
+    m_ended.insert(transferId);
+    if (!completed)
+        ++m_failures;
+    if (m_ended.size() >= m_options.count())
+        finish(m_failures > 0 ? ExitCode::TransferFailed : ExitCode::Success);
+}
+
+void ReceiveCommand::timedOut()
+{
+    fail(ExitCode::Timeout, QStringLiteral("timed out after %1 s with %2 of %3 files received")
+                                    .arg(m_options.timeoutSeconds())
+                                    .arg(m_ended.size() - m_failures)
+                                    .arg(m_options.count()));
+}

@@ -1,0 +1,70 @@
+#include "TransferCommand.h"
+
+#include "CliTransfers.h"
+#include "Console.h"
+
+#include "transfer/TransferEngine.h"
+
+#include <QPointer>
+
+TransferCommand::TransferCommand(const CliOptions &options, CliSession *session, Console *console, QObject *parent)
+    : Command(options, session, console, parent), m_reporter(console)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!isFinished())
+            timedOut();
+    });
+}
+
+TransferCommand::~TransferCommand()
+{
+    if (m_unsubscribe)
+        m_unsubscribe();
+}
+
+void TransferCommand::run()
+{
+    if (m_options.timeoutSeconds() > 0)
+        m_deadline.start(std::chrono::milliseconds(qint64(m_options.timeoutSeconds() * 1000)));
+    const QPointer<TransferCommand> self(this);
+    m_session->fetchFriends([self](const QList<CliSession::Friend> &friends, const QString &error) {
+        if (!self || self->isFinished())
+            return;
+        if (!error.isEmpty()) {
+            self->fail(ExitCode::ServiceFailure, QStringLiteral("cannot list friends: %1").arg(error));
+            return;
+        }
+        self->m_friends = friends;
+        if (self->prepare())
+            self->startTransfers();
+    });
+}
+
+void TransferCommand::timedOut()
+{
+    fail(ExitCode::Timeout, QStringLiteral("timed out after %1 s").arg(m_options.timeoutSeconds()));
+}
+
+void TransferCommand::startTransfers()
+{
+    CliTransfers::Settings settings;
+    settings.serverUrl = m_session->serverUrl();
+    settings.iceServers = m_options.iceServers();
+    settings.loopbackOnly = m_options.loopbackOnly();
+    settings.directory = m_options.directory();
+    m_transfers = std::make_unique<CliTransfers>(m_session->session(), settings);
+    m_unsubscribe = m_transfers->engine()->on([this](const TransferEvent &event) {
+        if (!isFinished())
+            handleEvent(event);
+    });
+    connect(m_transfers.get(), &CliTransfers::unavailable, this, [this](const QString &reason) {
+        fail(ExitCode::ServiceFailure, reason);
+    });
+    connect(m_transfers.get(), &CliTransfers::connected, this, [this] {
+        if (m_connectedOnce || isFinished())
+            return;
+        m_connectedOnce = true;
+        connected();
+    });
+}

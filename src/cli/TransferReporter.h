@@ -1,0 +1,38 @@
+#pragma once
+
+#include "transfer/Transfer.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+class Console;
+struct IncomingOffer;
+
+/// Tells the user how transfers go: a live line per transfer on a terminal, one line per
+/// finished transfer otherwise, or one JSON object per event.
+class TransferReporter
+{
+public:
+    explicit TransferReporter(Console *console);
+
+    void started(const Transfer &transfer);
+    void progress(const Transfer &transfer);
+    /// Sent files: the receiver has confirmed; received files: saved at transfer.savedPath.
+    void completed(const Transfer &transfer, const QString &localPath = {});
+    void failed(const Transfer &transfer, const QString &reason);
+    /// An offer this run turned down, and why.
+    void declined(const IncomingOffer &offer, const QString &reason);
+
+    /// The live line of \a transfer, as the app's progress card words it.
+    static QString progressLine(const Transfer &transfer);
+
+private:
+    QJsonObject record(const QString &event, const Transfer &transfer) const;
+    /// Seconds since started(), or 0 when unknown.
+    double elapsedSeconds(const QString &transferId) const;
+
+    Console *m_console;
+    QHash<QString, QElapsedTimer> m_clocks;
+};

@@ -1,0 +1,403 @@
+#include "CliProcess.h"
+#include "TestService.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum Exit { Success = 0, TransferFailed = 1, Usage = 2, ServiceFailure = 3, Timeout = 4 };
+
+const QStringList LocalNetwork = { QStringLiteral("--ice-servers"), QStringLiteral("none"),
+                                   QStringLiteral("--loopback-only") };
+
+QByteArray sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+QString writeFile(const QString &path, qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(quint32(size) ^ 0x5eed);
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char(generator.bounded(256));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != size)
+        return {};
+    return path;
+}
+
+QList<QJsonObject> jsonEvents(const QStringList &lines, const QString &type)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : lines) {
+        const QJsonObject event = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (event.value(QStringLiteral("event")).toString() == type)
+            events.append(event);
+    }
+    return events;
+}
+
+} // namespace
+
+/// brisko-cli as scripts use it: its commands against the real service, transfers between two
+/// processes, and the exit codes it documents.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void help();
+    void usageErrors_data();
+    void usageErrors();
+    void signInFailures_data();
+    void signInFailures();
+    void passwordFromStandardInput();
+
+    void accountsAndFriendRequests();
+    void sendAndReceiveSeveralFiles();
+    void receiverTakesOnlyTheNamedSender();
+    void offersBeyondTheCountAreDeclined();
+    void timeouts_data();
+    void timeouts();
+
+private:
+    /// The global options for \a account followed by \a arguments.
+    QStringList as(const TestService::Account &account, const QStringList &arguments) const;
+    QStringList as(const QString &email, const QStringList &arguments) const;
+    TestService::Account friendOf(const TestService::Account &account, const QString &username);
+    /// Starts a receiver for \a account and waits until it listens for offers.
+    std::unique_ptr<CliProcess> startReceiver(const TestService::Account &account, const QStringList &arguments);
+
+    TestService m_service;
+    QTemporaryDir m_files;
+    int m_users = 0;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    QVERIFY(m_files.isValid());
+}
+
+QStringList TestCli::as(const QString &email, const QStringList &arguments) const
+{
+    return QStringList { QStringLiteral("--server"), m_service.baseUrl(), QStringLiteral("--email"), email } + arguments;
+}
+
+QStringList TestCli::as(const TestService::Account &account, const QStringList &arguments) const
+{
+    return as(account.email, arguments);
+}
+
+TestService::Account TestCli::friendOf(const TestService::Account &account, const QString &username)
+{
+    const TestService::Account other = m_service.registerUser(username + QString::number(++m_users));
+    m_service.befriend(account, other);
+    return other;
+}
+
+std::unique_ptr<CliProcess> TestCli::startReceiver(const TestService::Account &account, const QStringList &arguments)
+{
+    auto receiver = std::make_unique<CliProcess>(as(account, QStringList { QStringLiteral("receive") } + arguments + LocalNetwork),
+                                                 account.password);
+    if (!receiver->waitForOutput(QStringLiteral("Waiting for files")) && !receiver->waitForOutput(QStringLiteral("\"ready\"")))
+        qWarning("receiver did not get ready: %s", qPrintable(receiver->err()));
+    return receiver;
+}
+
+void TestCli::help()
+{
+    QString out;
+    QCOMPARE(CliProcess::run({ QStringLiteral("--help") }, {}, &out), int(Success));
+    for (const char *word : { "register USERNAME", "send USERNAME FILE", "receive", "--password-stdin",
+                              "--ice-servers", "--loopback-only", "Exit codes", "4  timeout" })
+        QVERIFY2(out.contains(QLatin1String(word)), word);
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withEmail");
+    QTest::addColumn<bool>("withPassword");
+
+    const QString missing = m_files.filePath(QStringLiteral("does-not-exist.bin"));
+    QTest::newRow("no command") << QStringList {} << true << true;
+    QTest::newRow("unknown command") << QStringList { "fly" } << true << true;
+    QTest::newRow("send without files") << QStringList { "send", "bob" } << true << true;
+    QTest::newRow("send a missing file") << QStringList { "send", "bob", missing } << true << true;
+    QTest::newRow("send a folder") << QStringList { "send", "bob", m_files.path() } << true << true;
+    QTest::newRow("friends with an argument") << QStringList { "friends", "bob" } << true << true;
+    QTest::newRow("register without a name") << QStringList { "register" } << true << true;
+    QTest::newRow("count of zero") << QStringList { "receive", "--count", "0" } << true << true;
+    QTest::newRow("count not a number") << QStringList { "receive", "--count", "two" } << true << true;
+    QTest::newRow("negative timeout") << QStringList { "receive", "--timeout", "-1" } << true << true;
+    QTest::newRow("--dir for send") << QStringList { "send", "bob", missing, "--dir", "/tmp" } << true << true;
+    QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
+    QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
+    QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true << true;
+    QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
+    QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
+    QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true << true;
+    QTest::newRow("server not http") << QStringList { "--server", "ftp://127.0.0.1", "friends" } << true << true;
+    QTest::newRow("no e-mail") << QStringList { "friends" } << false << true;
+    QTest::newRow("no password") << QStringList { "friends" } << true << false;
+    QTest::newRow("empty password on stdin") << QStringList { "--password-stdin", "friends" } << true << false;
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withEmail);
+    QFETCH(bool, withPassword);
+
+    // The first --server wins over the fixture's, which keeps the service out of reach.
+    QStringList all = withEmail ? as(QStringLiteral("nobody@brisko.test"), arguments) : arguments;
+    if (arguments.contains(QLatin1String("--server")))
+        all = arguments + QStringList { QStringLiteral("--email"), QStringLiteral("nobody@brisko.test") };
+    QString err;
+    QCOMPARE(CliProcess::run(all, withPassword ? QStringLiteral("password") : QString(), nullptr, &err), int(Usage));
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(QLatin1String("brisko-cli: ")), qPrintable(err));
+    QVERIFY2(!err.contains(QLatin1String("secret")), "the rejected password is echoed");
+}
+
+void TestCli::signInFailures_data()
+{
+    QTest::addColumn<bool>("serviceReachable");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("wrong password") << true << QStringLiteral("not-the-password") << QStringLiteral("friends");
+    QTest::newRow("wrong password, receive") << true << QStringLiteral("not-the-password") << QStringLiteral("receive");
+    QTest::newRow("service unreachable") << false << QString() << QStringLiteral("friends");
+}
+
+void TestCli::signInFailures()
+{
+    QFETCH(bool, serviceReachable);
+    QFETCH(QString, password);
+    QFETCH(QString, command);
+
+    const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
+    QStringList arguments = as(account, { command });
+    if (!serviceReachable) {
+        // A port that was free a moment ago: nothing listens there.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        arguments[1] = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+    QString err;
+    QCOMPARE(CliProcess::run(arguments, password.isEmpty() ? account.password : password, nullptr, &err),
+             int(ServiceFailure));
+    QCOMPARE(err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+    QVERIFY2(err.startsWith(QLatin1String("brisko-cli: sign-in failed")), qPrintable(err));
+}
+
+void TestCli::passwordFromStandardInput()
+{
+    const TestService::Account account = m_service.registerUser(QStringLiteral("erin%1").arg(++m_users));
+    const TestService::Account other = friendOf(account, QStringLiteral("frank"));
+    QString out;
+    // The environment holds a wrong password: standard input must win.
+    QCOMPARE(CliProcess::run(as(account, { QStringLiteral("--password-stdin"), QStringLiteral("friends") }),
+                             QStringLiteral("wrong-password"), &out, nullptr, account.password.toUtf8() + "\n"),
+             int(Success));
+    QCOMPARE(out, other.username + QLatin1Char('\t') + other.id + QLatin1Char('\n'));
+}
+
+void TestCli::accountsAndFriendRequests()
+{
+    const QString suffix = QString::number(++m_users);
+    const QString alice = QStringLiteral("alice") + suffix, bob = QStringLiteral("bob") + suffix,
+                  carol = QStringLiteral("carol") + suffix;
+    const QString password = QStringLiteral("correct horse battery");
+    auto emailOf = [](const QString &name) { return name + QStringLiteral("@cli.test"); };
+    auto cli = [&](const QString &who, const QStringList &arguments, QString *out = nullptr, QString *err = nullptr) {
+        return CliProcess::run(as(emailOf(who), arguments), password, out, err);
+    };
+
+    QString out, err;
+    for (const QString &name : { alice, bob, carol }) {
+        QCOMPARE(cli(name, { QStringLiteral("register"), name }, &out), int(Success));
+        QVERIFY2(out.startsWith(QStringLiteral("Registered %1 (").arg(name)), qPrintable(out));
+    }
+    QCOMPARE(cli(alice, { QStringLiteral("register"), alice }, nullptr, &err), int(ServiceFailure));
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+
+    QCOMPARE(cli(alice, { QStringLiteral("request"), bob }), int(Success));
+    QCOMPARE(cli(carol, { QStringLiteral("request"), bob }), int(Success));
+    QCOMPARE(cli(alice, { QStringLiteral("request"), QStringLiteral("nobody-") + suffix }, nullptr, &err), int(ServiceFailure));
+    QVERIFY2(err.contains(QLatin1String("User not found")), qPrintable(err));
+
+    QCOMPARE(cli(bob, { QStringLiteral("requests") }, &out), int(Success));
+    QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith(QStringLiteral("incoming\t%1\t").arg(alice)) || line.startsWith(QStringLiteral("incoming\t%1\t").arg(carol)),
+                 qPrintable(line));
+    QCOMPARE(cli(alice, { QStringLiteral("requests") }, &out), int(Success));
+    QVERIFY2(out.startsWith(QStringLiteral("outgoing\t%1\t").arg(bob)), qPrintable(out));
+
+    QCOMPARE(cli(bob, { QStringLiteral("accept"), alice }), int(Success));
+    QCOMPARE(cli(bob, { QStringLiteral("decline"), carol }), int(Success));
+    QCOMPARE(cli(bob, { QStringLiteral("accept"), carol }, nullptr, &err), int(ServiceFailure));
+    QVERIFY2(err.contains(QStringLiteral("no friend request from %1").arg(carol)), qPrintable(err));
+    QCOMPARE(cli(bob, { QStringLiteral("requests") }, &out), int(Success));
+    QCOMPARE(out, QString());
+
+    QCOMPARE(cli(bob, { QStringLiteral("friends") }, &out), int(Success));
+    lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(alice + QLatin1Char('\t')), qPrintable(out));
+    QCOMPARE(cli(alice, { QStringLiteral("--json"), QStringLiteral("friends") }, &out), int(Success));
+    const QList<QJsonObject> friends = jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("friend"));
+    QCOMPARE(friends.size(), 1);
+    QCOMPARE(friends.constFirst().value(QStringLiteral("username")).toString(), bob);
+}
+
+void TestCli::sendAndReceiveSeveralFiles()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    QTemporaryDir inbox;
+    // A file of the same name already there must stay untouched; the new one gets a free name.
+    QVERIFY(!writeFile(inbox.filePath(QStringLiteral("data.bin")), 5).isEmpty());
+    const QByteArray oldSum = sha256(inbox.filePath(QStringLiteral("data.bin")));
+
+    const QDir source(m_files.path());
+    QVERIFY(source.mkpath(QStringLiteral("send")));
+    const QStringList files = {
+        writeFile(source.filePath(QStringLiteral("send/data.bin")), 3 * 1024 * 1024 + 17),
+        writeFile(source.filePath(QStringLiteral("send/empty.txt")), 0),
+        writeFile(source.filePath(QStringLiteral("send/notes v1.txt")), 10000),
+    };
+    QVERIFY(!files.contains(QString()));
+
+    auto receiver = startReceiver(bob, { QStringLiteral("--json"), QStringLiteral("--dir"), inbox.path(),
+                                         QStringLiteral("--count"), QString::number(files.size()),
+                                         QStringLiteral("--timeout"), QStringLiteral("120") });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork), alice.password);
+
+    QVERIFY2(sender.waitForExit(120000), qPrintable(sender.err()));
+    QVERIFY2(receiver->waitForExit(120000), qPrintable(receiver->err()));
+    QCOMPARE(sender.exitCode(), int(Success));
+    QCOMPARE(receiver->exitCode(), int(Success));
+    // libwebrtc may log the peer closing; brisko-cli itself reports nothing.
+    QVERIFY2(!sender.err().contains(QLatin1String("brisko-cli:")), qPrintable(sender.err()));
+    QCOMPARE(sender.outLines().size(), files.size());
+    for (const QString &line : sender.outLines())
+        QVERIFY2(line.startsWith(QStringLiteral("Sent ")) && line.contains(QStringLiteral(" to %1: ").arg(bob.username)),
+                 qPrintable(line));
+
+    const QList<QJsonObject> completed = jsonEvents(receiver->outLines(), QStringLiteral("completed"));
+    QCOMPARE(completed.size(), files.size());
+    QStringList savedNames;
+    for (const QJsonObject &event : completed) {
+        const QString path = event.value(QStringLiteral("path")).toString();
+        const QString name = event.value(QStringLiteral("file")).toString();
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(inbox.path()).absoluteFilePath());
+        QCOMPARE(event.value(QStringLiteral("peer")).toString(), alice.username);
+        QCOMPARE(sha256(path), sha256(source.filePath(QStringLiteral("send/") + name)));
+        savedNames.append(QFileInfo(path).fileName());
+    }
+    savedNames.sort();
+    QCOMPARE(savedNames, QStringList({ QStringLiteral("data (1).bin"), QStringLiteral("empty.txt"), QStringLiteral("notes v1.txt") }));
+    QCOMPARE(sha256(inbox.filePath(QStringLiteral("data.bin"))), oldSum);
+    // Nothing else is left behind, such as a partial file.
+    QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).size(), files.size() + 1);
+}
+
+void TestCli::receiverTakesOnlyTheNamedSender()
+{
+    const TestService::Account bob = m_service.registerUser(QStringLiteral("bob%1").arg(++m_users));
+    const TestService::Account alice = friendOf(bob, QStringLiteral("alice"));
+    const TestService::Account carol = friendOf(bob, QStringLiteral("carol"));
+    const QString file = writeFile(m_files.filePath(QStringLiteral("from-filter.bin")), 200000);
+    QTemporaryDir inbox;
+
+    auto receiver = startReceiver(bob, { QStringLiteral("--from"), carol.username, QStringLiteral("--dir"), inbox.path(),
+                                         QStringLiteral("--timeout"), QStringLiteral("120") });
+    QString err;
+    QCOMPARE(CliProcess::run(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                             alice.password, nullptr, &err),
+             int(TransferFailed));
+    QVERIFY2(err.contains(QStringLiteral("Declined by %1").arg(bob.username)), qPrintable(err));
+    QVERIFY(receiver->waitForOutput(QStringLiteral("Declined from-filter.bin from %1").arg(alice.username)));
+
+    QCOMPARE(CliProcess::run(as(carol, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                             carol.password),
+             int(Success));
+    QVERIFY(receiver->waitForExit());
+    QCOMPARE(receiver->exitCode(), int(Success));
+    QCOMPARE(receiver->outLines(), QStringList { inbox.filePath(QStringLiteral("from-filter.bin")) });
+    QCOMPARE(sha256(receiver->outLines().constFirst()), sha256(file));
+}
+
+void TestCli::offersBeyondTheCountAreDeclined()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const QStringList files = { writeFile(m_files.filePath(QStringLiteral("first.bin")), 100000),
+                                writeFile(m_files.filePath(QStringLiteral("second.bin")), 100000) };
+    QTemporaryDir inbox;
+
+    auto receiver = startReceiver(bob, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--dir"), inbox.path() });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork), alice.password);
+    QVERIFY(sender.waitForExit());
+    QVERIFY(receiver->waitForExit());
+    QCOMPARE(receiver->exitCode(), int(Success));
+    QCOMPARE(sender.exitCode(), int(TransferFailed));
+    QCOMPARE(sender.outLines().size(), 1);
+    QVERIFY2(sender.out().startsWith(QLatin1String("Sent first.bin")), qPrintable(sender.out()));
+    QVERIFY2(sender.err().contains(QLatin1String("second.bin")), qPrintable(sender.err()));
+    QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("first.bin") });
+}
+
+void TestCli::timeouts_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("receive with nobody sending") << QStringLiteral("receive");
+    QTest::newRow("send to a friend who is not listening") << QStringLiteral("send");
+}
+
+void TestCli::timeouts()
+{
+    QFETCH(QString, command);
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const QString file = writeFile(m_files.filePath(QStringLiteral("unanswered.bin")), 1000);
+    QTemporaryDir inbox;
+
+    QStringList arguments = { command };
+    if (command == QLatin1String("send"))
+        arguments << bob.username << file;
+    else
+        arguments << QStringLiteral("--dir") << inbox.path();
+    QString err;
+    QCOMPARE(CliProcess::run(as(alice, arguments + LocalNetwork + QStringList { QStringLiteral("--timeout"), QStringLiteral("2") }),
+                             alice.password, nullptr, &err),
+             int(Timeout));
+    QVERIFY2(err.contains(QLatin1String("timed out after 2 s")), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
