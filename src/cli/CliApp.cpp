@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "ExitCode.h"
 #include "FriendsCommand.h"
+#include "InterruptWatcher.h"
 #include "ReceiveCommand.h"
 #include "SendCommand.h"
 
@@ -102,7 +103,7 @@ std::optional<QString> CliApp::readPassword(const CliOptions &options, QString *
     return password;
 }
 
-int CliApp::run(const QStringList &arguments)
+int CliApp::run(const QStringList &arguments, InterruptWatcher *interrupts)
 {
     const CliOptions options = CliOptions::parse(arguments);
     switch (options.outcome()) {
@@ -139,6 +140,13 @@ int CliApp::run(const QStringList &arguments)
     connect(command.get(), &Command::finished, &loop, [&](int code) {
         exitCode = code;
         QTimer::singleShot(options.transfersFiles() ? FlushDelayMs : 0, &loop, &QEventLoop::quit);
+    });
+    // Leaving through the event loop lets every destructor run: the engine then removes
+    // partial files and closes its peer connections.
+    connect(interrupts, &InterruptWatcher::interrupted, &loop, [&](int signalNumber) {
+        console.printError(QStringLiteral("interrupted"));
+        exitCode = 128 + signalNumber;
+        loop.quit();
     });
     command->start(options.email(), *password);
     loop.exec();

@@ -42,7 +42,8 @@ const char ExitCodes[] =
     "  1  a transfer failed or was declined\n"
     "  2  usage error\n"
     "  3  sign-in or service failure\n"
-    "  4  timeout\n";
+    "  4  timeout\n"
+    "  130, 143  interrupted (SIGINT, SIGTERM); partial files are removed\n";
 
 /// The parser with every option; options that only some commands take are checked afterwards.
 struct Parser

@@ -1,4 +1,5 @@
 #include "CliApp.h"
+#include "InterruptWatcher.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -6,6 +7,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Before any other thread exists, so that every thread inherits the blocked signals.
+    InterruptWatcher interrupts;
     QCoreApplication::setApplicationName(QStringLiteral("brisko-cli"));
     // Library notes appear as the command's own error lines; a failed transfer is reported
     // once, with its reason, by the command rather than by the engine's log line as well.
@@ -13,5 +16,5 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\ndefault.critical=false"));
 
     CliApp cli;
-    return cli.run(QCoreApplication::arguments());
+    return cli.run(QCoreApplication::arguments(), &interrupts);
 }

@@ -21,6 +21,9 @@ public:
     /// Waits until standard output or standard error holds \a text.
     bool waitForOutput(const QString &text, int timeoutMs = 30000);
 
+    /// Sends SIGTERM, as a service manager or `kill` would.
+    void terminate() { m_process->terminate(); }
+
     int exitCode() const { return m_process->exitCode(); }
     QString out() const { return QString::fromUtf8(m_out); }
     QString err() const { return QString::fromUtf8(m_err); }

@@ -30,10 +30,9 @@ QByteArray sha256(const QString &path)
 
 QString writeFile(const QString &path, qint64 size)
 {
-    QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator(quint32(size) ^ 0x5eed);
-    for (qint64 i = 0; i < size; ++i)
-        data[i] = char(generator.bounded(256));
+    QList<quint32> words((size + 3) / 4);
+    QRandomGenerator(quint32(size) ^ 0x5eed).fillRange(words.data(), words.size());
+    const QByteArray data(reinterpret_cast<const char *>(words.constData()), size);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != size)
         return {};
@@ -75,6 +74,7 @@ private slots:
     void offersBeyondTheCountAreDeclined();
     void timeouts_data();
     void timeouts();
+    void interruptedReceptionLeavesNoPartialFile();
 
 private:
     /// The global options for \a account followed by \a arguments.
@@ -397,6 +397,28 @@ void TestCli::timeouts()
                              alice.password, nullptr, &err),
              int(Timeout));
     QVERIFY2(err.contains(QLatin1String("timed out after 2 s")), qPrintable(err));
+}
+
+void TestCli::interruptedReceptionLeavesNoPartialFile()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    // Large enough that the reception is still under way when it is interrupted.
+    const QString file = writeFile(m_files.filePath(QStringLiteral("interrupted.bin")), 64 * 1024 * 1024);
+    QTemporaryDir inbox;
+
+    auto receiver = startReceiver(bob, { QStringLiteral("--dir"), inbox.path() });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork), alice.password);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), 60000);
+    receiver->terminate();
+
+    QVERIFY(receiver->waitForExit());
+    QCOMPARE(receiver->exitCode(), 128 + 15);
+    QVERIFY2(receiver->err().contains(QLatin1String("brisko-cli: interrupted")), qPrintable(receiver->err()));
+    QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(sender.waitForExit());
+    QCOMPARE(sender.exitCode(), int(TransferFailed));
+    QFile::remove(file);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
