@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Layouts
+import Brisko
+
+/// One recorded transfer: direction mark, the other party's avatar, file name, meta line and status.
+SlideIn {
+    id: row
+
+    required property bool outgoing
+    required property var otherUser
+    required property string fileName
+    required property string meta
+    required property string status
+    /// Whether a hairline follows the row.
+    property bool separated: false
+
+    implicitHeight: line.implicitHeight + 2 * Theme.padMd
+
+    RowLayout {
+        id: line
+        x: Theme.pad2xl
+        y: Theme.padMd
+        width: row.width - 2 * Theme.pad2xl
+        spacing: Theme.spacingXl
+
+        Icon {
+            name: row.outgoing ? "arrow-up" : "arrow-down"
+            size: Theme.iconBase
+            color: row.outgoing ? Theme.accent : Theme.success
+        }
+        UserAvatar {
+            user: row.otherUser
+            size: Theme.avatarSm
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingTiny
+
+            Text {
+                Layout.fillWidth: true
+                text: row.fileName
+                elide: Text.ElideMiddle
+                color: Theme.textPrimary
+                font.pixelSize: Theme.fontSizeControl
+                font.weight: Theme.weightSemiBold
+            }
+            Text {
+                Layout.fillWidth: true
+                text: row.meta
+                elide: Text.ElideRight
+                color: Theme.textMuted
+                font.pixelSize: Theme.fontSizeMeta
+            }
+        }
+        StatusPill {
+            status: row.status
+        }
+    }
+    Divider {
+        visible: row.separated
+        y: row.height - height
+        width: row.width
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import Brisko
+
+/// The transfer history page: counters over every record, the three tabs and the chosen tab's rows.
+PageMotion {
+    id: page
+
+    implicitHeight: column.implicitHeight
+
+    TransferHistoryModel {
+        id: history
+        session: app.session
+        client: app.serviceClient
+    }
+
+    ColumnLayout {
+        id: column
+        width: Math.min(page.width, Theme.pageMaxWidth)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 0
+
+        RiseIn {
+            staggerIndex: 0
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.pad2xl
+            Heading { width: parent.width; text: "Transfer History" }
+        }
+
+        RiseIn {
+            staggerIndex: 1
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.pad2xl
+            RowLayout {
+                width: parent.width
+                spacing: Theme.padLg
+                HistoryCounterTile { Layout.fillWidth: true; Layout.preferredWidth: 1; iconName: "arrows-up-down"; value: history.total; label: "Total" }
+                HistoryCounterTile { Layout.fillWidth: true; Layout.preferredWidth: 1; iconName: "arrow-up"; value: history.sent; label: "Sent" }
+                HistoryCounterTile { Layout.fillWidth: true; Layout.preferredWidth: 1; iconName: "arrow-down"; value: history.received; label: "Received" }
+                HistoryCounterTile { Layout.fillWidth: true; Layout.preferredWidth: 1; iconName: "check-circle"; value: history.completed; label: "Completed" }
+            }
+        }
+
+        RiseIn {
+            staggerIndex: 2
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.padLg
+            Row {
+                spacing: Theme.padSm
+                TabButtonItem { text: "All"; iconName: "funnel"; active: history.filter === "all"; onClicked: history.filter = "all" }
+                TabButtonItem { text: "Sent"; iconName: "arrow-up"; active: history.filter === "sent"; onClicked: history.filter = "sent" }
+                TabButtonItem { text: "Received"; iconName: "arrow-down"; active: history.filter === "received"; onClicked: history.filter = "received" }
+            }
+        }
+
+        RiseIn {
+            staggerIndex: 3
+            Layout.fillWidth: true
+            Card {
+                width: parent.width
+                padding: 0
+
+                LoadingBlock { visible: history.loading }
+                EmptyBlock {
+                    visible: !history.loading && history.count === 0
+                    iconName: "arrows-up-down"
+                    text: "No transfers found"
+                }
+                Repeater {
+                    model: history.loading ? null : history
+                    delegate: HistoryRow {
+                        required property int index
+                        Layout.fillWidth: true
+                        separated: index < history.count - 1
+                    }
+                }
+            }
+        }
+    }
+}
