@@ -1,29 +1,55 @@
 #include <QApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickView>
+#include <QSystemTrayIcon>
 #include <cstdio>
+#include <exception>
 
+#include "AppIcon.h"
+#include "Host.h"
 #include "service/BuildInfo.h"
+#include "service/PersistedStorage.h"
+#include "service/QtKeychainBackend.h"
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
+Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
+
+namespace {
+int fail(const QString &error)
+{
+    std::fprintf(stderr, "error while running %s: %s\n", qUtf8Printable(BuildInfo::productName()),
+                 qUtf8Printable(error));
+    return 1;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(BuildInfo::productName());
-    QApplication::setApplicationVersion(BuildInfo::version());
-    QApplication::setDesktopFileName(BuildInfo::appId());
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(BuildInfo::productName());
+        QApplication::setApplicationVersion(BuildInfo::version());
+        // The organization names the per-user data and config folders, so they carry the app id.
+        QApplication::setOrganizationName(BuildInfo::appId());
+        QApplication::setDesktopFileName(BuildInfo::appId());
+        QApplication::setWindowIcon(AppIcon::icon());
+        // Closing the main window only hides it; the tray's "Exit" ends the program.
+        QApplication::setQuitOnLastWindowClosed(false);
 
-    QQuickView view;
-    view.setTitle(BuildInfo::productName());
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setSource(QUrl(QStringLiteral("qrc:/Brisko/Main.qml")));
-    if (view.status() == QQuickView::Error) {
-        std::fprintf(stderr, "error while running Brisko: %s\n", qPrintable(view.errors().value(0).toString()));
-        return 1;
+        PersistedStorage storage(std::make_unique<QtKeychainBackend>(BuildInfo::appId()));
+        // Every window reads the sign-in synchronously, so the keyring is read before the first one.
+        storage.loadSecrets();
+
+        Host::Options options;
+        options.serviceUrl = BuildInfo::serviceUrl();
+        options.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        Host host(&storage, std::move(options));
+        if (const QString error = host.start(); !error.isEmpty())
+            return fail(error);
+
+        const int code = QApplication::exec();
+        storage.flush();
+        return code;
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
-    view.resize(1200, 800);
-    view.show();
-    return app.exec();
 }

@@ -1,0 +1,142 @@
+#include "Host.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include "HostWindow.h"
+#include "TrayIcon.h"
+#include "WindowContext.h"
+#include "service/BuildInfo.h"
+#include "service/ColorSchemeSource.h"
+#include "transfer/DownloadFolder.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
+
+Q_LOGGING_CATEGORY(lcHost, "brisko.host")
+
+namespace {
+constexpr QSize kMainSize(1200, 800);
+constexpr QSize kMainMinimumSize(900, 600);
+constexpr QSize kQuickTransferSize(400, 520);
+} // namespace
+
+Host::Host(PersistedStorage *storage, Options options, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_options(std::move(options))
+    , m_webrtc(std::make_unique<WebRtcRuntime>())
+    , m_downloads(std::make_unique<DownloadFolder>())
+{
+    if (!m_options.colorScheme) {
+        m_ownColorScheme = ColorSchemeSource::createForPlatform();
+        m_options.colorScheme = m_ownColorScheme.get();
+    }
+}
+
+Host::~Host()
+{
+    // Windows first: their pages and stores read the colour scheme and the storage.
+    m_quickTransfer.reset();
+    m_main.reset();
+}
+
+QString Host::start()
+{
+    QString error;
+    m_main = createWindow(mainLabel, QStringLiteral("/"), &error);
+    if (!m_main)
+        return error;
+    m_main->setTitle(BuildInfo::productName());
+    m_main->setMinimumSize(kMainMinimumSize);
+    m_main->resize(kMainSize);
+    m_main->centerOnPrimaryScreen();
+    m_main->bringForward();
+
+    if (!m_options.trayAvailable) {
+        // Hiding on close would leave no way back to the window, nor out of the program.
+        qCWarning(lcHost, "No notification area is available: %s runs without its tray icon, and closing "
+                          "the main window ends it.", qUtf8Printable(BuildInfo::productName()));
+        m_main->setCloseRule(HostWindow::CloseRule::Close);
+        connect(m_main.get(), &HostWindow::closed, this, &Host::quit);
+        return {};
+    }
+
+    m_tray = std::make_unique<TrayIcon>();
+    connect(m_tray.get(), &TrayIcon::openRequested, this, &Host::showMain);
+    connect(m_tray.get(), &TrayIcon::quickTransferRequested, this, [this] { openQuickTransfer(); });
+    connect(m_tray.get(), &TrayIcon::logoutRequested, this, &Host::logoutFromTray);
+    connect(m_tray.get(), &TrayIcon::quitRequested, this, &Host::quit);
+    m_tray->show();
+    return {};
+}
+
+QString Host::openQuickTransfer()
+{
+    if (m_quickTransfer) {
+        m_quickTransfer->bringForward();
+        return {};
+    }
+    QString error;
+    m_quickTransfer = createWindow(quickTransferLabel, QStringLiteral("/quick-transfer"), &error);
+    if (!m_quickTransfer)
+        return error;
+    m_quickTransfer->setTitle(QStringLiteral("Quick Transfer"));
+    // Equal minimum and maximum make the window fixed-size, which also rules out maximizing it.
+    m_quickTransfer->setMinimumSize(kQuickTransferSize);
+    m_quickTransfer->setMaximumSize(kQuickTransferSize);
+    m_quickTransfer->resize(kQuickTransferSize);
+    m_quickTransfer->centerOnPrimaryScreen();
+    connect(m_quickTransfer.get(), &HostWindow::closed, this, &Host::onQuickTransferClosed);
+    m_quickTransfer->bringForward();
+    return {};
+}
+
+void Host::showMain()
+{
+    if (m_main)
+        m_main->bringForward();
+}
+
+void Host::logoutFromTray()
+{
+    if (!m_main)
+        return;
+    emit trayLogout();
+    showMain();
+}
+
+void Host::quit()
+{
+    QCoreApplication::exit(0);
+}
+
+std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QString &startPath, QString *error)
+{
+    const auto closeRule = label == mainLabel ? HostWindow::CloseRule::Hide : HostWindow::CloseRule::Close;
+    auto window = std::make_unique<HostWindow>(label, closeRule);
+
+    WindowContext::Setup setup;
+    setup.windowLabel = label;
+    setup.startPath = startPath;
+    setup.serviceUrl = m_options.serviceUrl;
+    setup.storage = m_storage;
+    setup.colorScheme = m_options.colorScheme;
+    setup.webrtc = m_webrtc.get();
+    setup.downloads = m_downloads.get();
+    setup.window = window.get();
+    setup.openQuickTransfer = [this] { return openQuickTransfer(); };
+    auto context = std::make_unique<WindowContext>(setup);
+    connect(this, &Host::trayLogout, context.get(), &WindowContext::trayLogout);
+
+    const QString loadError = window->load(std::move(context), m_options.rootQml);
+    if (!loadError.isEmpty()) {
+        *error = QStringLiteral("The %1 window could not be built: %2").arg(label, loadError);
+        return nullptr;
+    }
+    return window;
+}
+
+void Host::onQuickTransferClosed()
+{
+    // Deleting the window inside its own close handling would pull it from under Qt.
+    m_quickTransfer.release()->deleteLater();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class ColorSchemeSource;
+class DownloadFolder;
+class HostWindow;
+class PersistedStorage;
+class TrayIcon;
+class WebRtcRuntime;
+
+/// The process-wide part of the desktop app: the main window, the quick-transfer window and the tray.
+class Host : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString mainLabel = QStringLiteral("main");
+    static inline const QString quickTransferLabel = QStringLiteral("quick-transfer");
+
+    struct Options {
+        QString serviceUrl;
+        /// The page both windows load.
+        QUrl rootQml = QUrl(QStringLiteral("qrc:/Brisko/Main.qml"));
+        /// Whether the desktop shows notification-area icons.
+        bool trayAvailable = true;
+        /// The system's colour scheme for every window; not owned. The platform's when null.
+        ColorSchemeSource *colorScheme = nullptr;
+    };
+
+    /// \a storage is shared by every window and must outlive the host.
+    Host(PersistedStorage *storage, Options options, QObject *parent = nullptr);
+    ~Host() override;
+
+    /// Creates and shows the main window, then the tray; returns an error text, empty on success.
+    QString start();
+
+    HostWindow *mainWindow() const { return m_main.get(); }
+    /// The open quick-transfer window, or nullptr.
+    HostWindow *quickTransferWindow() const { return m_quickTransfer.get(); }
+    /// The tray, or nullptr when the desktop has no notification area.
+    TrayIcon *tray() const { return m_tray.get(); }
+
+    /// Brings the quick-transfer window forward, creating it when there is none; returns an error text.
+    QString openQuickTransfer();
+
+public slots:
+    /// Shows the main window and gives it the focus.
+    void showMain();
+    /// Signs out every open window, then shows the main window.
+    void logoutFromTray();
+    /// Ends the event loop with exit code 0; the pages are not asked.
+    void quit();
+
+signals:
+    /// Reaches every live window context once.
+    void trayLogout();
+
+private:
+    std::unique_ptr<HostWindow> createWindow(const QString &label, const QString &startPath, QString *error);
+    void onQuickTransferClosed();
+
+    PersistedStorage *m_storage;
+    Options m_options;
+    std::unique_ptr<ColorSchemeSource> m_ownColorScheme;
+    // Shared by every window's transfer engine.
+    std::unique_ptr<WebRtcRuntime> m_webrtc;
+    std::unique_ptr<DownloadFolder> m_downloads;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<HostWindow> m_main;
+    std::unique_ptr<HostWindow> m_quickTransfer;
+};

@@ -1,0 +1,47 @@
+#include "TrayIcon.h"
+
+#include <QAction>
+
+#include "AppIcon.h"
+#include "service/BuildInfo.h"
+
+TrayIcon::TrayIcon(QObject *parent)
+    : QObject(parent)
+{
+    addEntry(QStringLiteral("open"), QStringLiteral("Open %1").arg(BuildInfo::productName()), &TrayIcon::openRequested);
+    addEntry(QStringLiteral("quick_transfer"), QStringLiteral("Quick Transfer"), &TrayIcon::quickTransferRequested);
+    m_menu.addSeparator();
+    addEntry(QStringLiteral("logout"), QStringLiteral("Logout"), &TrayIcon::logoutRequested);
+    addEntry(QStringLiteral("quit"), QStringLiteral("Exit"), &TrayIcon::quitRequested);
+
+    m_icon.setIcon(AppIcon::icon());
+    m_icon.setToolTip(BuildInfo::productName());
+    m_icon.setContextMenu(&m_menu);
+    // The menu opens on its own; a left click additionally brings the main window back.
+    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit openRequested();
+    });
+}
+
+void TrayIcon::show()
+{
+    m_icon.show();
+}
+
+QAction *TrayIcon::action(const QString &id) const
+{
+    for (QAction *action : m_menu.actions()) {
+        if (action->objectName() == id)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction *TrayIcon::addEntry(const QString &id, const QString &label, void (TrayIcon::*signal)())
+{
+    QAction *action = m_menu.addAction(label);
+    action->setObjectName(id);
+    connect(action, &QAction::triggered, this, signal);
+    return action;
+}

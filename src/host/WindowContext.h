@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "Autostart.h"
+#include "LinkOpener.h"
+#include "WindowOps.h"
+#include "service/ServiceClient.h"
+#include "service/SessionStore.h"
+#include "service/ThemeStore.h"
+#include "transfer/RealtimeConnection.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferStore.h"
+
+class ColorSchemeSource;
+class DownloadFolder;
+class PersistedStorage;
+class QWindow;
+class WebRtcRuntime;
+
+/// Everything one window's page works with, exposed to its QML as `app`: the window's own chain of
+/// stores (theme, session, realtime connection, transfers) and the host services it may call.
+class WindowContext : public QObject
+{
+    Q_OBJECT
+    /// The window's label: "main" or "quick-transfer".
+    Q_PROPERTY(QString windowLabel READ windowLabel CONSTANT)
+    /// The colour-theme preference and the theme in force.
+    Q_PROPERTY(ThemeStore *themeStore READ themeStore CONSTANT)
+    /// Who is signed in within this window.
+    Q_PROPERTY(SessionStore *session READ session CONSTANT)
+    /// The service calls, with this window's bearer token.
+    Q_PROPERTY(ServiceClient *serviceClient READ serviceClient CONSTANT)
+    /// The window's realtime connection, open while the session holds a token.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime CONSTANT)
+    /// The window's transfers and incoming offers, bound to its realtime connection.
+    Q_PROPERTY(TransferStore *transferStore READ transferStore CONSTANT)
+    /// Operations on this window for the custom title bar.
+    Q_PROPERTY(WindowOps *windowOps READ windowOps CONSTANT)
+    /// Start-with-session registration.
+    Q_PROPERTY(Autostart *autostart READ autostart CONSTANT)
+    /// Opens web, e-mail and telephone links outside the app.
+    Q_PROPERTY(LinkOpener *linkOpener READ linkOpener CONSTANT)
+
+public:
+    /// What a window context is built from; the pointers are not owned.
+    struct Setup {
+        QString windowLabel;
+        /// The route the page starts on: "/" for the main window, "/quick-transfer" for the small one.
+        QString startPath;
+        QString serviceUrl;
+        PersistedStorage *storage = nullptr;
+        ColorSchemeSource *colorScheme = nullptr;
+        WebRtcRuntime *webrtc = nullptr;
+        /// Where received files are saved.
+        DownloadFolder *downloads = nullptr;
+        /// The window the operations act on.
+        QWindow *window = nullptr;
+        /// Opens or brings forward the quick-transfer window; returns an error text or an empty one.
+        std::function<QString()> openQuickTransfer;
+    };
+
+    explicit WindowContext(const Setup &setup, QObject *parent = nullptr);
+    ~WindowContext() override;
+
+    QString windowLabel() const { return m_windowLabel; }
+    ThemeStore *themeStore() const { return m_themeStore; }
+    SessionStore *session() const { return m_session; }
+    ServiceClient *serviceClient() const { return m_serviceClient; }
+    RealtimeConnection *realtime() const { return m_realtime; }
+    TransferEngine *transferEngine() const { return m_transferEngine; }
+    TransferStore *transferStore() const { return m_transferStore; }
+    WindowOps *windowOps() const { return m_windowOps; }
+    Autostart *autostart() const { return m_autostart; }
+    LinkOpener *linkOpener() const { return m_linkOpener; }
+
+    /// Opens the quick-transfer window, or brings it forward; returns an error text, empty on success.
+    Q_INVOKABLE QString openQuickTransfer();
+
+signals:
+    /// The tray's "Logout" was chosen; the window signs itself out.
+    void trayLogout();
+
+private:
+    QString m_windowLabel;
+    std::function<QString()> m_openQuickTransfer;
+    ThemeStore *m_themeStore = nullptr;
+    ServiceClient *m_serviceClient = nullptr;
+    SessionStore *m_session = nullptr;
+    RealtimeConnection *m_realtime = nullptr;
+    TransferEngine *m_transferEngine = nullptr;
+    TransferStore *m_transferStore = nullptr;
+    WindowOps *m_windowOps = nullptr;
+    Autostart *m_autostart = nullptr;
+    LinkOpener *m_linkOpener = nullptr;
+};

@@ -1,0 +1,312 @@
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "host/Host.h"
+#include "host/HostWindow.h"
+#include "host/TrayIcon.h"
+#include "host/WindowContext.h"
+#include "service/ColorSchemeSource.h"
+#include "service/MemoryKeyringBackend.h"
+#include "service/PersistedStorage.h"
+
+Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
+
+namespace {
+
+// One process's worth of host: its own storage, a fixed colour scheme, and a service address
+// on the loopback interface where nothing listens.
+struct HostFixture {
+    QTemporaryDir dir;
+    PersistedStorage storage{std::make_unique<MemoryKeyringBackend>(), dir.filePath(QStringLiteral("brisko.ini"))};
+    FixedColorSchemeSource colorScheme{QStringLiteral("dark")};
+    std::unique_ptr<Host> host;
+
+    explicit HostFixture(bool trayAvailable = true, const QUrl &rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")))
+    {
+        storage.loadSecrets();
+        Host::Options options;
+        options.serviceUrl = QStringLiteral("http://127.0.0.1:9");
+        options.rootQml = rootQml;
+        options.trayAvailable = trayAvailable;
+        options.colorScheme = &colorScheme;
+        host = std::make_unique<Host>(&storage, std::move(options));
+    }
+
+    QAction *action(const QString &id) const { return host->tray()->action(id); }
+};
+
+QString labelShownBy(HostWindow *window)
+{
+    return window->rootObject()->property("windowLabel").toString();
+}
+
+QPoint screenCenter()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().center();
+}
+
+// Runs the application's event loop until something ends it; returns the exit code asked for.
+int runUntilExit(const std::function<void()> &trigger)
+{
+    QTimer::singleShot(0, qApp, trigger);
+    // Only a guard against hanging when nothing ends the loop; 99 then fails the comparison.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startShowsTheMainWindow();
+    void closeHidesTheMainWindowAndKeepsItsPage_data();
+    void closeHidesTheMainWindowAndKeepsItsPage();
+    void trayMenuHasTheFourEntries();
+    void trayActivationShowsMainOnlyOnLeftClick_data();
+    void trayActivationShowsMainOnlyOnLeftClick();
+    void quickTransferOpensOnceAndComesForward();
+    void closingQuickTransferDestroysItsContext();
+    void trayLogoutReachesEveryWindowOnce();
+    void exitEndsWithCodeZero();
+    void withoutTrayClosingMainEndsTheProgram();
+    void pageLoadFailureStopsStartUp();
+};
+
+void TestHost::initTestCase()
+{
+    // As in the program: windows closing must not end the event loop on their own.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestHost::startShowsTheMainWindow()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    HostWindow *main = f.host->mainWindow();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    QCOMPARE(main->label(), QStringLiteral("main"));
+    QCOMPARE(main->title(), QStringLiteral("Brisko"));
+    QVERIFY(main->flags() & Qt::FramelessWindowHint);
+    QCOMPARE(main->size(), QSize(1200, 800));
+    QCOMPARE(main->minimumSize(), QSize(900, 600));
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->geometry().center(), screenCenter());
+    QVERIFY(!main->icon().isNull());
+    QCOMPARE(labelShownBy(main), QStringLiteral("main"));
+    QCOMPARE(main->rootObject()->property("resizable").toBool(), true);
+    QVERIFY(!f.host->quickTransferWindow());
+}
+
+void TestHost::closeHidesTheMainWindowAndKeepsItsPage_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("window manager") << "window";
+    QTest::newRow("title bar button") << "windowOps";
+}
+
+void TestHost::closeHidesTheMainWindowAndKeepsItsPage()
+{
+    QFETCH(QString, closeBy);
+
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    HostWindow *main = f.host->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QPointer<WindowContext> context = main->context();
+    QPointer<QQuickItem> page = main->rootObject();
+
+    if (closeBy == u"window")
+        QVERIFY(!main->close());
+    else
+        context->windowOps()->close();
+
+    QVERIFY(!main->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.host->mainWindow(), main);
+    QVERIFY(context);
+    QVERIFY(page);
+
+    f.action(QStringLiteral("open"))->trigger();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->context(), context.data());
+    QCOMPARE(main->rootObject(), page.data());
+}
+
+void TestHost::trayMenuHasTheFourEntries()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    TrayIcon *tray = f.host->tray();
+    QVERIFY(tray);
+    QCOMPARE(tray->icon()->toolTip(), QStringLiteral("Brisko"));
+    QVERIFY(!tray->icon()->icon().isNull());
+    QCOMPARE(tray->icon()->contextMenu(), tray->menu());
+
+    QStringList entries;
+    for (QAction *action : tray->menu()->actions()) {
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->shortcut().isEmpty());
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
+    }
+    QCOMPARE(entries, (QStringList{"open=Open Brisko", "quick_transfer=Quick Transfer", "-", "logout=Logout",
+                                   "quit=Exit"}));
+}
+
+void TestHost::trayActivationShowsMainOnlyOnLeftClick_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("left click") << QSystemTrayIcon::Trigger << true;
+    QTest::newRow("right click (menu)") << QSystemTrayIcon::Context << false;
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
+}
+
+void TestHost::trayActivationShowsMainOnlyOnLeftClick()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(bool, shown);
+
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    f.host->mainWindow()->close();
+    QVERIFY(!f.host->mainWindow()->isVisible());
+
+    emit f.host->tray()->icon()->activated(reason);
+    QCOMPARE(f.host->mainWindow()->isVisible(), shown);
+}
+
+void TestHost::quickTransferOpensOnceAndComesForward()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    // The main window being hidden has no bearing on the quick-transfer window.
+    f.host->mainWindow()->close();
+
+    f.action(QStringLiteral("quick_transfer"))->trigger();
+    HostWindow *quick = f.host->quickTransferWindow();
+    QVERIFY(quick);
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    QCOMPARE(quick->label(), QStringLiteral("quick-transfer"));
+    QCOMPARE(quick->title(), QStringLiteral("Quick Transfer"));
+    QVERIFY(quick->flags() & Qt::FramelessWindowHint);
+    QCOMPARE(quick->size(), QSize(400, 520));
+    QCOMPARE(quick->minimumSize(), QSize(400, 520));
+    QCOMPARE(quick->maximumSize(), QSize(400, 520));
+    QCOMPARE(quick->geometry().center(), screenCenter());
+    QCOMPARE(labelShownBy(quick), QStringLiteral("quick-transfer"));
+    QCOMPARE(quick->rootObject()->property("resizable").toBool(), false);
+    QVERIFY(!f.host->mainWindow()->isVisible());
+
+    // A second request, from the tray or from a page, brings the same window forward.
+    quick->hide();
+    f.action(QStringLiteral("quick_transfer"))->trigger();
+    QCOMPARE(f.host->quickTransferWindow(), quick);
+    QVERIFY(quick->isVisible());
+
+    quick->hide();
+    QCOMPARE(f.host->mainWindow()->context()->openQuickTransfer(), QString());
+    QCOMPARE(quick->context()->openQuickTransfer(), QString());
+    QCOMPARE(f.host->quickTransferWindow(), quick);
+    QVERIFY(quick->isVisible());
+}
+
+void TestHost::closingQuickTransferDestroysItsContext()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    QPointer<HostWindow> quick = f.host->quickTransferWindow();
+    QPointer<WindowContext> context = quick->context();
+    QPointer<RealtimeConnection> realtime = context->realtime();
+    QVERIFY(QTest::qWaitForWindowExposed(quick));
+    quick->setPosition(0, 0);
+
+    context->windowOps()->close();
+    QVERIFY(!f.host->quickTransferWindow());
+    QTRY_VERIFY(quick.isNull());
+    QVERIFY(context.isNull());
+    QVERIFY(realtime.isNull());
+    QVERIFY(f.host->mainWindow()->context());
+
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    HostWindow *fresh = f.host->quickTransferWindow();
+    QVERIFY(fresh);
+    QVERIFY(fresh->context());
+    QCOMPARE(fresh->size(), QSize(400, 520));
+    QCOMPARE(fresh->geometry().center(), screenCenter());
+    QCOMPARE(labelShownBy(fresh), QStringLiteral("quick-transfer"));
+}
+
+void TestHost::trayLogoutReachesEveryWindowOnce()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    HostWindow *main = f.host->mainWindow();
+    main->close();
+    QSignalSpy mainLogout(main->context(), &WindowContext::trayLogout);
+    QSignalSpy quickLogout(f.host->quickTransferWindow()->context(), &WindowContext::trayLogout);
+
+    f.action(QStringLiteral("logout"))->trigger();
+    QCOMPARE(mainLogout.size(), 1);
+    QCOMPARE(quickLogout.size(), 1);
+    QVERIFY(main->isVisible());
+
+    // A closed quick-transfer window no longer hears it.
+    f.host->quickTransferWindow()->close();
+    QCoreApplication::processEvents();
+    f.action(QStringLiteral("logout"))->trigger();
+    QCOMPARE(mainLogout.size(), 2);
+    QCOMPARE(quickLogout.size(), 1);
+}
+
+void TestHost::exitEndsWithCodeZero()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    QCOMPARE(runUntilExit([&f] { f.action(QStringLiteral("quit"))->trigger(); }), 0);
+}
+
+void TestHost::withoutTrayClosingMainEndsTheProgram()
+{
+    HostFixture f(false);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No notification area is available"));
+    QCOMPARE(f.host->start(), QString());
+    QVERIFY(!f.host->tray());
+    QVERIFY(f.host->mainWindow()->isVisible());
+
+    QCOMPARE(runUntilExit([&f] { f.host->mainWindow()->context()->windowOps()->close(); }), 0);
+}
+
+void TestHost::pageLoadFailureStopsStartUp()
+{
+    HostFixture f(true, QUrl(QStringLiteral("qrc:/test/Missing.qml")));
+    const QString error = f.host->start();
+    QVERIFY2(error.contains(QStringLiteral("main window")), qPrintable(error));
+    QVERIFY(!f.host->mainWindow());
+    QVERIFY(!f.host->tray());
+}
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"
