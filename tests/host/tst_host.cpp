@@ -83,6 +83,7 @@ private slots:
     void quickTransferOpensOnceAndComesForward();
     void closingQuickTransferDestroysItsContext();
     void trayLogoutReachesEveryWindowOnce();
+    void windowChainFollowsTheSessionToken();
     void exitEndsWithCodeZero();
     void withoutTrayClosingMainEndsTheProgram();
     void pageLoadFailureStopsStartUp();
@@ -278,6 +279,34 @@ void TestHost::trayLogoutReachesEveryWindowOnce()
     f.action(QStringLiteral("logout"))->trigger();
     QCOMPARE(mainLogout.size(), 2);
     QCOMPARE(quickLogout.size(), 1);
+}
+
+void TestHost::windowChainFollowsTheSessionToken()
+{
+    HostFixture f;
+    // A saved sign-in; the service cannot be reached, so the window keeps it unconfirmed.
+    f.storage.setValue(QStringLiteral("brisko_token"), QStringLiteral("saved-token"));
+    f.storage.setValue(QStringLiteral("brisko_user"), QStringLiteral(R"({"id":"u1","username":"ann"})"));
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+
+    for (HostWindow *window : {f.host->mainWindow(), f.host->quickTransferWindow()}) {
+        WindowContext *context = window->context();
+        QCOMPARE(context->session()->token(), QStringLiteral("saved-token"));
+        // Each window has a connection of its own, and its transfers are bound to it.
+        QVERIFY(context->realtime()->socket());
+        QCOMPARE(context->transferStore()->socket(), context->realtime()->socket());
+        QCOMPARE(context->transferEngine()->socket(), context->realtime()->socket());
+    }
+    QVERIFY(f.host->mainWindow()->context()->realtime()->socket()
+            != f.host->quickTransferWindow()->context()->realtime()->socket());
+
+    WindowContext *main = f.host->mainWindow()->context();
+    main->session()->logout();
+    QTRY_VERIFY(main->session()->token().isEmpty());
+    QVERIFY(!main->realtime()->socket());
+    QVERIFY(!main->transferStore()->socket());
+    QVERIFY(!main->transferEngine()->socket());
 }
 
 void TestHost::exitEndsWithCodeZero()
