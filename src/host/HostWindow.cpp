@@ -43,10 +43,10 @@ QString HostWindow::load(std::unique_ptr<WindowContext> context, const QUrl &sou
 
 void HostWindow::centerOnPrimaryScreen()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    setScreen(const_cast<QScreen *>(screen));
+    setScreen(screen);
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->availableGeometry().center());
     setPosition(frame.topLeft());
