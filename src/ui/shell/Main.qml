@@ -1,12 +1,40 @@
 import QtQuick
+import Brisko
 
-// The main window's content; the application shell replaces this once it lands.
+// Root of every window: applies the window's theme and shows the screen of the current route.
+// Everything per window is reached through the context property `app`.
 Rectangle {
-    color: "#0f0f14"
-    Text {
-        anchors.centerIn: parent
-        color: "#f4f4f5"
-        text: "Brisko"
-        font.pixelSize: 32
+    id: root
+
+    color: Theme.bgPrimary
+
+    Behavior on color { ColorAnimation { duration: Theme.durationThemeFade } }
+
+    Binding {
+        target: Theme
+        property: "resolved"
+        value: app.themeStore.resolvedTheme
+    }
+
+    RoutePages { id: pages }
+
+    // The nested routes all map to the same frame, so moving between them keeps AppLayout alive.
+    Loader {
+        anchors.fill: parent
+        sourceComponent: app.navigation.route === "/login" ? pages.signIn
+                       : app.navigation.route === "/register" ? pages.register
+                       : app.navigation.route === "/quick-transfer" ? guardedQuickTransfer
+                       : guardedFrame
+    }
+
+    Component {
+        id: guardedQuickTransfer
+        RouteGuard { content: pages.quickTransfer }
+    }
+    Component {
+        id: guardedFrame
+        RouteGuard {
+            content: Component { AppLayout { pages: pages } }
+        }
     }
 }

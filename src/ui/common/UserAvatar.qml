@@ -1,0 +1,69 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Brisko
+
+/// A user's round avatar: the profile picture cropped to the circle, else the initial on the accent gradient.
+Item {
+    id: avatar
+
+    /// The user record (may be absent).
+    property var user
+    /// Diameter in pixels.
+    property real size: Theme.avatarMd
+    /// Letter size; 0.4 × the diameter unless a larger look fixes it.
+    property real letterSize: 0.4 * size
+
+    readonly property string picture: Format.avatarPicture(user ?? {})
+    readonly property string initial: Format.avatarInitial(user ?? {})
+    readonly property bool showsPicture: picture.length > 0
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+    Accessible.role: Accessible.Graphic
+    Accessible.name: showsPicture ? (user.username ?? "") : initial
+
+    Rectangle {
+        id: disc
+        anchors.fill: parent
+        radius: width / 2
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.accentGradientStart }
+            GradientStop { position: 1; color: Theme.accentGradientEnd }
+        }
+
+        Text {
+            anchors.centerIn: parent
+            visible: !avatar.showsPicture
+            text: avatar.initial
+            color: Theme.textOnAccent
+            font.pixelSize: avatar.letterSize
+            font.weight: Theme.weightBold
+        }
+    }
+
+    Image {
+        id: photo
+        anchors.fill: parent
+        visible: false
+        source: avatar.picture
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        smooth: true
+        mipmap: true
+    }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+    OpacityMask {
+        anchors.fill: parent
+        visible: avatar.showsPicture
+        source: photo
+        maskSource: mask
+    }
+}

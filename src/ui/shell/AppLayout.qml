@@ -1,0 +1,55 @@
+import QtQuick
+import Brisko
+
+/// The signed-in frame of the main window: title bar, sidebar, the scrolling page area and the overlays.
+Item {
+    id: layout
+
+    /// The route table's screens.
+    required property RoutePages pages
+
+    ScrollArea {
+        id: pageArea
+        objectName: "pageArea"
+        x: Theme.sidebarWidth
+        y: Theme.titlebarHeight
+        width: layout.width - Theme.sidebarWidth
+        height: layout.height - Theme.titlebarHeight
+        contentHeight: Math.max(switcher.implicitHeight, height - 2 * Theme.pad3xl) + 2 * Theme.pad3xl
+
+        PageSwitcher {
+            id: switcher
+            x: Theme.pad3xl
+            y: Theme.pad3xl
+            width: pageArea.width - 2 * Theme.pad3xl
+            height: Math.max(implicitHeight, pageArea.height - 2 * Theme.pad3xl)
+            route: app.navigation.route
+            pageForRoute: layout.pages.pageForRoute
+        }
+    }
+
+    Sidebar {
+        x: 0
+        y: Theme.titlebarHeight
+        height: layout.height - Theme.titlebarHeight
+        z: 50
+    }
+
+    Loader {
+        anchors.fill: parent
+        z: 9998
+        sourceComponent: layout.pages.transferProgress
+    }
+    Loader {
+        anchors.fill: parent
+        z: 9999
+        sourceComponent: layout.pages.incomingOffers
+    }
+
+    TitleBar {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 9999
+    }
+}

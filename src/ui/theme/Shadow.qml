@@ -1,0 +1,27 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Brisko
+
+/// Soft drop shadow under a rounded rectangle; place it before its target so it draws below.
+RectangularGlow {
+    id: shadow
+
+    /// The surface that casts the shadow.
+    property Item target
+    /// Vertical offset of the shadow, in pixels.
+    property real offsetY: Theme.shadowLgOffset
+    /// Blur distance of the shadow, in pixels.
+    property real blur: Theme.shadowLgBlur
+    /// Corner radius of the target.
+    property real radius: Theme.radiusLg
+
+    x: target ? target.x : 0
+    y: target ? target.y + offsetY : 0
+    width: target ? target.width : 0
+    height: target ? target.height : 0
+    visible: target ? target.visible && target.opacity > 0 : false
+    glowRadius: blur / 2
+    spread: 0
+    cornerRadius: radius + glowRadius
+    color: Theme.shadowLgColor
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtTest
+import Brisko
+
+// Picture or initial, by the user record.
+Item {
+    id: root
+    width: 400
+    height: 400
+
+    Component {
+        id: avatarComponent
+        UserAvatar {}
+    }
+
+    TestCase {
+        name: "UserAvatar"
+        when: windowShown
+
+        function test_content_data() {
+            return [
+                { tag: "no user", user: null, picture: false, letter: "?" },
+                { tag: "empty name", user: { username: "" }, picture: false, letter: "?" },
+                { tag: "lower-case é", user: { username: "élise" }, picture: false, letter: "É" },
+                { tag: "ten-character picture", user: { username: "bob", profilePicture: "0123456789" }, picture: false, letter: "B" },
+                { tag: "picture address", user: { username: "bob", profilePicture: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==" }, picture: true, letter: "B" }
+            ]
+        }
+
+        function test_content(data) {
+            const avatar = createTemporaryObject(avatarComponent, root, { user: data.user, size: 56 })
+            compare(avatar.showsPicture, data.picture)
+            compare(avatar.initial, data.letter)
+            compare(avatar.width, 56)
+            compare(avatar.letterSize, 0.4 * 56)
+        }
+    }
+}

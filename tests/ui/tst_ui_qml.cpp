@@ -1,0 +1,21 @@
+#include "theme/Typography.h"
+
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(BriskoPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { Typography::installApplicationFonts(); }
+    // The module lives at qrc:/Brisko, so its qmldir is found from the resource root.
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(brisko_ui, Setup)
+
+#include "tst_ui_qml.moc"
