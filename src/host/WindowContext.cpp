@@ -4,6 +4,7 @@
 
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
+#include "shell/TrayLogoutListener.h"
 
 WindowContext::WindowContext(const Setup &setup, QObject *parent)
     : QObject(parent)
@@ -11,6 +12,7 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     , m_openQuickTransfer(setup.openQuickTransfer)
 {
     // Each store is built after the ones it reads, and children are destroyed in reverse order.
+    m_navigation = new Navigation(setup.startPath, this);
     m_themeStore = new ThemeStore(setup.storage, setup.colorScheme, this);
     m_serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
     m_session = new SessionStore(m_serviceClient, setup.storage, this);
@@ -30,6 +32,8 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     m_windowOps = new WindowOps(setup.window, this);
     m_autostart = new Autostart({}, this);
     m_linkOpener = new LinkOpener(this);
+    m_trayLogoutListener = new TrayLogoutListener(m_session, m_navigation, this);
+    connect(this, &WindowContext::trayLogout, m_trayLogoutListener, &TrayLogoutListener::onTrayLogout);
 
     m_session->restore();
 }

@@ -7,6 +7,7 @@
 #include "Autostart.h"
 #include "LinkOpener.h"
 #include "WindowOps.h"
+#include "shell/Navigation.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
 #include "service/ThemeStore.h"
@@ -18,6 +19,7 @@ class ColorSchemeSource;
 class DownloadFolder;
 class PersistedStorage;
 class QWindow;
+class TrayLogoutListener;
 class WebRtcRuntime;
 
 /// Everything one window's page works with, exposed to its QML as `app`: the window's own chain of
@@ -27,6 +29,8 @@ class WindowContext : public QObject
     Q_OBJECT
     /// The window's label: "main" or "quick-transfer".
     Q_PROPERTY(QString windowLabel READ windowLabel CONSTANT)
+    /// Where the page is: the route on screen and the history.
+    Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
     /// The colour-theme preference and the theme in force.
     Q_PROPERTY(ThemeStore *themeStore READ themeStore CONSTANT)
     /// Who is signed in within this window.
@@ -66,6 +70,7 @@ public:
     ~WindowContext() override;
 
     QString windowLabel() const { return m_windowLabel; }
+    Navigation *navigation() const { return m_navigation; }
     ThemeStore *themeStore() const { return m_themeStore; }
     SessionStore *session() const { return m_session; }
     ServiceClient *serviceClient() const { return m_serviceClient; }
@@ -86,6 +91,7 @@ signals:
 private:
     QString m_windowLabel;
     std::function<QString()> m_openQuickTransfer;
+    Navigation *m_navigation = nullptr;
     ThemeStore *m_themeStore = nullptr;
     ServiceClient *m_serviceClient = nullptr;
     SessionStore *m_session = nullptr;
@@ -95,4 +101,5 @@ private:
     WindowOps *m_windowOps = nullptr;
     Autostart *m_autostart = nullptr;
     LinkOpener *m_linkOpener = nullptr;
+    TrayLogoutListener *m_trayLogoutListener = nullptr;
 };

@@ -84,6 +84,7 @@ private slots:
     void closingQuickTransferDestroysItsContext();
     void trayLogoutReachesEveryWindowOnce();
     void windowChainFollowsTheSessionToken();
+    void trayLogoutSignsOutEveryWindow();
     void exitEndsWithCodeZero();
     void withoutTrayClosingMainEndsTheProgram();
     void pageLoadFailureStopsStartUp();
@@ -215,6 +216,7 @@ void TestHost::quickTransferOpensOnceAndComesForward()
     QCOMPARE(quick->maximumSize(), QSize(400, 520));
     QCOMPARE(quick->geometry().center(), screenCenter());
     QCOMPARE(labelShownBy(quick), QStringLiteral("quick-transfer"));
+    QCOMPARE(quick->context()->navigation()->path(), QStringLiteral("/quick-transfer"));
     QCOMPARE(quick->rootObject()->property("resizable").toBool(), false);
     QVERIFY(!f.host->mainWindow()->isVisible());
 
@@ -307,6 +309,26 @@ void TestHost::windowChainFollowsTheSessionToken()
     QVERIFY(!main->realtime()->socket());
     QVERIFY(!main->transferStore()->socket());
     QVERIFY(!main->transferEngine()->socket());
+}
+
+void TestHost::trayLogoutSignsOutEveryWindow()
+{
+    HostFixture f;
+    f.storage.setValue(QStringLiteral("brisko_token"), QStringLiteral("saved-token"));
+    f.storage.setValue(QStringLiteral("brisko_user"), QStringLiteral(R"({"id":"u1","username":"ann"})"));
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    WindowContext *main = f.host->mainWindow()->context();
+    WindowContext *quick = f.host->quickTransferWindow()->context();
+    QVERIFY(main->session()->signedIn());
+    QVERIFY(quick->session()->signedIn());
+
+    f.action(QStringLiteral("logout"))->trigger();
+    QTRY_VERIFY(!main->session()->signedIn() && !quick->session()->signedIn());
+    QVERIFY(main->session()->token().isEmpty());
+    QVERIFY(quick->session()->token().isEmpty());
+    QVERIFY(!main->realtime()->socket());
+    QVERIFY(!quick->realtime()->socket());
 }
 
 void TestHost::exitEndsWithCodeZero()
