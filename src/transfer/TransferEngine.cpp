@@ -616,13 +616,24 @@ void TransferEngine::cleanupTransfer(const QString &transferId)
     m_speedTrackers.remove(transferId);
 }
 
-void TransferEngine::scheduleCleanup(const QString &transferId)
+void TransferEngine::scheduleCleanup(const QString &transferId, qint64 lastBuffered)
 {
     const QPointer<PeerConnection> peer = m_peers.value(transferId);
-    QTimer::singleShot(CleanupDelayMs, this, [this, transferId, peer] {
+    QTimer::singleShot(CleanupDelayMs, this, [this, transferId, peer, lastBuffered] {
         // Only the connection this completion belonged to; the id may have been reused.
-        if (peer && m_peers.value(transferId) == peer)
-            cleanupTransfer(transferId);
+        if (!peer || m_peers.value(transferId) != peer)
+            return;
+        // On a slow link the tail of the file may still sit in the channel's queue when the delay
+        // ends; closing then would cut the receiver's copy short. Wait while the queue keeps draining.
+        const QPointer<DataChannel> channel = m_channels.value(transferId);
+        const qint64 buffered = channel && channel->state() == DataChannel::State::Open
+                                    ? static_cast<qint64>(channel->bufferedAmount())
+                                    : 0;
+        if (buffered > 0 && (lastBuffered < 0 || buffered < lastBuffered)) {
+            scheduleCleanup(transferId, buffered);
+            return;
+        }
+        cleanupTransfer(transferId);
     });
 }
 

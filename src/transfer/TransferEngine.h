@@ -93,7 +93,9 @@ private:
     void finishReceive(const QString &transferId, const QString &savedPath);
     void failTransfer(const QString &transferId, const QString &reason);
     void cleanupTransfer(const QString &transferId);
-    void scheduleCleanup(const QString &transferId);
+    /// Releases the transfer after the cleanup delay, but never while the channel still drains
+    /// bytes towards the peer (\a lastBuffered is what was still queued at the previous check).
+    void scheduleCleanup(const QString &transferId, qint64 lastBuffered = -1);
     double updateSpeed(const QString &transferId, qint64 totalBytes);
     void sendStatus(const QString &transferId, const QString &status);
     void emitEvent(const QString &type, const QString &transferId);
