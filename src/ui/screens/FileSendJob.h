@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChosenFileListModel.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TransferStore;
+class TransfersApi;
+
+/// Sends a list of files to one friend: for each file in turn it records the transfer on the
+/// service, then hands the file to the transfer store without waiting for the transfer itself.
+class FileSendJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// \a api and \a store are not owned; a job whose store has gone fails at its next file.
+    FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId, const QString &peerName,
+                const QList<ChosenFile> &files, QObject *parent = nullptr);
+
+    /// Starts with the first file.
+    void start();
+
+    /// The transfer id for a recorded transfer: its own id, or a fresh random UUID when it has none.
+    static QString transferIdFor(const QJsonObject &record);
+
+signals:
+    /// Every file has been handed over.
+    void finished();
+    /// A service call failed or answered without a transfer record; later files were not touched.
+    void failed(const QString &error);
+
+private:
+    void sendNext();
+
+    QPointer<TransfersApi> m_api;
+    QPointer<TransferStore> m_store;
+    QString m_peerId;
+    QString m_peerName;
+    QList<ChosenFile> m_files;
+    int m_next = 0;
+};

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brisko
+
+/// One transfer's progress: direction and name, the gliding bar and the status line.
+Item {
+    id: card
+
+    property string fileName
+    property real fileSize
+    /// "send" or "receive".
+    property string direction
+    /// Fraction done, 0 to 1.
+    property real progress
+    property real bytesTransferred
+    /// "connecting", "transferring", "completed" or "failed".
+    property string status
+    /// Bytes per second.
+    property real speed
+
+    readonly property bool finished: ProgressText.finished(status)
+    readonly property bool failed: status === "failed"
+    /// Longest the file name gets before it is cut.
+    readonly property int fileNameWidth: 200
+
+    /// The dismiss cross was pressed.
+    signal dismissRequested()
+
+    implicitHeight: column.implicitHeight + 2 * Theme.spacingLg
+
+    Shadow {
+        target: surface
+        radius: Theme.radiusMd
+        offsetY: Theme.progressShadowOffset
+        blur: Theme.progressShadowBlur
+        color: Theme.progressCardShadow
+    }
+    Rectangle {
+        id: surface
+        anchors.fill: parent
+        radius: Theme.radiusMd
+        color: Theme.bgSecondary
+        border.width: Theme.borderWidth
+        border.color: Theme.border
+
+        HoverHandler {}
+        TapHandler {}
+    }
+
+    ColumnLayout {
+        id: column
+        x: Theme.spacingXxl
+        y: Theme.spacingLg
+        width: parent.width - 2 * Theme.spacingXxl
+        spacing: Theme.spacingSm
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSm
+
+            Icon {
+                name: card.direction === "send" ? "arrow-up" : "arrow-down"
+                size: Theme.iconSmall
+                color: card.direction === "send" ? Theme.accent : Theme.success
+            }
+            Text {
+                Layout.maximumWidth: card.fileNameWidth
+                text: card.fileName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.textPrimary
+                font.pixelSize: Theme.fontSizeLabel
+                font.weight: Theme.weightBold
+                ToolTip.visible: nameHover.hovered
+                ToolTip.text: card.fileName
+
+                HoverHandler { id: nameHover }
+            }
+            Item { Layout.fillWidth: true }
+            AppButton {
+                objectName: "dismissButton"
+                visible: card.finished
+                variant: "plain"
+                small: true
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 0
+                bottomPadding: 0
+                implicitWidth: Theme.iconTiny
+                implicitHeight: Theme.iconTiny
+                hoverScale: 1.15
+                pressScale: 0.9
+                Accessible.name: "Dismiss"
+                contentItem: Icon {
+                    name: "cross"
+                    size: Theme.iconTiny
+                    color: Theme.textMuted
+                }
+                background: Item {}
+                onClicked: card.dismissRequested()
+            }
+        }
+
+        // The track and its fill, which grows from nothing and glides to each new width.
+        Rectangle {
+            id: track
+            Layout.fillWidth: true
+            implicitHeight: Theme.spacingXs
+            radius: Theme.spacingTiny
+            color: Theme.bgTertiary
+
+            Rectangle {
+                objectName: "progressFill"
+                height: parent.height
+                radius: parent.radius
+                width: shown ? track.width * ProgressText.percent(card.progress) / 100 : 0
+                color: card.failed ? Theme.danger : Theme.accent
+                gradient: card.failed ? null : accentGradient
+
+                property bool shown: false
+                Component.onCompleted: shown = true
+
+                Behavior on width { NumberAnimation { duration: Theme.durationProgress; easing.type: Easing.OutQuad } }
+            }
+            Gradient {
+                id: accentGradient
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.accentGradientStart }
+                GradientStop { position: 1; color: Theme.accentGradientEnd }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingSm
+
+            Icon {
+                visible: card.finished
+                name: card.failed ? "exclamation-circle" : "check"
+                size: Theme.iconSmall
+                color: card.failed ? Theme.danger : Theme.success
+            }
+            Icon {
+                visible: !card.finished
+                name: "loader-ring"
+                size: Theme.iconSmall
+                color: Theme.accent
+
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: Theme.durationTransferSpin
+                    loops: Animation.Infinite
+                    running: !card.finished
+                }
+            }
+            Text {
+                objectName: "statusLine"
+                Layout.fillWidth: true
+                text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize)
+                elide: Text.ElideRight
+                color: Theme.textMuted
+                font.pixelSize: Theme.fontSizeXs
+            }
+            Text {
+                objectName: "sideText"
+                text: ProgressText.sideText(card.status, card.speed, card.fileSize)
+                color: Theme.textMuted
+                font.pixelSize: Theme.fontSizeXs
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+/// The texts of a transfer progress card, from the transfer's status, progress, sizes and speed.
+class ProgressText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ProgressText(QObject *parent = nullptr);
+
+    /// Progress (0 to 1) as a whole percentage, halves rounded upward.
+    Q_INVOKABLE static int percent(double progress);
+    /// Whether a transfer in \a status has ended, well or not.
+    Q_INVOKABLE static bool finished(const QString &status);
+    /// The meta line: "Complete", "Failed", or for example "42% · 10.5 MB / 25 MB".
+    Q_INVOKABLE static QString statusLine(const QString &status, double progress, double bytesTransferred,
+                                          double fileSize);
+    /// The right-hand text: the size once finished, the speed while running and above 0, else nothing.
+    Q_INVOKABLE static QString sideText(const QString &status, double speed, double fileSize);
+};

@@ -1,0 +1,70 @@
+import QtQuick
+import Brisko
+import Brisko.Host
+
+/// The quick-transfer window's own title bar: the whole bar moves the window, except the close button.
+Rectangle {
+    id: bar
+
+    implicitHeight: Theme.titlebarHeight
+    color: Theme.bgSecondary
+
+    DragRegion {
+        objectName: "quickDragRegion"
+        anchors.fill: parent
+    }
+
+    Divider {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    // The brand takes no pointer input, so presses on it move the window.
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.titlebarBrandPadding
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacingSm
+        enabled: false
+
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "lightning"
+            size: Theme.iconSmall
+            color: Theme.accent
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Quick Send"
+            color: Theme.accent
+            font.pixelSize: Theme.fontSizeLabel
+            font.weight: Theme.weightBold
+        }
+    }
+
+    AppButton {
+        objectName: "quickCloseButton"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.spacingSm
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: Theme.iconXxl
+        implicitHeight: implicitWidth
+        variant: "plain"
+        leftPadding: 0
+        rightPadding: 0
+        topPadding: 0
+        bottomPadding: 0
+        Accessible.name: "Close"
+        contentItem: Icon {
+            name: "cross"
+            size: Theme.iconSmall
+            color: parent.hovered ? Theme.onAccent : Theme.textMuted
+        }
+        background: Rectangle {
+            radius: Theme.radiusSm
+            color: parent.hovered ? Theme.closeHover : Theme.transparent
+        }
+        onClicked: app.windowOps.close()
+    }
+}

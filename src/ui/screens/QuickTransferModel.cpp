@@ -1,0 +1,26 @@
+#include "QuickTransferModel.h"
+
+#include "service/FriendsApi.h"
+#include "service/ServiceReply.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+QuickTransferModel::QuickTransferModel(QObject *parent)
+    : FileSendModel({ QStringLiteral("Quick send error:"), NoticeMs, false }, parent)
+{
+}
+
+void QuickTransferModel::start()
+{
+    if (m_started || !friendsApi())
+        return;
+    m_started = true;
+    ServiceReply *reply = friendsApi()->getFriends();
+    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &value) {
+        setFriends(value.toArray().toVariantList());
+    });
+    connect(reply, &ServiceReply::failed, this, [](const ServiceError &error) {
+        qWarning().noquote() << error.message;
+    });
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Brisko
+
+// The quick-transfer window's content at /quick-transfer: friend chips, the drop zone and the send.
+Rectangle {
+    id: screen
+
+    color: Theme.bgPrimary
+
+    QuickTransferModel {
+        id: quickSend
+        client: app.serviceClient
+        transferStore: app.transferStore
+    }
+
+    FileDialog {
+        id: picker
+        title: "Choose files to send"
+        fileMode: FileDialog.OpenFiles
+        onAccepted: quickSend.addFiles(selectedFiles)
+    }
+
+    QuickTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+
+    ScrollArea {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 2 * Theme.padLg
+
+        ColumnLayout {
+            id: column
+            x: Theme.padXl
+            y: Theme.padLg
+            width: body.width - 2 * Theme.padXl
+            height: Math.max(implicitHeight, body.height - 2 * Theme.padLg)
+            spacing: Theme.padLg
+
+            Text {
+                text: "Send to"
+                color: Theme.textSecondary
+                font.capitalization: Font.AllUppercase
+                font.pixelSize: Theme.fontSizeSm
+                font.weight: Theme.weightBold
+                font.letterSpacing: 0.05 * Theme.fontSizeSm
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: Theme.spacingSm
+
+                Repeater {
+                    model: quickSend.friends
+                    delegate: FriendChip {
+                        required property var modelData
+                        required property int index
+                        objectName: "friendChip"
+                        user: modelData.user
+                        active: quickSend.selectedIndex === index
+                        onClicked: quickSend.selectFriend(index)
+                    }
+                }
+                Text {
+                    visible: quickSend.friends.length === 0
+                    text: "No friends yet"
+                    color: Theme.textMuted
+                    font.pixelSize: Theme.fontSizeSm
+                }
+            }
+
+            QuickDropZone {
+                objectName: "quickDropZone"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: minimumHeight
+                screenModel: quickSend
+                onBrowseRequested: picker.open()
+            }
+
+            AppButton {
+                objectName: "quickSendButton"
+                Layout.fillWidth: true
+                text: "Send It"
+                iconName: "paper-plane"
+                iconSize: Theme.iconMedium
+                busy: quickSend.sending
+                enabled: quickSend.canSend
+                hoverScale: 1.02
+                pressScale: 0.97
+                onClicked: quickSend.send()
+            }
+
+            Text {
+                objectName: "sentLine"
+                Layout.alignment: Qt.AlignHCenter
+                text: "Sent!"
+                color: Theme.success
+                font.pixelSize: Theme.fontSizeSm
+                font.weight: Theme.weightBold
+                visible: opacity > 0
+                opacity: quickSend.sentNotice ? 1 : 0
+                transform: Translate { y: quickSend.sentNotice ? 0 : 6; Behavior on y { QuickEase {} } }
+
+                Behavior on opacity { QuickEase {} }
+            }
+        }
+    }
+}

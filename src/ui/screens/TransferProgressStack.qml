@@ -1,0 +1,58 @@
+import QtQuick
+import Brisko
+
+/// Every transfer of the window's transfer store as a progress card at the bottom right, in the
+/// store's order. Only the cards take the pointer.
+Item {
+    id: stack
+
+    /// The window's transfer store.
+    property QtObject store
+
+    /// Width of the cards.
+    readonly property int cardWidth: 320
+    /// How far a card travels while it enters or leaves.
+    readonly property int travel: 40
+
+    ListView {
+        id: list
+        objectName: "progressList"
+        visible: count > 0
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.margins: Theme.padLg
+        width: stack.cardWidth
+        height: Math.min(contentHeight, stack.height - Theme.titlebarHeight - 2 * Theme.padLg)
+        interactive: false
+        spacing: Theme.spacingMd
+        model: stack.store ? stack.store.transfers : null
+
+        delegate: ProgressCard {
+            required property var model
+            required fileName
+            required fileSize
+            required direction
+            required progress
+            required bytesTransferred
+            required status
+            required speed
+            width: list.width
+            onDismissRequested: stack.store.dismissTransfer(model.id)
+        }
+
+        // Cards slide in from the right while fading in, and leave the same way.
+        add: Transition {
+            id: entry
+            SpringTransition { property: "opacity"; from: 0; to: 1 }
+            SpringTransition { property: "x"; from: entry.ViewTransition.destination.x + stack.travel }
+        }
+        remove: Transition {
+            id: exit
+            SpringTransition { property: "opacity"; to: 0 }
+            SpringTransition { property: "x"; to: exit.ViewTransition.item.x + stack.travel }
+        }
+        displaced: Transition {
+            SpringTransition { property: "y" }
+        }
+    }
+}

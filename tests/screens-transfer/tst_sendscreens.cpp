@@ -1,0 +1,675 @@
+// Send Files and quick-transfer view-models: loading, friend choice, the file list, drag depth,
+// the per-file send with its failure and UUID fallback, the notices; plus the progress card texts.
+// Transfers are handed to a store whose engine has no realtime connection: each hand-over then
+// comes back at once as operationFailed(transferId, "Not connected"), which shows the ids and
+// their order without a peer.
+
+#include "RecordingServer.h"
+#include "TestService.h"
+#include "TestWindow.h"
+
+#include "ChosenFileListModel.h"
+#include "FileDragTracker.h"
+#include "ProgressText.h"
+#include "QuickTransferModel.h"
+#include "SendFilesModel.h"
+#include "transfer/DownloadFolder.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferStore.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QString closedPortUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+/// A transfer store whose engine is not attached to any realtime connection.
+struct DetachedStore
+{
+    DetachedStore() : engine(nullptr, &downloads, {}), store(&engine) {}
+
+    /// The transfer ids handed over so far, in order.
+    QStringList handedOver() const
+    {
+        QStringList ids;
+        for (const QList<QVariant> &call : spy)
+            ids.append(call.at(0).toString());
+        return ids;
+    }
+
+    DownloadFolder downloads;
+    TransferEngine engine;
+    TransferStore store;
+    QSignalSpy spy { &store, &TransferStore::operationFailed };
+};
+
+} // namespace
+
+class SendScreensTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void summary_data();
+    void summary();
+    void chosenFiles();
+    void dragDepth_data();
+    void dragDepth();
+    void progressTexts_data();
+    void progressTexts();
+    void recentRow_data();
+    void recentRow();
+
+    void loadsBothLists();
+    void loadFailure_data();
+    void loadFailure();
+    void friendChoiceAndBack();
+    void sendsInOrder();
+    void uuidWhenRecordHasNoId();
+    void answerWithoutRecord();
+    void failureOnSecondOfThree();
+    void leavingDuringSend();
+
+    void quickRules();
+    void quickSendsToFriendChosenLast();
+    void quickSendDoesNotReload();
+    void quickLoadFailure();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    int indexOf(const FileSendModel &model, const QString &username) const;
+    QStringList historyNames(const TestService::Account &account, int count);
+
+    TestService m_service;
+    TestService::Account m_ann;
+    TestService::Account m_ben;
+    TestService::Account m_cat;
+    QTemporaryDir m_files;
+};
+
+void SendScreensTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_ann = m_service.registerUser(QStringLiteral("ann"));
+    m_ben = m_service.registerUser(QStringLiteral("ben"));
+    m_cat = m_service.registerUser(QStringLiteral("cat"));
+    m_service.befriend(m_ann, m_ben);
+    m_service.befriend(m_ann, m_cat);
+}
+
+QString SendScreensTest::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return file.fileName();
+}
+
+int SendScreensTest::indexOf(const FileSendModel &model, const QString &username) const
+{
+    const QVariantList friends = model.friends();
+    for (int i = 0; i < friends.size(); ++i) {
+        if (friends.at(i).toMap().value("user").toMap().value("username").toString() == username)
+            return i;
+    }
+    return -1;
+}
+
+QStringList SendScreensTest::historyNames(const TestService::Account &account, int count)
+{
+    const TestService::Answer answer =
+        m_service.request("GET", QStringLiteral("/transfers?limit=%1").arg(count), account.token);
+    QStringList names;
+    const QJsonArray records = answer.body.toObject().value("transfers").toArray();
+    for (const QJsonValue &record : records)
+        names.prepend(record.toObject().value("fileName").toString()); // the service lists newest first
+    return names;
+}
+
+void SendScreensTest::summary_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("one empty file") << 1 << qint64(0) << "1 file · 0 B";
+    QTest::newRow("one file") << 1 << qint64(2048) << "1 file · 2 KB";
+    QTest::newRow("two files, 1.5 MB") << 2 << qint64(1572864) << "2 files · 1.5 MB";
+    QTest::newRow("ten files") << 10 << qint64(1073741824) << "10 files · 1 GB";
+}
+
+void SendScreensTest::summary()
+{
+    QFETCH(int, count);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, summary);
+    QCOMPARE(ChosenFileListModel::summaryText(count, bytes), summary);
+}
+
+void SendScreensTest::chosenFiles()
+{
+    const QString text = writeFile("notes.txt", "hello");
+    const QString unknown = writeFile("blob.zzqx", "abc");
+    const QString empty = writeFile("empty.png", "");
+    ChosenFileListModel files;
+
+    // Picker order, repeats kept, folders and remote links passed over.
+    files.appendUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(m_files.path()),
+                       QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(unknown),
+                       QUrl::fromLocalFile(text), QUrl::fromLocalFile(empty) });
+    QCOMPARE(files.rowCount(), 4);
+    const QList<ChosenFile> &list = files.files();
+    QCOMPARE(list.at(0).name, QStringLiteral("notes.txt"));
+    QCOMPARE(list.at(0).type, QStringLiteral("text/plain"));
+    QCOMPARE(list.at(0).size, qint64(5));
+    QCOMPARE(list.at(1).type, QString());
+    QCOMPARE(list.at(2).path, list.at(0).path);
+    QCOMPARE(list.at(3).type, QStringLiteral("image/png"));
+    QCOMPARE(files.data(files.index(3), ChosenFileListModel::SizeTextRole).toString(), QStringLiteral("0 B"));
+    QCOMPARE(files.summary(), QStringLiteral("4 files · 13 B"));
+
+    // Removal is by position: the second "notes.txt" goes, the first stays.
+    files.removeAt(2);
+    files.removeAt(7);
+    QCOMPARE(files.rowCount(), 3);
+    QCOMPARE(files.files().at(0).name, QStringLiteral("notes.txt"));
+    QCOMPARE(files.files().at(2).name, QStringLiteral("empty.png"));
+}
+
+void SendScreensTest::dragDepth_data()
+{
+    QTest::addColumn<QString>("steps"); // E = enter with files, T = enter with text, L = leave, D = drop
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("depth");
+
+    QTest::newRow("enter with files") << "E" << true << 1;
+    QTest::newRow("enter with text") << "T" << false << 1;
+    QTest::newRow("into a child, out of the card") << "EEL" << true << 1;
+    QTest::newRow("into a child and back out, then away") << "EELL" << false << 0;
+    QTest::newRow("more leaves than enters") << "ELLL" << false << 0;
+    QTest::newRow("leave after clamping, enter again") << "ELLE" << true << 1;
+    QTest::newRow("text over a child") << "TTL" << false << 1;
+    QTest::newRow("drop ends the drag") << "EED" << false << 0;
+}
+
+void SendScreensTest::dragDepth()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, active);
+    QFETCH(int, depth);
+
+    FileDragTracker tracker;
+    for (const QChar step : steps) {
+        if (step == 'E' || step == 'T')
+            QVERIFY(tracker.enter(step == 'E'));
+        else if (step == 'L')
+            tracker.leave();
+        else
+            QVERIFY(tracker.drop());
+    }
+    QCOMPARE(tracker.dragActive(), active);
+    QCOMPARE(tracker.dragDepth(), depth);
+
+    // A disabled target refuses every drag and forgets the one in progress.
+    tracker.setEnabled(false);
+    QVERIFY(!tracker.enter(true));
+    QVERIFY(!tracker.drop());
+    QVERIFY(!tracker.dragActive());
+    QCOMPARE(tracker.dragDepth(), 0);
+}
+
+void SendScreensTest::progressTexts_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("bytes");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("side");
+
+    QTest::newRow("connecting") << "connecting" << 0.0 << 0.0 << 26214400.0 << 0.0 << "0% · 0 B / 25 MB" << "";
+    QTest::newRow("running, no speed yet") << "transferring" << 0.42 << 11010048.0 << 26214400.0 << 0.0
+                                           << "42% · 10.5 MB / 25 MB" << "";
+    QTest::newRow("half rounds up") << "transferring" << 0.125 << 1.0 << 8.0 << 1536.0 << "13% · 1 B / 8 B"
+                                    << "2 KB/s";
+    QTest::newRow("megabytes per second") << "transferring" << 0.5 << 4.0 << 8.0 << 1572864.0
+                                          << "50% · 4 B / 8 B" << "1.5 MB/s";
+    QTest::newRow("completed") << "completed" << 1.0 << 8.0 << 8.0 << 1572864.0 << "Complete" << "8 B";
+    QTest::newRow("completed empty file") << "completed" << 1.0 << 0.0 << 0.0 << 0.0 << "Complete" << "0 B";
+    QTest::newRow("failed") << "failed" << 0.3 << 3.0 << 10.0 << 100.0 << "Failed" << "10 B";
+}
+
+void SendScreensTest::progressTexts()
+{
+    QFETCH(QString, status);
+    QFETCH(double, progress);
+    QFETCH(double, bytes);
+    QFETCH(double, size);
+    QFETCH(double, speed);
+    QFETCH(QString, line);
+    QFETCH(QString, side);
+
+    QCOMPARE(ProgressText::statusLine(status, progress, bytes, size), line);
+    QCOMPARE(ProgressText::sideText(status, speed, size), side);
+    QCOMPARE(ProgressText::finished(status), status == "completed" || status == "failed");
+}
+
+void SendScreensTest::recentRow_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("meta");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("tone");
+
+    const QJsonObject sender{ { "username", "ann" } };
+    const QJsonObject receiver{ { "username", "ben" } };
+    auto record = [&](const QJsonValue &senderId, const QString &status) {
+        return QJsonObject{ { "id", "t" }, { "fileName", "a.txt" }, { "fileSize", 1536 }, { "status", status },
+                            { "senderId", senderId }, { "sender", sender }, { "receiver", receiver } };
+    };
+    QTest::newRow("sent, completed") << record("me", "completed") << "Sent to ben · 1.5 KB" << "check-circle" << "success";
+    QTest::newRow("received, failed") << record("other", "failed") << "From ann · 1.5 KB" << "cross-circle" << "danger";
+    QTest::newRow("declined") << record("me", "declined") << "Sent to ben · 1.5 KB" << "cross-circle" << "danger";
+    QTest::newRow("pending") << record("other", "pending") << "From ann · 1.5 KB" << "clock" << "muted";
+    QTest::newRow("unknown status") << record("me", "paused") << "Sent to ben · 1.5 KB" << "clock" << "muted";
+    QTest::newRow("numeric ids") << record(7, "transferring") << "From ann · 1.5 KB" << "clock" << "muted";
+}
+
+void SendScreensTest::recentRow()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, meta);
+    QFETCH(QString, icon);
+    QFETCH(QString, tone);
+
+    const QVariantMap row = SendFilesModel::describeRecord(record, QStringLiteral("me"));
+    QCOMPARE(row.value("meta").toString(), meta);
+    QCOMPARE(row.value("statusIcon").toString(), icon);
+    QCOMPARE(row.value("statusTone").toString(), tone);
+    QCOMPARE(row.value("fileName").toString(), record.value("fileName").toString());
+}
+
+void SendScreensTest::loadsBothLists()
+{
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    SendFilesModel model;
+    model.setSession(window.session.get());
+    model.setClient(window.client.get());
+    QVERIFY(model.loading());
+
+    model.start();
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.friends().size(), 2);
+    QVERIFY(indexOf(model, m_ben.username) >= 0);
+    QVERIFY(indexOf(model, m_cat.username) >= 0);
+    QVERIFY(model.recentTransfers().size() <= SendFilesModel::RecentLimit);
+    QVERIFY(!model.friendSelected());
+}
+
+void SendScreensTest::loadFailure_data()
+{
+    QTest::addColumn<bool>("partly");
+    QTest::newRow("no connection") << false;
+    QTest::newRow("one of the two fails") << true;
+}
+
+void SendScreensTest::loadFailure()
+{
+    QFETCH(bool, partly);
+
+    RecordingServer server;
+    QVERIFY(server.listen());
+    // One body that answers both calls; whichever call comes second fails.
+    server.setAnswers({ { 200, R"({"friends":[{"user":{"id":"1","username":"x"}}],"transfers":[{"id":"t"}]})" },
+                        { 500, R"({"error":"broken"})" } });
+    TestWindow window(partly ? server.baseUrl() : closedPortUrl());
+    SendFilesModel model;
+    model.setClient(window.client.get());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dashboard load error: "));
+    model.start();
+    QTRY_VERIFY(!model.loading());
+    QVERIFY(model.friends().isEmpty());
+    QVERIFY(model.recentTransfers().isEmpty());
+}
+
+void SendScreensTest::friendChoiceAndBack()
+{
+    const QString file = writeFile("choice.txt", "x");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    SendFilesModel model;
+    model.setClient(window.client.get());
+    model.start();
+    QTRY_VERIFY(!model.loading());
+
+    // No friend, no files.
+    model.addFiles({ QUrl::fromLocalFile(file) });
+    QCOMPARE(model.files()->rowCount(), 0);
+    QVERIFY(!model.drag()->enter(true));
+
+    model.selectFriend(indexOf(model, m_ben.username));
+    QCOMPARE(model.selectedFriend().value("user").toMap().value("username").toString(), m_ben.username);
+    model.addFiles({ QUrl::fromLocalFile(file) });
+    QVERIFY(model.drag()->enter(true));
+    model.dropFiles({ QUrl::fromLocalFile(file) });
+    QVERIFY(!model.drag()->dragActive());
+    QCOMPARE(model.files()->rowCount(), 2);
+    QVERIFY(model.canSend());
+
+    // Another friend starts with an empty list; so does the way back.
+    model.selectFriend(indexOf(model, m_cat.username));
+    QCOMPARE(model.files()->rowCount(), 0);
+    model.addFiles({ QUrl::fromLocalFile(file) });
+    model.back();
+    QVERIFY(!model.friendSelected());
+    QCOMPARE(model.selectedFriend(), QVariantMap());
+    QCOMPARE(model.files()->rowCount(), 0);
+    QVERIFY(!model.canSend());
+}
+
+void SendScreensTest::sendsInOrder()
+{
+    const QString first = writeFile("order-1.txt", "first");
+    const QString second = writeFile("order-2.zzqx", "second!");
+    const QString empty = writeFile("order-3.txt", "");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    DetachedStore detached;
+    SendFilesModel model;
+    model.setSession(window.session.get());
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    model.start();
+    QTRY_VERIFY(!model.loading());
+
+    model.selectFriend(indexOf(model, m_ben.username));
+    model.addFiles({ QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) });
+    model.dropFiles({ QUrl::fromLocalFile(empty), QUrl::fromLocalFile(first) });
+    QSignalSpy sent(&model, &FileSendModel::sent);
+    model.send();
+    QVERIFY(model.sending());
+    QVERIFY(!model.canSend());
+    model.send(); // ignored while the first send runs
+    QVERIFY(sent.wait(20000));
+    QTRY_VERIFY(!model.sending());
+
+    QVERIFY(model.sentNotice());
+    QCOMPARE(model.files()->rowCount(), 0);
+    QVERIFY(model.friendSelected()); // the send view stays
+
+    // One record per file, in list order, the repeated file twice.
+    const TestService::Answer answer = m_service.request("GET", "/transfers?limit=4", m_ann.token);
+    QJsonArray records = answer.body.toObject().value("transfers").toArray();
+    QCOMPARE(records.size(), 4);
+    QStringList names, types, ids;
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        const QJsonObject record = records.at(i).toObject();
+        names.append(record.value("fileName").toString());
+        types.append(record.value("fileType").toString());
+        ids.append(record.value("id").toString());
+        QCOMPARE(record.value("receiverId").toString(), m_ben.id);
+    }
+    QCOMPARE(names, (QStringList { "order-1.txt", "order-2.zzqx", "order-3.txt", "order-1.txt" }));
+    QCOMPARE(types, (QStringList { "text/plain", "", "text/plain", "text/plain" }));
+    QCOMPARE(records.at(1).toObject().value("fileSize").toInt(), 0);
+    // Each record's id went to the store, in the same order.
+    QTRY_COMPARE(detached.handedOver(), ids);
+
+    // The recent list was reloaded after the send.
+    QCOMPARE(model.recentTransfers().size(), 4);
+    QCOMPARE(model.recentTransfers().first().toMap().value("meta").toString(), QStringLiteral("Sent to ben · 5 B"));
+
+    // The notice goes away by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!model.sentNotice(), SendFilesModel::NoticeMs + 5000);
+}
+
+void SendScreensTest::uuidWhenRecordHasNoId()
+{
+    const QString file = writeFile("no-id.txt", "abc");
+    RecordingServer server;
+    QVERIFY(server.listen());
+    server.setAnswer({ 200, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfers":[],)"
+                            R"("transfer":{"fileName":"no-id.txt"}})" });
+    TestWindow window(server.baseUrl());
+    DetachedStore detached;
+    SendFilesModel model;
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    model.start();
+    QTRY_VERIFY(!model.loading());
+    model.selectFriend(0);
+    model.addFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) });
+
+    model.send();
+    QTRY_COMPARE(detached.handedOver().size(), 2);
+    QTRY_VERIFY(!model.sending());
+    QVERIFY(model.sentNotice());
+    for (const QString &id : detached.handedOver()) {
+        const QUuid uuid(id);
+        QCOMPARE(uuid.version(), QUuid::Random);
+        QCOMPARE(id, uuid.toString(QUuid::WithoutBraces));
+    }
+    QVERIFY(detached.handedOver().at(0) != detached.handedOver().at(1));
+    const RecordingServer::Request initiate = server.requests().at(2);
+    QCOMPARE(initiate.target, QByteArray("/api/transfers/initiate"));
+    QVERIFY(initiate.body.contains(R"("receiverId":"u2")"));
+}
+
+void SendScreensTest::answerWithoutRecord()
+{
+    const QString file = writeFile("no-record.txt", "abc");
+    RecordingServer server;
+    QVERIFY(server.listen());
+    server.setAnswer({ 201, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfers":[]})" });
+    TestWindow window(server.baseUrl());
+    DetachedStore detached;
+    SendFilesModel model;
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    model.start();
+    QTRY_VERIFY(!model.loading());
+    model.selectFriend(0);
+    model.addFiles({ QUrl::fromLocalFile(file) });
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Send error: "));
+    model.send();
+    QTRY_VERIFY(!model.sending());
+    QVERIFY(detached.handedOver().isEmpty());
+    QCOMPARE(model.files()->rowCount(), 1);
+    QVERIFY(!model.sentNotice());
+}
+
+void SendScreensTest::failureOnSecondOfThree()
+{
+    const QString one = writeFile("fail-1.txt", "1");
+    // The service refuses a name made of spaces only.
+    const QString two = writeFile("   ", "2");
+    const QString three = writeFile("fail-3.txt", "3");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    DetachedStore detached;
+    SendFilesModel model;
+    model.setSession(window.session.get());
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    model.start();
+    QTRY_VERIFY(!model.loading());
+    const QVariantList recentBefore = model.recentTransfers();
+    model.selectFriend(indexOf(model, m_cat.username));
+    model.addFiles({ QUrl::fromLocalFile(one), QUrl::fromLocalFile(two), QUrl::fromLocalFile(three) });
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Send error: fileName must be a non-empty text"));
+    model.send();
+    QTRY_VERIFY(!model.sending());
+    QCOMPARE(detached.handedOver().size(), 1);
+    QCOMPARE(model.files()->rowCount(), 3);
+    QVERIFY(!model.sentNotice());
+    QVERIFY(model.canSend());
+    QCOMPARE(model.recentTransfers(), recentBefore);
+    QCOMPARE(historyNames(m_ann, 1), QStringList { "fail-1.txt" });
+
+    // Sending again sends the whole list again, the first file included.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Send error: "));
+    model.send();
+    QTRY_VERIFY(!model.sending());
+    QCOMPARE(detached.handedOver().size(), 2);
+}
+
+void SendScreensTest::leavingDuringSend()
+{
+    const QString file = writeFile("leave.txt", "bye");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    DetachedStore detached;
+    auto model = std::make_unique<SendFilesModel>();
+    model->setClient(window.client.get());
+    model->setTransferStore(&detached.store);
+    model->start();
+    QTRY_VERIFY(!model->loading());
+    model->selectFriend(indexOf(*model, m_ben.username));
+    model->addFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) });
+
+    model->send();
+    model.reset(); // the screen is left while the first record is on its way
+    // The answer still arrives; nothing of the gone screen is touched, nothing more is sent.
+    QTRY_COMPARE(historyNames(m_ann, 1), QStringList { "leave.txt" });
+    QTest::qWait(200);
+    QVERIFY(detached.handedOver().isEmpty());
+}
+
+void SendScreensTest::quickRules()
+{
+    const QString file = writeFile("quick.txt", "q");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    QuickTransferModel model;
+    model.setClient(window.client.get());
+    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    model.start();
+    QVERIFY(friends.wait(20000));
+    QCOMPARE(model.friends().size(), 2);
+    QCOMPARE(model.noticeMs(), 2500);
+
+    // Without a friend neither the picker nor a drop adds files, and the zone refuses drags.
+    QVERIFY(!model.drag()->enabled());
+    QVERIFY(!model.drag()->enter(true));
+    model.addFiles({ QUrl::fromLocalFile(file) });
+    model.dropFiles({ QUrl::fromLocalFile(file) });
+    QCOMPARE(model.files()->rowCount(), 0);
+
+    model.selectFriend(indexOf(model, m_ben.username));
+    QVERIFY(model.drag()->enabled());
+    QVERIFY(model.drag()->enter(true));
+    QVERIFY(model.drag()->dragActive());
+    model.dropFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) });
+    QCOMPARE(model.files()->rowCount(), 2);
+    // Another friend keeps the files.
+    model.selectFriend(indexOf(model, m_cat.username));
+    QCOMPARE(model.files()->rowCount(), 2);
+    QVERIFY(model.canSend());
+    model.removeFile(0);
+    QCOMPARE(model.files()->rowCount(), 1);
+}
+
+void SendScreensTest::quickSendsToFriendChosenLast()
+{
+    const QString file = writeFile("quick-last.txt", "last");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    DetachedStore detached;
+    QuickTransferModel model;
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    model.start();
+    QVERIFY(friends.wait(20000));
+
+    model.selectFriend(indexOf(model, m_ben.username));
+    model.dropFiles({ QUrl::fromLocalFile(file) });
+    model.selectFriend(indexOf(model, m_cat.username));
+    QSignalSpy sent(&model, &FileSendModel::sent);
+    model.send();
+    QVERIFY(sent.wait(20000));
+    QVERIFY(!model.sending());
+    QVERIFY(model.sentNotice());
+    QCOMPARE(model.files()->rowCount(), 0);
+
+    const TestService::Answer answer = m_service.request("GET", "/transfers?limit=1", m_ann.token);
+    const QJsonObject record = answer.body.toObject().value("transfers").toArray().at(0).toObject();
+    QCOMPARE(record.value("fileName").toString(), QStringLiteral("quick-last.txt"));
+    QCOMPARE(record.value("receiverId").toString(), m_cat.id);
+    QTRY_COMPARE(detached.handedOver(), QStringList { record.value("id").toString() });
+    QTRY_VERIFY_WITH_TIMEOUT(!model.sentNotice(), QuickTransferModel::NoticeMs + 5000);
+}
+
+void SendScreensTest::quickSendDoesNotReload()
+{
+    const QString file = writeFile("quick-reload.txt", "r");
+    RecordingServer server;
+    QVERIFY(server.listen());
+    server.setAnswer({ 200, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfer":{"id":"t-1"}})" });
+    TestWindow window(server.baseUrl());
+    DetachedStore detached;
+    QuickTransferModel model;
+    model.setClient(window.client.get());
+    model.setTransferStore(&detached.store);
+    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    model.start();
+    QVERIFY(friends.wait(20000));
+    model.selectFriend(0);
+    model.addFiles({ QUrl::fromLocalFile(file) });
+
+    QSignalSpy sent(&model, &FileSendModel::sent);
+    model.send();
+    QVERIFY(sent.wait(20000));
+    QVERIFY(!model.sending());
+    QTest::qWait(200);
+    QList<QByteArray> targets;
+    for (const RecordingServer::Request &request : server.requests())
+        targets.append(request.method + ' ' + request.target);
+    QCOMPARE(targets, (QList<QByteArray> { "GET /api/friends", "POST /api/transfers/initiate" }));
+    QCOMPARE(detached.handedOver(), QStringList { "t-1" });
+}
+
+void SendScreensTest::quickLoadFailure()
+{
+    TestWindow window(closedPortUrl());
+    QuickTransferModel model;
+    model.setClient(window.client.get());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings.append(text);
+    });
+    model.start();
+    const bool logged = QTest::qWaitFor([] { return !warnings.isEmpty(); }, 20000);
+    qInstallMessageHandler(previous);
+    QVERIFY(logged);
+    // Logged as it is, without a prefix of its own.
+    QVERIFY(!warnings.first().startsWith(QLatin1String("Quick send error")));
+    QVERIFY(model.friends().isEmpty());
+    QVERIFY(!model.drag()->enabled());
+}
+
+QTEST_GUILESS_MAIN(SendScreensTest)
+#include "tst_sendscreens.moc"
