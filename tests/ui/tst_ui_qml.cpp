@@ -5,6 +5,7 @@
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
+Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
 
 class Setup : public QObject
 {

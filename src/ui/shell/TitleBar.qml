@@ -1,5 +1,6 @@
 import QtQuick
 import Brisko
+import Brisko.Host
 
 /// The custom title bar: brand at the left, minimize / maximize / close at the right. The maximize
 /// glyph follows the window's real state, however it was reached.
@@ -22,6 +23,11 @@ Rectangle {
         target: app.windowOps
         ignoreUnknownSignals: true
         function onResized() { bar.maximized = app.windowOps.isMaximized() }
+    }
+
+    // Under the brand, which takes no presses, and under the buttons, which keep theirs.
+    DragRegion {
+        anchors.fill: parent
     }
 
     Divider {
