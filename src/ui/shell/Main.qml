@@ -16,25 +16,25 @@ Rectangle {
         value: app.themeStore.resolvedTheme
     }
 
-    RoutePages { id: pages }
+    RoutePages { id: routePages }
 
     // The nested routes all map to the same frame, so moving between them keeps AppLayout alive.
     Loader {
         anchors.fill: parent
-        sourceComponent: app.navigation.route === "/login" ? pages.signIn
-                       : app.navigation.route === "/register" ? pages.register
+        sourceComponent: app.navigation.route === "/login" ? routePages.signIn
+                       : app.navigation.route === "/register" ? routePages.register
                        : app.navigation.route === "/quick-transfer" ? guardedQuickTransfer
                        : guardedFrame
     }
 
     Component {
         id: guardedQuickTransfer
-        RouteGuard { content: pages.quickTransfer }
+        RouteGuard { content: routePages.quickTransfer }
     }
     Component {
         id: guardedFrame
         RouteGuard {
-            content: Component { AppLayout { pages: pages } }
+            content: Component { AppLayout { pages: routePages } }
         }
     }
 }
