@@ -9,6 +9,7 @@
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
 #include "service/QtKeychainBackend.h"
+#include "theme/Typography.h"
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
 Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
 {
     try {
         QApplication app(argc, argv);
+        // Inter and the icon font are compiled in; they must be registered before any QML is loaded.
+        Typography::installApplicationFonts();
         QApplication::setApplicationName(BuildInfo::productName());
         QApplication::setApplicationVersion(BuildInfo::version());
         // The organization names the per-user data and config folders, so they carry the app id.

@@ -104,14 +104,14 @@ Item {
                         Layout.fillWidth: true
                         text: message.content
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                        color: message.own ? Theme.onAccent : Theme.textPrimary
+                        color: message.own ? Theme.textOnAccent : Theme.textPrimary
                         font.pixelSize: Theme.fontSizeControl
                     }
                     Text {
                         Layout.alignment: Qt.AlignRight
                         text: message.time
                         opacity: 0.7
-                        color: message.own ? Theme.onAccent : Theme.textMuted
+                        color: message.own ? Theme.textOnAccent : Theme.textMuted
                         font.pixelSize: Theme.fontSizeXxs
                     }
                 }

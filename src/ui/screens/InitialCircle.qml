@@ -22,7 +22,7 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: circle.initial
-        color: Theme.onAccent
+        color: Theme.textOnAccent
         font.pixelSize: 0.4 * circle.size
         font.weight: Theme.weightBold
     }

@@ -59,7 +59,7 @@ Rectangle {
         contentItem: Icon {
             name: "cross"
             size: Theme.iconSmall
-            color: parent.hovered ? Theme.onAccent : Theme.textMuted
+            color: parent.hovered ? Theme.textOnAccent : Theme.textMuted
         }
         background: Rectangle {
             radius: Theme.radiusSm
