@@ -17,7 +17,6 @@ Shape {
     readonly property real inset: strokeWidth / 2
     readonly property real r: Math.max(0, Math.min(radius, width / 2 - inset, height / 2 - inset))
 
-    preferredRendererType: Shape.CurveRenderer
 
     ShapePath {
         strokeColor: frame.stroke

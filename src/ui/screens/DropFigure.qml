@@ -34,7 +34,6 @@ Item {
         y: -figure.ringReach
         width: figure.size + 2 * figure.ringReach
         height: width
-        preferredRendererType: Shape.CurveRenderer
 
         readonly property real unit: width / 140
 
