@@ -3,11 +3,11 @@ import Brisko
 
 // The one place that says which screen each route shows. A screen replaces its placeholder here.
 QtObject {
-    readonly property Component signIn: Component { PlaceholderPage { title: "Sign In"; withTitleBar: true } }
-    readonly property Component register: Component { PlaceholderPage { title: "Create Account"; withTitleBar: true } }
-    readonly property Component quickTransfer: Component { PlaceholderPage { title: "Quick Send"; withTitleBar: true } }
+    readonly property Component signIn: Component { SignInScreen {} }
+    readonly property Component register: Component { RegisterScreen {} }
+    readonly property Component quickTransfer: Component { QuickTransferScreen {} }
 
-    readonly property Component sendFiles: Component { PlaceholderPage { title: "Send Files" } }
+    readonly property Component sendFiles: Component { SendFilesScreen {} }
     readonly property Component transfers: Component { PlaceholderPage { title: "Transfers" } }
     readonly property Component chat: Component { PlaceholderPage { title: "Chat" } }
     readonly property Component friends: Component { PlaceholderPage { title: "Friends" } }
@@ -25,7 +25,7 @@ QtObject {
     })
 
     /// Overlays drawn over every page of the main window: the incoming-offer stack and the
-    /// transfer-progress stack (none yet).
-    readonly property Component incomingOffers: null
-    readonly property Component transferProgress: null
+    /// transfer-progress stack.
+    readonly property Component incomingOffers: Component { IncomingOfferStack { store: app.transferStore } }
+    readonly property Component transferProgress: Component { TransferProgressStack { store: app.transferStore } }
 }

@@ -1,0 +1,431 @@
+// The transfer-path screens as QML: each loads without a warning, the register button follows
+// the rules, the user name stops at 20 characters, drags and drops reach the models through the
+// drop targets, and the overlays draw the store's rows and call its operations.
+
+#include "TestService.h"
+#include "TestWindow.h"
+
+#include "host/Host.h"
+#include "shell/Navigation.h"
+#include "theme/Typography.h"
+#include "transfer/DownloadFolder.h"
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferListModel.h"
+#include "transfer/TransferStore.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(BriskoPlugin)
+Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
+
+/// What a window's page reaches as `app`, reduced to the parts these screens use.
+class TestApp : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *session MEMBER session CONSTANT)
+    Q_PROPERTY(QObject *serviceClient MEMBER serviceClient CONSTANT)
+    Q_PROPERTY(QObject *transferStore MEMBER transferStore CONSTANT)
+    Q_PROPERTY(QObject *navigation MEMBER navigation CONSTANT)
+    Q_PROPERTY(QObject *windowOps MEMBER windowOps CONSTANT)
+
+public:
+    QObject *session = nullptr;
+    QObject *serviceClient = nullptr;
+    QObject *transferStore = nullptr;
+    QObject *navigation = nullptr;
+    QObject *windowOps = nullptr;
+};
+
+class ScreensQmlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void screensLoad_data();
+    void screensLoad();
+    void registerButtonFollowsTheRules();
+    void usernameStopsAt20();
+    void sendCardTakesFileDrags();
+    void quickZoneRefusesWithoutFriend();
+    void progressCards();
+    void offerCards();
+    void trayNoticeText();
+
+private:
+    /// Shows qrc:/Brisko/\a name.qml in a window of its own and returns its root item.
+    QQuickItem *show(const QString &name);
+    QQuickItem *find(const QString &objectName) const;
+    QObject *screenModel() const;
+    /// Sends a drag of \a mime entering, moving over and, when \a drop, dropped at \a item's centre.
+    bool drag(QQuickItem *item, QMimeData *mime, bool drop);
+
+    TestService m_service;
+    TestService::Account m_ann;
+    TestService::Account m_ben;
+    QTemporaryDir m_files;
+    std::unique_ptr<TestWindow> m_window;
+    std::unique_ptr<Navigation> m_navigation;
+    DownloadFolder m_downloads;
+    std::unique_ptr<TransferEngine> m_engine;
+    std::unique_ptr<TransferStore> m_store;
+    TestApp m_app;
+    std::unique_ptr<QQmlEngine> m_engineQml;
+    std::unique_ptr<QQuickWindow> m_view;
+    std::unique_ptr<QObject> m_root;
+};
+
+void ScreensQmlTest::initTestCase()
+{
+    Typography::installApplicationFonts();
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_ann = m_service.registerUser(QStringLiteral("ann"));
+    m_ben = m_service.registerUser(QStringLiteral("ben"));
+    m_service.befriend(m_ann, m_ben);
+}
+
+void ScreensQmlTest::init()
+{
+    m_window = std::make_unique<TestWindow>(m_service.baseUrl());
+    QVERIFY(m_window->signIn(m_ann));
+    m_navigation = std::make_unique<Navigation>(QStringLiteral("/dashboard"));
+    // No realtime connection: every hand-over is refused at once, which these tests do not look at.
+    m_engine = std::make_unique<TransferEngine>(nullptr, &m_downloads, QStringList {});
+    m_store = std::make_unique<TransferStore>(m_engine.get());
+    m_app.session = m_window->session.get();
+    m_app.serviceClient = m_window->client.get();
+    m_app.transferStore = m_store.get();
+    m_app.navigation = m_navigation.get();
+    m_engineQml = std::make_unique<QQmlEngine>();
+    m_engineQml->addImportPath(QStringLiteral("qrc:/"));
+    m_engineQml->rootContext()->setContextProperty(QStringLiteral("app"), &m_app);
+    // Any warning of the screens is a fault.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void ScreensQmlTest::cleanup()
+{
+    m_root.reset();
+    m_view.reset();
+    m_engineQml.reset();
+    m_store.reset();
+    m_engine.reset();
+    m_navigation.reset();
+    m_window.reset();
+}
+
+QQuickItem *ScreensQmlTest::show(const QString &name)
+{
+    QQmlComponent component(m_engineQml.get(), QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(name)));
+    m_root.reset(component.create());
+    if (!m_root) {
+        qCritical().noquote() << component.errorString();
+        return nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(m_root.get());
+    m_view = std::make_unique<QQuickWindow>();
+    m_view->resize(900, 700);
+    item->setParentItem(m_view->contentItem());
+    item->setSize(m_view->size());
+    m_view->show();
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
+        return nullptr;
+    return item;
+}
+
+namespace {
+
+// Walks the visual tree: delegates and loaded items are not always object children of the screen.
+QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
+{
+    if (item->objectName() == objectName)
+        found->append(item);
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, objectName, found);
+}
+
+QList<QQuickItem *> findItems(QQuickItem *root, const QString &objectName)
+{
+    QList<QQuickItem *> found;
+    collectItems(root, objectName, &found);
+    return found;
+}
+
+} // namespace
+
+QQuickItem *ScreensQmlTest::find(const QString &objectName) const
+{
+    return m_view ? findItem(m_view->contentItem(), objectName) : nullptr;
+}
+
+QObject *ScreensQmlTest::screenModel() const
+{
+    for (QObject *child : m_root->findChildren<QObject *>()) {
+        if (child->metaObject()->indexOfProperty("files") >= 0 || child->metaObject()->indexOfProperty("hintField") >= 0)
+            return child;
+    }
+    return nullptr;
+}
+
+bool ScreensQmlTest::drag(QQuickItem *item, QMimeData *mime, bool drop)
+{
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.get(), &enter);
+    const bool accepted = enter.isAccepted();
+    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.get(), &move);
+    if (drop) {
+        QDropEvent dropEvent(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.get(), &dropEvent);
+    }
+    return accepted;
+}
+
+void ScreensQmlTest::screensLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sign-in") << "SignInScreen";
+    QTest::newRow("registration") << "RegisterScreen";
+    QTest::newRow("send files") << "SendFilesScreen";
+    QTest::newRow("quick transfer") << "QuickTransferScreen";
+    QTest::newRow("incoming offers") << "IncomingOfferStack";
+    QTest::newRow("transfer progress") << "TransferProgressStack";
+}
+
+void ScreensQmlTest::screensLoad()
+{
+    QFETCH(QString, name);
+    QQuickItem *root = show(name);
+    QVERIFY(root);
+    // Let the loads and the entry motion run.
+    QTest::qWait(500);
+}
+
+void ScreensQmlTest::registerButtonFollowsTheRules()
+{
+    QVERIFY(show(QStringLiteral("RegisterScreen")));
+    QObject *model = screenModel();
+    QVERIFY(model);
+    QQuickItem *button = find(QStringLiteral("submitButton"));
+    QVERIFY(button);
+    QVERIFY(!button->isEnabled());
+
+    model->setProperty("username", QStringLiteral("ab"));
+    model->setProperty("password", QStringLiteral("password1"));
+    model->setProperty("confirmation", QStringLiteral("password1"));
+    QVERIFY(!button->isEnabled());
+    model->setProperty("username", QStringLiteral("abc"));
+    QVERIFY(button->isEnabled());
+    model->setProperty("confirmation", QStringLiteral("password2"));
+    QVERIFY(!button->isEnabled());
+}
+
+void ScreensQmlTest::usernameStopsAt20()
+{
+    QVERIFY(show(QStringLiteral("RegisterScreen")));
+    QQuickItem *field = find(QStringLiteral("usernameField"));
+    QVERIFY(field);
+    field->forceActiveFocus();
+    for (int i = 0; i < 21; ++i)
+        QTest::keyClick(m_view.get(), 'u');
+    QCOMPARE(field->property("text").toString(), QString(20, 'u'));
+    QCOMPARE(screenModel()->property("username").toString(), QString(20, 'u'));
+}
+
+void ScreensQmlTest::sendCardTakesFileDrags()
+{
+    QFile file(m_files.filePath(QStringLiteral("dragged.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("dragged");
+    file.close();
+
+    QVERIFY(show(QStringLiteral("SendFilesScreen")));
+    QObject *model = screenModel();
+    QVERIFY(model);
+    QTRY_VERIFY(!model->property("loading").toBool());
+    QVERIFY(QMetaObject::invokeMethod(model, "selectFriend", Q_ARG(int, 0)));
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = find(QStringLiteral("sendCard"))));
+    auto *tracker = model->property("drag").value<QObject *>();
+    QQuickItem *figure = find(QStringLiteral("dropFigure"));
+    QVERIFY(figure);
+
+    // Text does not turn the card; files do, and the drop lands in the list.
+    QMimeData text;
+    text.setText(QStringLiteral("just words"));
+    drag(card, &text, false);
+    QVERIFY(!tracker->property("dragActive").toBool());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(m_view.get(), &leave);
+    QCOMPARE(tracker->property("dragDepth").toInt(), 0);
+
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile(file.fileName()) });
+    QVERIFY(drag(card, &files, false));
+    QVERIFY(tracker->property("dragActive").toBool());
+    QTRY_VERIFY(figure->opacity() > 0);
+    QDropEvent drop(card->mapToScene(QPointF(card->width() / 2, card->height() / 2)), Qt::CopyAction, &files,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.get(), &drop);
+    QVERIFY(!tracker->property("dragActive").toBool());
+    auto *list = model->property("files").value<QObject *>();
+    QCOMPARE(list->property("count").toInt(), 1);
+    QTRY_VERIFY(find(QStringLiteral("sendButton")) && find(QStringLiteral("sendButton"))->isEnabled());
+}
+
+void ScreensQmlTest::quickZoneRefusesWithoutFriend()
+{
+    QFile file(m_files.filePath(QStringLiteral("quick.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QVERIFY(show(QStringLiteral("QuickTransferScreen")));
+    QObject *model = screenModel();
+    QVERIFY(model);
+    QTRY_COMPARE(model->property("friends").toList().size(), 1);
+    QQuickItem *zone = find(QStringLiteral("quickDropZone"));
+    QQuickItem *button = find(QStringLiteral("quickSendButton"));
+    QVERIFY(zone && button);
+    auto *list = model->property("files").value<QObject *>();
+
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile(file.fileName()) });
+    QVERIFY(!drag(zone, &files, true));
+    QCOMPARE(list->property("count").toInt(), 0);
+    QVERIFY(!button->isEnabled());
+
+    QVERIFY(QMetaObject::invokeMethod(model, "selectFriend", Q_ARG(int, 0)));
+    QVERIFY(drag(zone, &files, true));
+    QCOMPARE(list->property("count").toInt(), 1);
+    QVERIFY(button->isEnabled());
+
+    // The remove button takes the row away without the picker opening.
+    QQuickItem *remove = nullptr;
+    QTRY_VERIFY((remove = find(QStringLiteral("removeFileButton"))));
+    QVERIFY(QMetaObject::invokeMethod(remove, "clicked"));
+    QCOMPARE(list->property("count").toInt(), 0);
+}
+
+void ScreensQmlTest::progressCards()
+{
+    QVERIFY(show(QStringLiteral("TransferProgressStack")));
+    m_root->setProperty("store", QVariant::fromValue<QObject *>(m_store.get()));
+    QQuickItem *list = find(QStringLiteral("progressList"));
+    QVERIFY(list);
+    QVERIFY(!list->isVisible());
+
+    const auto transfer = [](const QString &id, const QString &name, qint64 size, const QString &direction,
+                             double progress, qint64 bytes, const QString &status) {
+        Transfer record;
+        record.id = id;
+        record.fileName = name;
+        record.fileSize = size;
+        record.direction = direction;
+        record.progress = progress;
+        record.bytesTransferred = bytes;
+        record.status = status;
+        return record;
+    };
+    Transfer running = transfer("t1", "movie.mkv", 26214400, "receive", 0.42, 11010048, "transferring");
+    Transfer other = transfer("t2", "notes.txt", 8, "send", 0, 0, "connecting");
+    m_store->transfers()->upsert(running);
+    m_store->transfers()->upsert(other);
+    QTRY_VERIFY(list->isVisible());
+    QTRY_COMPARE(findItems(list, QStringLiteral("statusLine")).size(), 2);
+
+    const auto texts = [&](const QString &objectName) {
+        QStringList out;
+        for (QQuickItem *item : findItems(list, objectName))
+            out.append(item->property("text").toString());
+        out.sort();
+        return out;
+    };
+    QCOMPARE(texts("statusLine"), (QStringList { "0% · 0 B / 8 B", "42% · 10.5 MB / 25 MB" }));
+    QCOMPARE(texts("sideText"), (QStringList { "", "" }));
+
+    running.speed = 1572864;
+    m_store->transfers()->upsert(running);
+    QTRY_COMPARE(texts("sideText"), (QStringList { "", "1.5 MB/s" }));
+
+    // Dismiss appears once finished and removes only that card.
+    for (QQuickItem *button : findItems(list, QStringLiteral("dismissButton")))
+        QVERIFY(!button->isVisible());
+    running.status = QStringLiteral("completed");
+    running.progress = 1;
+    m_store->transfers()->upsert(running);
+    QTRY_COMPARE(texts("statusLine"), (QStringList { "0% · 0 B / 8 B", "Complete" }));
+    QQuickItem *dismiss = nullptr;
+    for (QQuickItem *button : findItems(list, QStringLiteral("dismissButton"))) {
+        if (button->isVisible())
+            dismiss = button;
+    }
+    QVERIFY(dismiss);
+    QVERIFY(QMetaObject::invokeMethod(dismiss, "clicked"));
+    QCOMPARE(m_store->transfers()->rowCount(), 1);
+    QCOMPARE(m_store->transfers()->transfers().first().id, QStringLiteral("t2"));
+}
+
+void ScreensQmlTest::offerCards()
+{
+    QVERIFY(show(QStringLiteral("IncomingOfferStack")));
+    m_root->setProperty("store", QVariant::fromValue<QObject *>(m_store.get()));
+    QQuickItem *list = find(QStringLiteral("offerList"));
+    QVERIFY(list);
+    IncomingOffer first;
+    first.transferId = QStringLiteral("o1");
+    first.fromUsername = QStringLiteral("ben");
+    first.fileName = QStringLiteral("first.txt");
+    IncomingOffer second = first;
+    second.transferId = QStringLiteral("o2");
+    second.fileName = QStringLiteral("second.txt");
+    m_store->incomingOffers()->append(first);
+    m_store->incomingOffers()->append(second);
+    QTRY_COMPARE(findItems(list, QStringLiteral("declineButton")).size(), 2);
+    QTest::qWait(1500); // the entry motion settles
+
+    // The older card is above; declining it takes exactly that offer away.
+    QList<QQuickItem *> declines = findItems(list, QStringLiteral("declineButton"));
+    std::sort(declines.begin(), declines.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({}).y() < b->mapToScene({}).y();
+    });
+    QVERIFY(QMetaObject::invokeMethod(declines.first(), "clicked"));
+    QCOMPARE(m_store->incomingOffers()->rowCount(), 1);
+    QCOMPARE(m_store->incomingOffers()->offers().first().transferId, QStringLiteral("o2"));
+}
+
+void ScreensQmlTest::trayNoticeText()
+{
+    IncomingOffer offer;
+    offer.fromUsername = QStringLiteral("ben");
+    offer.fileName = QStringLiteral("plans.pdf");
+    offer.fileSize = 1572864;
+    QCOMPARE(Host::offerNoticeText(offer), QStringLiteral("ben wants to send you plans.pdf (1.5 MB)"));
+}
+
+QTEST_MAIN(ScreensQmlTest)
+#include "tst_screensqml.moc"

@@ -1,0 +1,181 @@
+// The whole transfer path between two windows of two users in one process: each signs in through
+// the sign-in model, the sender picks a friend and a file on the Send Files model and sends it,
+// the receiver's store shows the offer, the receiver accepts it, and the file arrives unchanged.
+// Loopback only, no ICE servers.
+
+#include "TestService.h"
+#include "TestWindow.h"
+
+#include "SendFilesModel.h"
+#include "SignInModel.h"
+#include "shell/Navigation.h"
+#include "transfer/DownloadFolder.h"
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/RealtimeConnection.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferListModel.h"
+#include "transfer/TransferStore.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+constexpr int TransferTimeoutMs = 60000;
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+/// One window's chain as the host builds it: session, realtime connection following the token,
+/// engine and store bound to the current connection, and a download folder of its own.
+struct Chain
+{
+    Chain(const TestService &service, WebRtcRuntime *runtime)
+        : window(service.baseUrl()),
+          realtime(QUrl(service.baseUrl())),
+          engine(runtime, &downloads, QStringList {}),
+          store(&engine)
+    {
+        downloads.setPath(downloadDir.path());
+        QObject::connect(window.session.get(), &SessionStore::tokenChanged, &realtime,
+                         [this] { realtime.setToken(window.session->token()); });
+        QObject::connect(&realtime, &RealtimeConnection::socketChanged, &store,
+                         [this] { store.setSocket(realtime.socket()); });
+    }
+
+    ~Chain()
+    {
+        store.setSocket(nullptr);
+        engine.destroy();
+    }
+
+    /// Signs in through the sign-in screen's model, as a user would.
+    bool signIn(const TestService::Account &account)
+    {
+        SignInModel model;
+        model.setSession(window.session.get());
+        model.setNavigation(&navigation);
+        model.setEmail(account.email);
+        model.setPassword(account.password);
+        model.submit();
+        return QTest::qWaitFor([&] { return navigation.path() == QLatin1String("/dashboard"); }, 20000)
+            && QTest::qWaitFor([&] { return realtime.connected(); }, 20000);
+    }
+
+    std::optional<Transfer> transfer(const QString &id) const
+    {
+        for (const Transfer &transfer : store.transfers()->transfers()) {
+            if (transfer.id == id)
+                return transfer;
+        }
+        return std::nullopt;
+    }
+
+    TestWindow window;
+    Navigation navigation { QStringLiteral("/login") };
+    RealtimeConnection realtime;
+    QTemporaryDir downloadDir;
+    DownloadFolder downloads;
+    TransferEngine engine;
+    TransferStore store;
+};
+
+} // namespace
+
+class TransferPathTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sendAcceptReceive();
+
+private:
+    TestService m_service;
+    std::unique_ptr<WebRtcRuntime> m_runtime;
+};
+
+void TransferPathTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
+}
+
+void TransferPathTest::cleanupTestCase()
+{
+    m_runtime.reset();
+}
+
+void TransferPathTest::sendAcceptReceive()
+{
+    const TestService::Account ann = m_service.registerUser(QStringLiteral("ann"));
+    const TestService::Account ben = m_service.registerUser(QStringLiteral("ben"));
+    m_service.befriend(ann, ben);
+
+    QTemporaryDir sources;
+    const QString name = QStringLiteral("holiday photos.bin");
+    QFile source(sources.filePath(name));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    QByteArray content(300 * 1024 + 17, Qt::Uninitialized);
+    for (char &byte : content)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    source.write(content);
+    source.close();
+
+    {
+        Chain sender(m_service, m_runtime.get());
+        Chain receiver(m_service, m_runtime.get());
+        QVERIFY(sender.signIn(ann));
+        QVERIFY(receiver.signIn(ben));
+
+        SendFilesModel screen;
+        screen.setSession(sender.window.session.get());
+        screen.setClient(sender.window.client.get());
+        screen.setTransferStore(&sender.store);
+        screen.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.loading(), 20000);
+        QCOMPARE(screen.friends().size(), 1);
+        screen.selectFriend(0);
+        screen.addFiles({ QUrl::fromLocalFile(source.fileName()) });
+        QSignalSpy sent(&screen, &FileSendModel::sent);
+        screen.send();
+        QVERIFY(sent.wait(20000));
+
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.store.incomingOffers()->rowCount(), 1, 20000);
+        const QVariantMap offer = receiver.store.incomingOffers()->get(0);
+        QCOMPARE(offer.value("fromUsername").toString(), ann.username);
+        QCOMPARE(offer.value("fileName").toString(), name);
+        QCOMPARE(offer.value("fileSize").toLongLong(), content.size());
+        const QString id = offer.value("transferId").toString();
+        // The offer's id is the service's record of the send.
+        QCOMPARE(screen.recentTransfers().first().toMap().value("id").toString(), id);
+
+        receiver.store.acceptOffer(offer);
+        QCOMPARE(receiver.store.incomingOffers()->rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.transfer(id).value_or(Transfer {}).status, QStringLiteral("completed"),
+                                  TransferTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sender.transfer(id).value_or(Transfer {}).status, QStringLiteral("completed"),
+                                  TransferTimeoutMs);
+        QCOMPARE(sender.transfer(id)->direction, QStringLiteral("send"));
+        QCOMPARE(receiver.transfer(id)->direction, QStringLiteral("receive"));
+
+        const QStringList received = QDir(receiver.downloadDir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(received, QStringList { name });
+        QCOMPARE(sha256Of(receiver.downloadDir.filePath(name)), sha256Of(source.fileName()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TransferPathTest)
+#include "tst_transferpath.moc"
