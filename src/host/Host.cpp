@@ -6,9 +6,12 @@
 #include "HostWindow.h"
 #include "TrayIcon.h"
 #include "WindowContext.h"
+#include "common/Format.h"
 #include "service/BuildInfo.h"
 #include "service/ColorSchemeSource.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 Q_LOGGING_CATEGORY(lcHost, "brisko.host")
@@ -66,7 +69,30 @@ QString Host::start()
     connect(m_tray.get(), &TrayIcon::logoutRequested, this, &Host::logoutFromTray);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &Host::quit);
     m_tray->show();
+
+    // An offer that arrives while the main window is hidden or minimized would go unseen: the tray
+    // announces it, and clicking the notice brings the window back.
+    connect(m_tray.get(), &TrayIcon::noticeClicked, this, &Host::showMain);
+    if (TransferStore *store = m_main->context()->transferStore()) {
+        connect(store->incomingOffers(), &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { announceOffers(first, last); });
+    }
     return {};
+}
+
+QString Host::offerNoticeText(const IncomingOffer &offer)
+{
+    return QStringLiteral("%1 wants to send you %2 (%3)")
+        .arg(offer.fromUsername, offer.fileName, Format::fileSize(double(offer.fileSize)));
+}
+
+void Host::announceOffers(int first, int last)
+{
+    if (!m_tray || !m_main || (m_main->isVisible() && !(m_main->windowStates() & Qt::WindowMinimized)))
+        return;
+    const QList<IncomingOffer> &offers = m_main->context()->transferStore()->incomingOffers()->offers();
+    for (int row = first; row <= last && row < offers.size(); ++row)
+        m_tray->notify(QStringLiteral("Incoming File"), offerNoticeText(offers.at(row)));
 }
 
 QString Host::openQuickTransfer()

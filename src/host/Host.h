@@ -9,6 +9,7 @@
 class ColorSchemeSource;
 class DownloadFolder;
 class HostWindow;
+struct IncomingOffer;
 class PersistedStorage;
 class TrayIcon;
 class WebRtcRuntime;
@@ -45,6 +46,9 @@ public:
     /// The tray, or nullptr when the desktop has no notification area.
     TrayIcon *tray() const { return m_tray.get(); }
 
+    /// The tray notice for an offer: "<user> wants to send you <file> (<size>)".
+    static QString offerNoticeText(const IncomingOffer &offer);
+
     /// Brings the quick-transfer window forward, creating it when there is none; returns an error text.
     QString openQuickTransfer();
 
@@ -63,6 +67,8 @@ signals:
 private:
     std::unique_ptr<HostWindow> createWindow(const QString &label, const QString &startPath, QString *error);
     void onQuickTransferClosed();
+    /// Announces the offers in rows \a first to \a last from the tray while the main window is out of sight.
+    void announceOffers(int first, int last);
 
     PersistedStorage *m_storage;
     Options m_options;

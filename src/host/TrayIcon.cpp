@@ -22,11 +22,17 @@ TrayIcon::TrayIcon(QObject *parent)
         if (reason == QSystemTrayIcon::Trigger)
             emit openRequested();
     });
+    connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::noticeClicked);
 }
 
 void TrayIcon::show()
 {
     m_icon.show();
+}
+
+void TrayIcon::notify(const QString &title, const QString &text)
+{
+    m_icon.showMessage(title, text, m_icon.icon());
 }
 
 QAction *TrayIcon::action(const QString &id) const

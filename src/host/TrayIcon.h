@@ -16,6 +16,8 @@ public:
 
     /// Puts the icon in the notification area.
     void show();
+    /// Shows a notice balloon from the icon; clicking it emits noticeClicked().
+    void notify(const QString &title, const QString &text);
 
     QMenu *menu() { return &m_menu; }
     QSystemTrayIcon *icon() { return &m_icon; }
@@ -28,6 +30,8 @@ signals:
     void quickTransferRequested();
     void logoutRequested();
     void quitRequested();
+    /// A notice balloon was clicked.
+    void noticeClicked();
 
 private:
     QAction *addEntry(const QString &id, const QString &label, void (TrayIcon::*signal)());
