@@ -13,9 +13,12 @@ HoverLift {
     required property bool earned
 
     implicitWidth: SocialMetrics.badgeColumnMinWidth
+    // Sized by the card alone: the lift's shadow below it must not count.
+    implicitHeight: surface.implicitHeight
     opacity: earned ? 1 : Theme.dimmedOpacity
 
     Rectangle {
+        id: surface
         width: badge.width
         implicitHeight: line.implicitHeight + 2 * Theme.padLg
         radius: Theme.radiusLg

@@ -8,11 +8,11 @@ QtObject {
     readonly property Component quickTransfer: Component { QuickTransferScreen {} }
 
     readonly property Component sendFiles: Component { SendFilesScreen {} }
-    readonly property Component transfers: Component { PlaceholderPage { title: "Transfers" } }
-    readonly property Component chat: Component { PlaceholderPage { title: "Chat" } }
-    readonly property Component friends: Component { PlaceholderPage { title: "Friends" } }
-    readonly property Component profile: Component { PlaceholderPage { title: "Profile" } }
-    readonly property Component settings: Component { PlaceholderPage { title: "Settings" } }
+    readonly property Component transfers: Component { TransferHistoryScreen {} }
+    readonly property Component chat: Component { ChatScreen {} }
+    readonly property Component friends: Component { FriendsScreen {} }
+    readonly property Component profile: Component { ProfileScreen {} }
+    readonly property Component settings: Component { SettingsScreen {} }
 
     /// The pages of the signed-in frame by route.
     readonly property var pageForRoute: ({
