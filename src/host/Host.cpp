@@ -26,9 +26,11 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
     , m_options(std::move(options))
-    , m_webrtc(std::make_unique<WebRtcRuntime>())
+    , m_webrtc(std::make_unique<WebRtcRuntime>(m_options.networkScope))
     , m_downloads(std::make_unique<DownloadFolder>())
 {
+    if (!m_options.downloadPath.isEmpty())
+        m_downloads->setPath(m_options.downloadPath);
     if (!m_options.colorScheme) {
         m_ownColorScheme = ColorSchemeSource::createForPlatform();
         m_options.colorScheme = m_ownColorScheme.get();
@@ -147,6 +149,7 @@ std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QStri
     setup.storage = m_storage;
     setup.colorScheme = m_options.colorScheme;
     setup.webrtc = m_webrtc.get();
+    setup.iceServers = m_options.iceServers;
     setup.downloads = m_downloads.get();
     setup.window = window.get();
     setup.openQuickTransfer = [this] { return openQuickTransfer(); };

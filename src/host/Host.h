@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
+
+#include "service/BuildInfo.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
 
 class ColorSchemeSource;
 class DownloadFolder;
@@ -12,7 +16,6 @@ class HostWindow;
 struct IncomingOffer;
 class PersistedStorage;
 class TrayIcon;
-class WebRtcRuntime;
 
 /// The process-wide part of the desktop app: the main window, the quick-transfer window and the tray.
 class Host : public QObject
@@ -31,6 +34,12 @@ public:
         bool trayAvailable = true;
         /// The system's colour scheme for every window; not owned. The platform's when null.
         ColorSchemeSource *colorScheme = nullptr;
+        /// Where received files go; the user's download folder when empty.
+        QString downloadPath;
+        /// STUN/TURN servers for every peer connection.
+        QStringList iceServers = BuildInfo::stunServers();
+        /// Which interfaces peer connections gather candidates on.
+        WebRtcRuntime::NetworkScope networkScope = WebRtcRuntime::NetworkScope::AllInterfaces;
     };
 
     /// \a storage is shared by every window and must outlive the host.

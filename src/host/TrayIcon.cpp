@@ -33,6 +33,7 @@ void TrayIcon::show()
 void TrayIcon::notify(const QString &title, const QString &text)
 {
     m_icon.showMessage(title, text, m_icon.icon());
+    emit noticeShown(title, text);
 }
 
 QAction *TrayIcon::action(const QString &id) const

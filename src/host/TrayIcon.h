@@ -32,6 +32,8 @@ signals:
     void quitRequested();
     /// A notice balloon was clicked.
     void noticeClicked();
+    /// notify() put up a notice.
+    void noticeShown(const QString &title, const QString &text);
 
 private:
     QAction *addEntry(const QString &id, const QString &label, void (TrayIcon::*signal)());

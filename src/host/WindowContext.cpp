@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
 #include "shell/TrayLogoutListener.h"
 
@@ -17,7 +16,7 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     m_serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
     m_session = new SessionStore(m_serviceClient, setup.storage, this);
     m_realtime = new RealtimeConnection(QUrl(setup.serviceUrl), this);
-    m_transferEngine = new TransferEngine(setup.webrtc, setup.downloads, BuildInfo::stunServers(), this);
+    m_transferEngine = new TransferEngine(setup.webrtc, setup.downloads, setup.iceServers, this);
     m_transferStore = new TransferStore(m_transferEngine, this);
 
     connect(m_session, &SessionStore::tokenChanged, this, [this] { m_realtime->setToken(m_session->token()); });

@@ -58,6 +58,8 @@ public:
         PersistedStorage *storage = nullptr;
         ColorSchemeSource *colorScheme = nullptr;
         WebRtcRuntime *webrtc = nullptr;
+        /// STUN/TURN servers for the window's peer connections.
+        QStringList iceServers;
         /// Where received files are saved.
         DownloadFolder *downloads = nullptr;
         /// The window the operations act on.

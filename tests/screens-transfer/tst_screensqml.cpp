@@ -2,6 +2,7 @@
 // the rules, the user name stops at 20 characters, drags and drops reach the models through the
 // drop targets, and the overlays draw the store's rows and call its operations.
 
+#include "QuickItemSearch.h"
 #include "TestService.h"
 #include "TestWindow.h"
 
@@ -145,37 +146,6 @@ QQuickItem *ScreensQmlTest::show(const QString &name)
         return nullptr;
     return item;
 }
-
-namespace {
-
-// Walks the visual tree: delegates and loaded items are not always object children of the screen.
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
-{
-    if (item->objectName() == objectName)
-        found->append(item);
-    for (QQuickItem *child : item->childItems())
-        collectItems(child, objectName, found);
-}
-
-QList<QQuickItem *> findItems(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> found;
-    collectItems(root, objectName, &found);
-    return found;
-}
-
-} // namespace
 
 QQuickItem *ScreensQmlTest::find(const QString &objectName) const
 {
