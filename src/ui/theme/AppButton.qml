@@ -104,6 +104,9 @@ T.AbstractButton {
             color: control.variant === "success" ? (control.hovered ? Theme.successHoverBg : Theme.successBg)
                  : control.variant === "danger" ? (control.hovered ? Theme.dangerHoverBg : Theme.dangerBg)
                  : control.variant === "ghost" && control.hovered ? Theme.bgHover
+                 // The gradient paints the primary fill, but Qt 6.4 draws no rectangle at all
+                 // whose own colour is transparent, gradient or not.
+                 : control.primary ? Theme.accent
                  : Theme.transparent
             border.width: control.primary ? 0 : Theme.borderWidth
             border.color: control.variant === "success" ? Theme.successBorder
