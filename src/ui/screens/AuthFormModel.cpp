@@ -1,0 +1,94 @@
+#include "AuthFormModel.h"
+
+#include "service/ServiceReply.h"
+
+AuthFormModel::AuthFormModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AuthFormModel::setSession(SessionStore *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    emit sessionChanged();
+}
+
+void AuthFormModel::setNavigation(Navigation *navigation)
+{
+    if (m_navigation == navigation)
+        return;
+    m_navigation = navigation;
+    emit navigationChanged();
+}
+
+void AuthFormModel::setEmail(const QString &email)
+{
+    if (m_email == email)
+        return;
+    m_email = email;
+    clearHint();
+    emit emailChanged();
+}
+
+void AuthFormModel::setPassword(const QString &password)
+{
+    if (m_password == password)
+        return;
+    m_password = password;
+    clearHint();
+    emit passwordChanged();
+}
+
+bool AuthFormModel::passesFormCheck(const QList<FormCheck::Field> &fields)
+{
+    const FormCheck::Result check = FormCheck::check(fields);
+    if (check.passed())
+        return true;
+    setHint(check.field, check.hint);
+    emit hintShown(check.field);
+    return false;
+}
+
+void AuthFormModel::follow(ServiceReply *reply, const QString &fallbackError)
+{
+    setBusy(true);
+    connect(reply, &ServiceReply::finished, this, [this] {
+        // Busy ends before the move: the move may take this screen down.
+        setBusy(false);
+        emit succeeded();
+        if (m_navigation)
+            m_navigation->push(QStringLiteral("/dashboard"));
+    });
+    connect(reply, &ServiceReply::failed, this, [this, fallbackError](const ServiceError &error) {
+        const QString text = error.serviceText();
+        setError(text.isEmpty() ? fallbackError : text);
+        setBusy(false);
+    });
+}
+
+void AuthFormModel::setError(const QString &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void AuthFormModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void AuthFormModel::setHint(const QString &field, const QString &text)
+{
+    if (m_hintField == field && m_hintText == text)
+        return;
+    m_hintField = field;
+    m_hintText = text;
+    emit hintChanged();
+}
