@@ -26,5 +26,9 @@ RowLayout {
         id: title
         level: 3
         Layout.fillWidth: true
+        // One line: a wrapping title inside a row layout may keep the height of a narrower pass
+        // and push the icon off its line.
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
     }
 }
