@@ -20,6 +20,8 @@ HoverLift {
     Rectangle {
         id: surface
         width: badge.width
+        // As tall as the tallest card of its grid row, so a row reads as one band.
+        height: Math.max(implicitHeight, badge.height)
         implicitHeight: line.implicitHeight + 2 * Theme.padLg
         radius: Theme.radiusLg
         color: badge.earned ? Theme.accentLight : Theme.bgCard

@@ -142,6 +142,7 @@ PageMotion {
                         model: profile.badges
                         delegate: BadgeCard {
                             Layout.fillWidth: true
+                            Layout.fillHeight: true
                             Layout.preferredWidth: 1
                         }
                     }
