@@ -47,6 +47,9 @@ public:
         return QTest::qWaitFor([this] { return m_realtime->connected(); }, 15000);
     }
 
+    /// Signs in and opens the realtime connection; true once both are done.
+    bool signInLive(const TestService::Account &account) { return signIn(account) && connectRealtime(); }
+
     /// Fetches the user record again and waits for the answer.
     bool refreshUser()
     {

@@ -276,10 +276,8 @@ void TestChatModel::realtimeConversation()
 {
     TestWindow annWindow(m_service.baseUrl());
     TestWindow bobWindow(m_service.baseUrl());
-    QVERIFY(annWindow.signIn(m_ann));
-    QVERIFY(bobWindow.signIn(m_bob));
-    QVERIFY(annWindow.connectRealtime());
-    QVERIFY(bobWindow.connectRealtime());
+    QVERIFY(annWindow.signInLive(m_ann));
+    QVERIFY(bobWindow.signInLive(m_bob));
 
     ChatScreen annScreen(annWindow, chatLocation(m_bob.id));
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
@@ -315,10 +313,8 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
 {
     TestWindow bobWindow(m_service.baseUrl());
     TestWindow catWindow(m_service.baseUrl());
-    QVERIFY(bobWindow.signIn(m_bob));
-    QVERIFY(catWindow.signIn(m_cat));
-    QVERIFY(bobWindow.connectRealtime());
-    QVERIFY(catWindow.connectRealtime());
+    QVERIFY(bobWindow.signInLive(m_bob));
+    QVERIFY(catWindow.signInLive(m_cat));
 
     m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", "from ann"}});
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
@@ -347,10 +343,8 @@ void TestChatModel::typingLineFollowsNotices()
 {
     TestWindow annWindow(m_service.baseUrl());
     TestWindow bobWindow(m_service.baseUrl());
-    QVERIFY(annWindow.signIn(m_ann));
-    QVERIFY(bobWindow.signIn(m_bob));
-    QVERIFY(annWindow.connectRealtime());
-    QVERIFY(bobWindow.connectRealtime());
+    QVERIFY(annWindow.signInLive(m_ann));
+    QVERIFY(bobWindow.signInLive(m_bob));
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
     QTRY_VERIFY(bobScreen.model.hasOpenConversation());
 
@@ -374,10 +368,8 @@ void TestChatModel::closedScreenIgnoresLaterEvents()
 {
     TestWindow annWindow(m_service.baseUrl());
     TestWindow bobWindow(m_service.baseUrl());
-    QVERIFY(annWindow.signIn(m_ann));
-    QVERIFY(bobWindow.signIn(m_bob));
-    QVERIFY(annWindow.connectRealtime());
-    QVERIFY(bobWindow.connectRealtime());
+    QVERIFY(annWindow.signInLive(m_ann));
+    QVERIFY(bobWindow.signInLive(m_bob));
 
     int arrivals = 0;
     bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&arrivals](const QJsonValue &) { ++arrivals; });
@@ -399,10 +391,8 @@ void TestChatModel::followsReplacedSocket()
 {
     TestWindow annWindow(m_service.baseUrl());
     TestWindow bobWindow(m_service.baseUrl());
-    QVERIFY(annWindow.signIn(m_ann));
-    QVERIFY(bobWindow.signIn(m_bob));
-    QVERIFY(annWindow.connectRealtime());
-    QVERIFY(bobWindow.connectRealtime());
+    QVERIFY(annWindow.signInLive(m_ann));
+    QVERIFY(bobWindow.signInLive(m_bob));
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
     QTRY_VERIFY(bobScreen.model.hasOpenConversation());
 

@@ -57,6 +57,17 @@ struct DetachedStore
     QSignalSpy spy { &store, &TransferStore::operationFailed };
 };
 
+/// Binds \a model to \a window's client (and to \a store when given), starts it and waits until
+/// both lists have been asked for; false when that does not end.
+bool load(SendFilesModel &model, TestWindow &window, TransferStore *store = nullptr)
+{
+    model.setClient(window.client.get());
+    if (store)
+        model.setTransferStore(store);
+    model.start();
+    return QTest::qWaitFor([&model] { return !model.loading(); }, 20000);
+}
+
 } // namespace
 
 class SendScreensTest : public QObject
@@ -357,9 +368,7 @@ void SendScreensTest::friendChoiceAndBack()
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     SendFilesModel model;
-    model.setClient(window.client.get());
-    model.start();
-    QTRY_VERIFY(!model.loading());
+    QVERIFY(load(model, window));
 
     // No friend, no files.
     model.addFiles({ QUrl::fromLocalFile(file) });
@@ -396,10 +405,7 @@ void SendScreensTest::sendsInOrder()
     DetachedStore detached;
     SendFilesModel model;
     model.setSession(window.session.get());
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
-    model.start();
-    QTRY_VERIFY(!model.loading());
+    QVERIFY(load(model, window, &detached.store));
 
     model.selectFriend(indexOf(model, m_ben.username));
     model.addFiles({ QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) });
@@ -452,10 +458,7 @@ void SendScreensTest::uuidWhenRecordHasNoId()
     TestWindow window(server.baseUrl());
     DetachedStore detached;
     SendFilesModel model;
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
-    model.start();
-    QTRY_VERIFY(!model.loading());
+    QVERIFY(load(model, window, &detached.store));
     model.selectFriend(0);
     model.addFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) });
 
@@ -483,10 +486,7 @@ void SendScreensTest::answerWithoutRecord()
     TestWindow window(server.baseUrl());
     DetachedStore detached;
     SendFilesModel model;
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
-    model.start();
-    QTRY_VERIFY(!model.loading());
+    QVERIFY(load(model, window, &detached.store));
     model.selectFriend(0);
     model.addFiles({ QUrl::fromLocalFile(file) });
 
@@ -509,10 +509,7 @@ void SendScreensTest::failureOnSecondOfThree()
     DetachedStore detached;
     SendFilesModel model;
     model.setSession(window.session.get());
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
-    model.start();
-    QTRY_VERIFY(!model.loading());
+    QVERIFY(load(model, window, &detached.store));
     const QVariantList recentBefore = model.recentTransfers();
     model.selectFriend(indexOf(model, m_cat.username));
     model.addFiles({ QUrl::fromLocalFile(one), QUrl::fromLocalFile(two), QUrl::fromLocalFile(three) });
