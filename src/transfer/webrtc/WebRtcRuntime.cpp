@@ -4,6 +4,7 @@
 #include "transfer/webrtc/WebRtcInternals.h"
 
 #include <api/task_queue/default_task_queue_factory.h>
+#include <p2p/base/basic_packet_socket_factory.h>
 #include <rtc_base/logging.h>
 #include <rtc_base/network.h>
 
@@ -24,6 +25,29 @@ std::vector<std::string> nonLoopbackInterfaces()
     }
     return names;
 }
+
+// What UDP sockets ask for as receive buffer; Linux doubles it, which gives its usual default of
+// 208 KiB. The stack's SCTP code checks every chunk in flight on each acknowledgement; a larger
+// buffer drops fewer packets, lets more data fly and made loopback transfers 30 % slower at twice
+// the default and four times slower at ten times it. So the buffer no longer follows the system's.
+constexpr int kUdpReceiveBufferBytes = 106496;
+
+/// The stack's socket factory with the receive buffer of every UDP socket fixed.
+class FixedBufferSocketFactory : public rtc::BasicPacketSocketFactory
+{
+public:
+    using rtc::BasicPacketSocketFactory::BasicPacketSocketFactory;
+
+    rtc::AsyncPacketSocket *CreateUdpSocket(const rtc::SocketAddress &localAddress, uint16_t minPort,
+                                            uint16_t maxPort) override
+    {
+        rtc::AsyncPacketSocket *socket =
+                rtc::BasicPacketSocketFactory::CreateUdpSocket(localAddress, minPort, maxPort);
+        if (socket)
+            socket->SetOption(rtc::Socket::OPT_RCVBUF, kUdpReceiveBufferBytes);
+        return socket;
+    }
+};
 
 } // namespace
 
@@ -49,6 +73,8 @@ WebRtcRuntime::WebRtcRuntime(NetworkScope scope, QObject *parent)
     dependencies.worker_thread = d->workerThread.get();
     dependencies.signaling_thread = d->signalingThread.get();
     dependencies.task_queue_factory = webrtc::CreateDefaultTaskQueueFactory();
+    dependencies.packet_socket_factory =
+            std::make_unique<FixedBufferSocketFactory>(d->networkThread->socketserver());
     if (scope == NetworkScope::LoopbackOnly) {
         auto manager = std::make_unique<rtc::BasicNetworkManager>(d->networkThread->socketserver());
         manager->set_network_ignore_list(nonLoopbackInterfaces());
