@@ -47,6 +47,8 @@ struct TransferEngine::OutgoingFile
     bool streaming = false;
     bool pumping = false;
     bool finished = false;
+    bool confirmed = false;          // the receiver has said it is done with the file
+    bool awaitingReceiver = false;   // the cleanup delay is over and waits for that word
 };
 
 struct TransferEngine::IncomingFile
@@ -176,28 +178,13 @@ void TransferEngine::sendFile(const QString &transferId, const QString &peerId,
 
     connectSendChannel(transferId, channel);
 
-    const QPointer<TransferEngine> self(this);
-    peer->createOffer([self, transferId, peerId, transfer, finish](const QJsonObject &offer,
-                                                                  const QString &error) {
-        if (!self)
-            return;
-        if (!error.isEmpty()) {
-            finish(error);
-            return;
-        }
-        if (!self->m_socket) {
-            finish(QStringLiteral("Not connected"));
-            return;
-        }
-        self->emitSignal(QStringLiteral("file_offer"),
-                         { { QStringLiteral("targetUserId"), peerId },
-                           { QStringLiteral("transferId"), transferId },
-                           { QStringLiteral("offer"), offer },
-                           { QStringLiteral("fileName"), transfer.fileName },
-                           { QStringLiteral("fileSize"), transfer.fileSize },
-                           { QStringLiteral("fileType"), transfer.fileType } });
-        finish({});
-    });
+    peer->createOffer(relayDescription(QStringLiteral("file_offer"), QStringLiteral("offer"),
+                                       { { QStringLiteral("targetUserId"), peerId },
+                                         { QStringLiteral("transferId"), transferId },
+                                         { QStringLiteral("fileName"), transfer.fileName },
+                                         { QStringLiteral("fileSize"), transfer.fileSize },
+                                         { QStringLiteral("fileType"), transfer.fileType } },
+                                       finish));
 }
 
 void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
@@ -255,26 +242,34 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         connectReceiveChannel(transferId, channel);
     });
 
+    peer->answerOffer(offer.offer,
+                      relayDescription(QStringLiteral("file_answer"), QStringLiteral("answer"),
+                                       { { QStringLiteral("targetUserId"), offer.fromUserId },
+                                         { QStringLiteral("transferId"), transferId } },
+                                       finish));
+}
+
+PeerConnection::DescriptionCallback TransferEngine::relayDescription(const QString &event,
+                                                                     const QString &key,
+                                                                     QJsonObject payload,
+                                                                     Completion done)
+{
     const QPointer<TransferEngine> self(this);
-    const QString peerId = offer.fromUserId;
-    peer->answerOffer(offer.offer, [self, transferId, peerId, finish](const QJsonObject &answer,
-                                                                     const QString &error) {
+    return [self, event, key, payload, done](const QJsonObject &description, const QString &error) mutable {
         if (!self)
             return;
         if (!error.isEmpty()) {
-            finish(error);
+            done(error);
             return;
         }
         if (!self->m_socket) {
-            finish(QStringLiteral("Not connected"));
+            done(QStringLiteral("Not connected"));
             return;
         }
-        self->emitSignal(QStringLiteral("file_answer"),
-                         { { QStringLiteral("targetUserId"), peerId },
-                           { QStringLiteral("transferId"), transferId },
-                           { QStringLiteral("answer"), answer } });
-        finish({});
-    });
+        payload.insert(key, description);
+        self->emitSignal(event, payload);
+        done({});
+    };
 }
 
 void TransferEngine::declineOffer(const IncomingOffer &offer)
@@ -352,7 +347,20 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
 {
     const QString id = IncomingOffer::idText(payload.value(QStringLiteral("transferId")));
     auto it = m_transfers.find(id);
-    if (it == m_transfers.end() || payload.value(QStringLiteral("status")).toString() != QLatin1String("declined"))
+    if (it == m_transfers.end())
+        return;
+    const QString status = payload.value(QStringLiteral("status")).toString();
+    if (status == Completed || status == Failed) {
+        // The receiver is done with a file we finished handing over; the record stays as it is.
+        const auto file = m_files.value(id);
+        if (file && file->finished) {
+            file->confirmed = true;
+            if (file->awaitingReceiver)
+                cleanupTransfer(id);
+        }
+        return;
+    }
+    if (status != QLatin1String("declined"))
         return;
     it->status = Failed;
     it->error = QStringLiteral("Declined by %1").arg(it->peerName.isEmpty() ? QStringLiteral("the receiver") : it->peerName);
@@ -616,22 +624,28 @@ void TransferEngine::cleanupTransfer(const QString &transferId)
     m_speedTrackers.remove(transferId);
 }
 
-void TransferEngine::scheduleCleanup(const QString &transferId, qint64 lastBuffered)
+void TransferEngine::scheduleCleanup(const QString &transferId, qint64 waitedMs, qint64 lastBuffered)
 {
     const QPointer<PeerConnection> peer = m_peers.value(transferId);
-    QTimer::singleShot(CleanupDelayMs, this, [this, transferId, peer, lastBuffered] {
+    QTimer::singleShot(CleanupDelayMs, this, [this, transferId, peer, waitedMs, lastBuffered] {
         // Only the connection this completion belonged to; the id may have been reused.
         if (!peer || m_peers.value(transferId) != peer)
             return;
-        // On a slow link the tail of the file may still sit in the channel's queue when the delay
-        // ends; closing then would cut the receiver's copy short. Wait while the queue keeps draining.
+        const auto file = m_files.value(transferId);
         const QPointer<DataChannel> channel = m_channels.value(transferId);
-        const qint64 buffered = channel && channel->state() == DataChannel::State::Open
-                                    ? static_cast<qint64>(channel->bufferedAmount())
-                                    : 0;
-        if (buffered > 0 && (lastBuffered < 0 || buffered < lastBuffered)) {
-            scheduleCleanup(transferId, buffered);
-            return;
+        const bool open = channel && channel->state() == DataChannel::State::Open;
+        // The stack queues what the link cannot take yet, and closing the connection throws that
+        // away: a sender waits for the receiver's word, or for the receiver to hang up, before it
+        // lets go. A queue that keeps draining on a slow link extends the wait.
+        if (file && file->finished && !file->confirmed && open) {
+            const qint64 buffered = static_cast<qint64>(channel->bufferedAmount());
+            const bool draining = buffered > 0 && (lastBuffered < 0 || buffered < lastBuffered);
+            const qint64 waited = waitedMs + CleanupDelayMs;
+            if (draining || waited < ReceiverWaitMs) {
+                file->awaitingReceiver = true;
+                scheduleCleanup(transferId, waited, buffered);
+                return;
+            }
         }
         cleanupTransfer(transferId);
     });

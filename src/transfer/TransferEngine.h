@@ -3,6 +3,7 @@
 #include "transfer/IncomingOffer.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferEvent.h"
+#include "transfer/webrtc/PeerConnection.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +20,6 @@
 
 class DataChannel;
 class DownloadFolder;
-class PeerConnection;
 class SpeedEstimator;
 class WebRtcRuntime;
 
@@ -36,6 +36,9 @@ public:
     /// The sender hands over the next chunk only while the channel holds less than this.
     static constexpr quint64 BufferCeiling = 1048576;
     static constexpr int CleanupDelayMs = 2000;
+    /// How long a sender keeps a finished transfer's connection for a receiver that neither
+    /// confirms the file nor hangs up.
+    static constexpr int ReceiverWaitMs = 120000;
     /// Slices read ahead of the channel, so the disk and the network overlap.
     static constexpr int ReadAheadChunks = 4;
 
@@ -93,13 +96,17 @@ private:
     void finishReceive(const QString &transferId, const QString &savedPath);
     void failTransfer(const QString &transferId, const QString &reason);
     void cleanupTransfer(const QString &transferId);
-    /// Releases the transfer after the cleanup delay, but never while the channel still drains
-    /// bytes towards the peer (\a lastBuffered is what was still queued at the previous check).
-    void scheduleCleanup(const QString &transferId, qint64 lastBuffered = -1);
+    /// Releases the transfer after the cleanup delay; a sender holds on while the receiver has
+    /// not confirmed the file, up to ReceiverWaitMs or as long as its queue keeps draining.
+    void scheduleCleanup(const QString &transferId, qint64 waitedMs = 0, qint64 lastBuffered = -1);
     double updateSpeed(const QString &transferId, qint64 totalBytes);
     void sendStatus(const QString &transferId, const QString &status);
     void emitEvent(const QString &type, const QString &transferId);
     void emitSignal(const QString &event, const QJsonObject &payload);
+    /// The callback that sends a created offer or answer to the peer as \a key of \a payload
+    /// under \a event, then reports to \a done.
+    PeerConnection::DescriptionCallback relayDescription(const QString &event, const QString &key,
+                                                         QJsonObject payload, Completion done);
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;

@@ -66,6 +66,8 @@ private slots:
     void sendsFile();
     void declineFailsSender();
     void peerClosingMidTransferFailsBothSides();
+    void senderWaitsForTheReceiver_data();
+    void senderWaitsForTheReceiver();
     void hostileSender_data();
     void hostileSender();
     void notConnected();
@@ -222,6 +224,73 @@ void TransferEngineTest::peerClosingMidTransferFailsBothSides()
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("failed"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
     QVERIFY(!m_receiver->engine->holdsResources(id));
+}
+
+void TransferEngineTest::senderWaitsForTheReceiver_data()
+{
+    QTest::addColumn<bool>("confirms");  // otherwise the receiver hangs up without a word
+
+    QTest::newRow("receiver confirms") << true;
+    QTest::newRow("receiver hangs up") << false;
+}
+
+// A receiver driven directly through the adapter that takes the whole file but stays silent:
+// the sender must not close the connection under it when the cleanup delay ends, since part of
+// the file may still be on its way.
+void TransferEngineTest::senderWaitsForTheReceiver()
+{
+    QFETCH(bool, confirms);
+
+    m_receiver->engine->attach(nullptr);
+    SocketIoClient *socket = m_receiver->socket.get();
+    const QString aliceId = m_alice.id;
+    qint64 received = 0;
+    bool ended = false;
+    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
+    QVERIFY(peer);
+    PeerConnection *raw = peer.get();
+    QObject::connect(raw, &PeerConnection::dataChannelReceived, [&](DataChannel *channel) {
+        QObject::connect(channel, &DataChannel::messageReceived, [&](const QByteArray &data) {
+            received += data.size();
+            ended = ended || data.isEmpty();
+        });
+    });
+    socket->on(QStringLiteral("file_offer"), [=](const QJsonValue &payload) {
+        const QJsonObject offer = payload.toObject();
+        const QString id = IncomingOffer::idText(offer.value(QStringLiteral("transferId")));
+        QObject::connect(raw, &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
+            socket->emitEvent(QStringLiteral("ice_candidate"),
+                              QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "candidate", candidate } });
+        });
+        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer, const QString &) {
+            socket->emitEvent(QStringLiteral("file_answer"),
+                              QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "answer", answer } });
+        });
+    });
+    socket->on(QStringLiteral("ice_candidate"), [raw](const QJsonValue &payload) {
+        raw->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
+    });
+
+    const qint64 size = 300000;
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("quiet.bin")), size);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, TransferTimeoutMs);
+    QCOMPARE(received, size);
+    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("completed"));
+
+    QTest::qWait(2 * TransferEngine::CleanupDelayMs + 500);
+    QVERIFY(m_sender->engine->holdsResources(id));
+
+    if (confirms) {
+        socket->emitEvent(QStringLiteral("transfer_status"),
+                          QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "status", "completed" } });
+    } else {
+        peer.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 3 * TransferEngine::CleanupDelayMs);
+    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("completed"));
+    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 0);
 }
 
 // A sender driven directly through the adapter, saying one thing in its offer and doing another.
