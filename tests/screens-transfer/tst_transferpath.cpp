@@ -3,6 +3,7 @@
 // the receiver's store shows the offer, the receiver accepts it, and the file arrives unchanged.
 // Loopback only, no ICE servers.
 
+#include "TestFiles.h"
 #include "TestService.h"
 #include "TestWindow.h"
 
@@ -17,25 +18,15 @@
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
 
 constexpr int TransferTimeoutMs = 60000;
 
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
+using TestFiles::sha256Of;
 
 /// One window's chain as the host builds it: session, realtime connection following the token,
 /// engine and store bound to the current connection, and a download folder of its own.
@@ -126,13 +117,9 @@ void TransferPathTest::sendAcceptReceive()
 
     QTemporaryDir sources;
     const QString name = QStringLiteral("holiday photos.bin");
-    QFile source(sources.filePath(name));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    QByteArray content(300 * 1024 + 17, Qt::Uninitialized);
-    for (char &byte : content)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    source.write(content);
-    source.close();
+    const qint64 size = 300 * 1024 + 17;
+    const QString source = TestFiles::writeRandomFile(sources.filePath(name), size);
+    QVERIFY(!source.isEmpty());
 
     {
         Chain sender(m_service, m_runtime.get());
@@ -148,7 +135,7 @@ void TransferPathTest::sendAcceptReceive()
         QTRY_VERIFY_WITH_TIMEOUT(!screen.loading(), 20000);
         QCOMPARE(screen.friends().size(), 1);
         screen.selectFriend(0);
-        screen.addFiles({ QUrl::fromLocalFile(source.fileName()) });
+        screen.addFiles({ QUrl::fromLocalFile(source) });
         QSignalSpy sent(&screen, &FileSendModel::sent);
         screen.send();
         QVERIFY(sent.wait(20000));
@@ -157,7 +144,7 @@ void TransferPathTest::sendAcceptReceive()
         const QVariantMap offer = receiver.store.incomingOffers()->get(0);
         QCOMPARE(offer.value("fromUsername").toString(), ann.username);
         QCOMPARE(offer.value("fileName").toString(), name);
-        QCOMPARE(offer.value("fileSize").toLongLong(), content.size());
+        QCOMPARE(offer.value("fileSize").toLongLong(), size);
         const QString id = offer.value("transferId").toString();
         // The offer's id is the service's record of the send.
         QCOMPARE(screen.recentTransfers().first().toMap().value("id").toString(), id);
@@ -173,7 +160,7 @@ void TransferPathTest::sendAcceptReceive()
 
         const QStringList received = QDir(receiver.downloadDir.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(received, QStringList { name });
-        QCOMPARE(sha256Of(receiver.downloadDir.filePath(name)), sha256Of(source.fileName()));
+        QCOMPARE(sha256Of(receiver.downloadDir.filePath(name)), sha256Of(source));
     }
 }
 

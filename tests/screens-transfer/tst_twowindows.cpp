@@ -5,6 +5,7 @@
 // Loopback only, no ICE servers.
 
 #include "QuickItemSearch.h"
+#include "TestFiles.h"
 #include "TestService.h"
 
 #include "host/Host.h"
@@ -18,13 +19,11 @@
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/TransferStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,15 +39,7 @@ constexpr int TransferTimeoutMs = 60000;
 // Cards and pages move in; a click during the motion may land beside its target.
 constexpr int SettleMs = 700;
 
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
+using TestFiles::sha256Of;
 
 /// One user's desktop: storage of its own, a host with the real pages, and a download folder.
 struct Desktop
@@ -190,16 +181,7 @@ bool TwoWindowsTest::signInThroughScreen(Desktop &desktop, const TestService::Ac
 
 QString TwoWindowsTest::makeFile(const QString &name, qint64 size)
 {
-    const QString path = m_files.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray block(64 * 1024, Qt::Uninitialized);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-        file.write(block.constData(), qMin<qint64>(block.size(), size - written));
-    }
-    return path;
+    return TestFiles::writeRandomFile(m_files.filePath(name), size);
 }
 
 void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()

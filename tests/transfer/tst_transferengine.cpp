@@ -1,6 +1,7 @@
 // End-to-end transfers between two signed-in users in one process, through the real local
 // service, on loopback only and without ICE servers.
 
+#include "TestFiles.h"
 #include "TestService.h"
 #include "TransferTestPeer.h"
 
@@ -8,10 +9,8 @@
 #include "transfer/webrtc/PeerConnection.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QUuid>
 
@@ -19,36 +18,13 @@ namespace {
 
 constexpr int TransferTimeoutMs = 60000;
 
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
-
-QString writeRandomFile(const QString &path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 written = 0; written < size;) {
-        const qint64 length = std::min<qint64>(block.size(), size - written);
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
-                                              block.size() / 4);
-        file.write(block.constData(), length);
-        written += length;
-    }
-    return path;
-}
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+using TestFiles::sha256Of;
+using TestFiles::writeRandomFile;
 
 } // namespace
 

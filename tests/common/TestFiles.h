@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <algorithm>
+
+/// Files for transfer tests: random content of a given size, and a digest to compare copies by.
+namespace TestFiles {
+
+/// The SHA-256 of the file at \a path; empty when it cannot be read.
+inline QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+/// Writes \a size random bytes to \a path; returns the path, or an empty text on failure.
+inline QString writeRandomFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 written = 0; written < size;) {
+        const qint64 length = std::min<qint64>(block.size(), size - written);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+        if (file.write(block.constData(), length) != length)
+            return {};
+        written += length;
+    }
+    return path;
+}
+
+} // namespace TestFiles
