@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,12 +197,7 @@ void TestCli::signInFailures()
     const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
     QStringList arguments = as(account, { command });
     if (!serviceReachable) {
-        // A port that was free a moment ago: nothing listens there.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        arguments[1] = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        arguments[1] = TestService::closedPortUrl();
     }
     QString err;
     QCOMPARE(CliProcess::run(arguments, password.isEmpty() ? account.password : password, nullptr, &err),

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -85,6 +86,16 @@ void TestService::thaw()
 bool TestService::isRunning() const
 {
     return m_process.state() == QProcess::Running && !m_baseUrl.isEmpty();
+}
+
+QString TestService::closedPortUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 quint16 TestService::port() const

@@ -42,6 +42,8 @@ public:
     /// The base address, e.g. http://127.0.0.1:41234 (no trailing slash).
     QString baseUrl() const { return m_baseUrl; }
     quint16 port() const;
+    /// A loopback address on which nothing listens: a port that was free a moment ago.
+    static QString closedPortUrl();
 
     /// Registers a fresh account; username, e-mail and password are derived from \a username.
     Account registerUser(const QString &username);

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -18,13 +17,6 @@ QStringList usernames(const PeopleListModel *list)
     for (int row = 0; row < list->rowCount(); ++row)
         names.append(list->index(row).data(PeopleListModel::UsernameRole).toString());
     return names;
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 void startScreen(FriendsModel &model, ServiceClient *client)
@@ -255,8 +247,7 @@ void TestFriendsModel::refusals()
     QFETCH(bool, serviceAnswers);
     QFETCH(QString, toast);
 
-    TestWindow window(serviceAnswers ? m_service.baseUrl()
-                                     : QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    TestWindow window(serviceAnswers ? m_service.baseUrl() : TestService::closedPortUrl());
     if (serviceAnswers)
         QVERIFY(window.signIn(m_ann));
     FriendsModel model;

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,12 +36,6 @@ QString writePicture(const QTemporaryDir &dir, const QString &name, qint64 size)
     return path;
 }
 
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 }
 
 class TestProfileModel : public QObject
@@ -234,7 +227,7 @@ void TestProfileModel::savedMarkTimersAreNotCancelled()
 
 void TestProfileModel::failedSaveIsLogged()
 {
-    TestWindow window(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    TestWindow window(TestService::closedPortUrl());
     ProfileModel model;
     openScreen(model, window);
     model.setBioText(QStringLiteral("unsaved"));

@@ -9,23 +9,7 @@
 #include "SignInModel.h"
 #include "shell/Navigation.h"
 
-#include <QTcpServer>
 #include <QTest>
-
-namespace {
-
-/// A loopback address on which nothing listens.
-QString closedPortUrl()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
-
-} // namespace
 
 class AuthScreensTest : public QObject
 {
@@ -148,7 +132,7 @@ void AuthScreensTest::signInErrors()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 500, "" });
-    const QString url = peer == "service" ? m_service.baseUrl() : peer == "closed" ? closedPortUrl() : server.baseUrl();
+    const QString url = peer == "service" ? m_service.baseUrl() : peer == "closed" ? TestService::closedPortUrl() : server.baseUrl();
     TestWindow window(url);
     Navigation navigation(QStringLiteral("/login"));
     SignInModel model;
@@ -320,7 +304,7 @@ void AuthScreensTest::registerErrors()
     QFETCH(QString, peer);
     QFETCH(QString, error);
 
-    TestWindow window(peer == "service" ? m_service.baseUrl() : closedPortUrl());
+    TestWindow window(peer == "service" ? m_service.baseUrl() : TestService::closedPortUrl());
     RegisterModel model;
     model.setSession(window.session.get());
     model.setEmail(QStringLiteral("other@brisko.test"));

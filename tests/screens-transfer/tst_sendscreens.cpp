@@ -21,21 +21,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 #include <QUuid>
 
 namespace {
-
-QString closedPortUrl()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
 
 /// A transfer store whose engine is not attached to any realtime connection.
 struct DetachedStore
@@ -351,7 +340,7 @@ void SendScreensTest::loadFailure()
     // One body that answers both calls; whichever call comes second fails.
     server.setAnswers({ { 200, R"({"friends":[{"user":{"id":"1","username":"x"}}],"transfers":[{"id":"t"}]})" },
                         { 500, R"({"error":"broken"})" } });
-    TestWindow window(partly ? server.baseUrl() : closedPortUrl());
+    TestWindow window(partly ? server.baseUrl() : TestService::closedPortUrl());
     SendFilesModel model;
     model.setClient(window.client.get());
 
@@ -649,7 +638,7 @@ void SendScreensTest::quickSendDoesNotReload()
 
 void SendScreensTest::quickLoadFailure()
 {
-    TestWindow window(closedPortUrl());
+    TestWindow window(TestService::closedPortUrl());
     QuickTransferModel model;
     model.setClient(window.client.get());
     static QStringList warnings;

@@ -399,14 +399,8 @@ void TestServiceClient::timeoutFailsWithoutStatus()
 
 void TestServiceClient::unreachableFailsWithoutStatus()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
     m_storage->setValue("brisko_token", "secret-token-value");
-    auto client = clientFor(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    auto client = clientFor(TestService::closedPortUrl());
     const ReplyOutcome outcome = waitFor(client->get("/x"));
     QCOMPARE(outcome.failedCount, 1);
     QCOMPARE(outcome.error.status, 0);

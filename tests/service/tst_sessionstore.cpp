@@ -27,13 +27,6 @@ QString compact(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 }
 
 class TestSessionStore : public QObject
@@ -162,7 +155,7 @@ void TestSessionStore::restore()
                                             : QByteArray(R"({"error":"nope"})"),
                           false});
     const QString baseUrl =
-        peer == Unreachable ? QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) : server.baseUrl();
+        peer == Unreachable ? TestService::closedPortUrl() : server.baseUrl();
     Window window = windowFor(baseUrl, 500);
     SessionStore *session = window.session.get();
     QSignalSpy loadingChanged(session, &SessionStore::loadingChanged);
@@ -370,7 +363,7 @@ void TestSessionStore::logoutWithoutServiceStillSignsOut()
     QTRY_VERIFY(!window.session->loading());
     QVERIFY(window.session->signedIn());
     if (peer == Unreachable)
-        window = windowFor(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), 300);
+        window = windowFor(TestService::closedPortUrl(), 300);
 
     const ReplyOutcome outcome = waitFor(window.session->logout());
     QCOMPARE(outcome.finishedCount, 1);
