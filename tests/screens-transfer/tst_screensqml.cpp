@@ -2,7 +2,7 @@
 // the rules, the user name stops at 20 characters, drags and drops reach the models through the
 // drop targets, and the overlays draw the store's rows and call its operations.
 
-#include "QuickItemSearch.h"
+#include "common/QuickItemSearch.h"
 #include "TestService.h"
 #include "TestWindow.h"
 

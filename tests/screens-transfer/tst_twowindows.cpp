@@ -4,7 +4,7 @@
 // Then the tray's offer notice: only while the receiver's main window is out of sight.
 // Loopback only, no ICE servers.
 
-#include "QuickItemSearch.h"
+#include "common/QuickItemSearch.h"
 #include "TestFiles.h"
 #include "TestService.h"
 

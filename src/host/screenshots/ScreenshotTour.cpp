@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "common/QuickItemSearch.h"
 #include "host/Host.h"
 #include "host/HostWindow.h"
 #include "host/WindowContext.h"
@@ -46,19 +47,6 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 void pause(int ms)
 {
     waitFor([] { return false; }, ms);
-}
-
-QQuickItem *findVisible(QQuickItem *item, const QString &objectName)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, objectName))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -270,7 +258,7 @@ void ScreenshotTour::setTheme(const QString &theme)
 bool ScreenshotTour::pickFirstFriend(HostWindow *window)
 {
     // What a tap on the first friend card forwards to the screen.
-    QQuickItem *grid = findVisible(window->contentItem(), QStringLiteral("friendGrid"));
+    QQuickItem *grid = findVisibleItem(window->contentItem(), QStringLiteral("friendGrid"));
     return grid && QMetaObject::invokeMethod(grid, "friendClicked", Q_ARG(int, 0));
 }
 

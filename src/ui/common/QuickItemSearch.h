@@ -5,7 +5,7 @@
 #include <QString>
 
 // Item lookups by object name through the visual tree (QObject children miss delegates and
-// loaded pages).
+// loaded pages), for the tools and tests that drive the real pages.
 
 inline void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> *found)
 {
