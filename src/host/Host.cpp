@@ -150,6 +150,10 @@ std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QStri
     setup.colorScheme = m_options.colorScheme;
     setup.webrtc = m_webrtc.get();
     setup.iceServers = m_options.iceServers;
+    // The quick-transfer window is fixed at its small size: it stays on its one screen.
+    if (label == quickTransferLabel)
+        setup.homeRoute = startPath;
+    setup.trayAvailable = m_options.trayAvailable;
     setup.downloads = m_downloads.get();
     setup.window = window.get();
     setup.openQuickTransfer = [this] { return openQuickTransfer(); };

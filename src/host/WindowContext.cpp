@@ -8,6 +8,8 @@
 WindowContext::WindowContext(const Setup &setup, QObject *parent)
     : QObject(parent)
     , m_windowLabel(setup.windowLabel)
+    , m_homeRoute(setup.homeRoute)
+    , m_trayAvailable(setup.trayAvailable)
     , m_openQuickTransfer(setup.openQuickTransfer)
 {
     // Each store is built after the ones it reads, and children are destroyed in reverse order.
@@ -42,6 +44,11 @@ WindowContext::~WindowContext() = default;
 QString WindowContext::openQuickTransfer()
 {
     if (!m_openQuickTransfer)
+bool WindowContext::framed() const
+{
+    return m_homeRoute != QLatin1String("/quick-transfer");
+}
+
         return QStringLiteral("Quick Transfer cannot be opened from this window.");
     return m_openQuickTransfer();
 }

@@ -30,6 +30,15 @@ class WindowContext : public QObject
     /// The window's label: "main" or "quick-transfer".
     Q_PROPERTY(QString windowLabel READ windowLabel CONSTANT)
     /// Where the page is: the route on screen and the history.
+    /// Where a sign-in or registration in this window leads: "/dashboard", or "/quick-transfer" in
+    /// the quick-transfer window.
+    Q_PROPERTY(QString homeRoute READ homeRoute CONSTANT)
+    /// Whether signed-in pages show in the frame with sidebar and overlays; the quick-transfer
+    /// window shows its own screen only.
+    Q_PROPERTY(bool framed READ framed CONSTANT)
+    /// Whether the desktop has a notification area with the app's tray icon; without one the main
+    /// window offers the way to the quick-transfer window itself.
+    Q_PROPERTY(bool trayAvailable READ trayAvailable CONSTANT)
     Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
     /// The colour-theme preference and the theme in force.
     Q_PROPERTY(ThemeStore *themeStore READ themeStore CONSTANT)
@@ -55,6 +64,10 @@ public:
         /// The route the page starts on: "/" for the main window, "/quick-transfer" for the small one.
         QString startPath;
         QString serviceUrl;
+        /// Where a sign-in leads; the window shows the frame unless this is "/quick-transfer".
+        QString homeRoute = QStringLiteral("/dashboard");
+        /// Whether the desktop shows the app's tray icon.
+        bool trayAvailable = true;
         PersistedStorage *storage = nullptr;
         ColorSchemeSource *colorScheme = nullptr;
         WebRtcRuntime *webrtc = nullptr;
@@ -77,6 +90,9 @@ public:
     SessionStore *session() const { return m_session; }
     ServiceClient *serviceClient() const { return m_serviceClient; }
     RealtimeConnection *realtime() const { return m_realtime; }
+    QString homeRoute() const { return m_homeRoute; }
+    bool framed() const;
+    bool trayAvailable() const { return m_trayAvailable; }
     TransferEngine *transferEngine() const { return m_transferEngine; }
     TransferStore *transferStore() const { return m_transferStore; }
     WindowOps *windowOps() const { return m_windowOps; }
@@ -97,6 +113,8 @@ private:
     ThemeStore *m_themeStore = nullptr;
     ServiceClient *m_serviceClient = nullptr;
     SessionStore *m_session = nullptr;
+    QString m_homeRoute;
+    bool m_trayAvailable = true;
     RealtimeConnection *m_realtime = nullptr;
     TransferEngine *m_transferEngine = nullptr;
     TransferStore *m_transferStore = nullptr;

@@ -23,6 +23,14 @@ void AuthFormModel::setNavigation(Navigation *navigation)
     emit navigationChanged();
 }
 
+void AuthFormModel::setDestination(const QString &destination)
+{
+    if (m_destination == destination)
+        return;
+    m_destination = destination;
+    emit destinationChanged();
+}
+
 void AuthFormModel::setEmail(const QString &email)
 {
     if (m_email == email)
@@ -59,7 +67,7 @@ void AuthFormModel::follow(ServiceReply *reply, const QString &fallbackError)
         setBusy(false);
         emit succeeded();
         if (m_navigation)
-            m_navigation->push(QStringLiteral("/dashboard"));
+            m_navigation->push(m_destination);
     });
     connect(reply, &ServiceReply::failed, this, [this, fallbackError](const ServiceError &error) {
         const QString text = error.serviceText();

@@ -14,15 +14,17 @@ class ServiceReply;
 
 /// What the sign-in and registration forms share: e-mail and password, the form's own checks and
 /// their hint, the one call to the session store with its busy state, the error banner, and the
-/// move to the dashboard once the call succeeds.
+/// move to the window's home route once the call succeeds.
 class AuthFormModel : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
     /// The window's session store the call goes through.
     Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
-    /// The window's navigation; the dashboard is pushed onto it after a successful call.
+    /// The window's navigation; the destination is pushed onto it after a successful call.
     Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// Where a successful call leads: the window's home route, "/dashboard" unless set.
+    Q_PROPERTY(QString destination READ destination WRITE setDestination NOTIFY destinationChanged)
     /// The e-mail address as typed.
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     /// The password as typed.
@@ -43,6 +45,8 @@ public:
     void setSession(SessionStore *session);
     Navigation *navigation() const { return m_navigation; }
     void setNavigation(Navigation *navigation);
+    QString destination() const { return m_destination; }
+    void setDestination(const QString &destination);
     QString email() const { return m_email; }
     void setEmail(const QString &email);
     QString password() const { return m_password; }
@@ -55,6 +59,7 @@ public:
 signals:
     void sessionChanged();
     void navigationChanged();
+    void destinationChanged();
     void emailChanged();
     void passwordChanged();
     void errorChanged();
@@ -70,7 +75,7 @@ protected:
 
     /// Runs the form's own checks; on a failure shows its hint and returns false.
     bool passesFormCheck(const QList<FormCheck::Field> &fields);
-    /// Follows the session store's \a reply: busy until it ends, then the dashboard or the
+    /// Follows the session store's \a reply: busy until it ends, then the destination or the
     /// service's error text (\a fallbackError when it gave none).
     void follow(ServiceReply *reply, const QString &fallbackError);
     void setError(const QString &error);
@@ -83,6 +88,7 @@ private:
 
     QPointer<SessionStore> m_session;
     QPointer<Navigation> m_navigation;
+    QString m_destination = QStringLiteral("/dashboard");
     QString m_email;
     QString m_password;
     QString m_error;

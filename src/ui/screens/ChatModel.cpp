@@ -12,7 +12,10 @@ ChatModel::ChatModel(QObject *parent)
     : QObject(parent)
     , m_conversations(new ConversationListModel(this))
     , m_messages(new MessageListModel(this))
+    , m_recovery(new LoadRecovery(this))
 {
+    connect(m_recovery, &LoadRecovery::errorChanged, this, &ChatModel::loadErrorChanged);
+    connect(m_recovery, &LoadRecovery::retryDue, this, &ChatModel::reload);
     m_typingTimer.setSingleShot(true);
     m_typingTimer.setInterval(TypingNoticeMs);
     connect(&m_typingTimer, &QTimer::timeout, this, [this] { setTypingName({}); });
@@ -52,6 +55,7 @@ void ChatModel::setRealtime(RealtimeConnection *realtime)
     if (m_realtime)
         m_realtime->disconnect(this);
     m_realtime = realtime;
+    m_recovery->setRealtime(realtime);
     if (m_realtime)
         connect(m_realtime, &RealtimeConnection::socketChanged, this, &ChatModel::resubscribe);
     resubscribe();
@@ -106,14 +110,32 @@ void ChatModel::start()
         setLoading(false);
         return;
     }
+    loadConversations();
+}
+
+void ChatModel::reload()
+{
+    if (!m_started || !m_client)
+        return;
+    m_recovery->setError({});
+    setLoading(true);
+    loadConversations();
+    // A thread opened from the route asked for its messages while the list failed; they failed too.
+    loadMessages();
+}
+
+void ChatModel::loadConversations()
+{
     ServiceReply *reply = ChatApi(m_client).getConversations();
     connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &conversations) {
         m_conversations->setConversations(conversations.toArray());
+        m_recovery->setError({});
         updateOpenConversation();
         setLoading(false);
     });
     connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
         qCWarning(lcChat).noquote() << error.message;
+        m_recovery->setError(error.message);
         setLoading(false);
     });
 }

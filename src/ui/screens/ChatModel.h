@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ConversationListModel.h"
+#include "LoadRecovery.h"
 #include "MessageListModel.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
@@ -33,8 +34,11 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(ConversationListModel *conversations READ conversations CONSTANT)
     /// The open thread.
     Q_PROPERTY(MessageListModel *messages READ messages CONSTANT)
-    /// True until the conversations have loaded or failed to.
+    /// True until the conversations have loaded or failed to, and again while a failed load is retried.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the conversations could not be loaded; empty while they loaded or are loading. A failed
+    /// load is made again when the realtime connection connects.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The user id of the friend whose conversation is open; empty for none.
     Q_PROPERTY(QString openFriendId READ openFriendId NOTIFY openFriendIdChanged)
     /// Whether a conversation entry matches openFriendId, so that the thread is shown.
@@ -68,6 +72,7 @@ public:
     ConversationListModel *conversations() const { return m_conversations; }
     MessageListModel *messages() const { return m_messages; }
     bool loading() const { return m_loading; }
+    QString loadError() const { return m_recovery->error(); }
     QString openFriendId() const { return m_openFriendId; }
     bool hasOpenConversation() const { return !m_openConversation.isEmpty(); }
     QVariantMap openFriend() const;
@@ -82,6 +87,8 @@ public:
 
     /// Reads the route's `friend` once and loads the conversations; called when the screen opens.
     Q_INVOKABLE void start();
+    /// Loads the conversations again, after a failure.
+    Q_INVOKABLE void reload();
     /// Opens the conversation with \a friendId and records it in the location (a new history entry).
     Q_INVOKABLE void openConversation(const QString &friendId);
     /// The user changed the input line to \a text: keeps it and tells the friend that the user types.
@@ -95,6 +102,7 @@ signals:
     void realtimeChanged();
     void navigationChanged();
     void loadingChanged();
+    void loadErrorChanged();
     void openFriendIdChanged();
     void openConversationChanged();
     void inputTextChanged();
@@ -112,6 +120,7 @@ private:
     void loadMessages();
     void setLoading(bool loading);
     void setSending(bool sending);
+    void loadConversations();
     void setTypingName(const QString &name);
     void resubscribe();
     void unsubscribe();
@@ -127,6 +136,7 @@ private:
     MessageListModel *m_messages;
     bool m_started = false;
     bool m_loading = true;
+    LoadRecovery *m_recovery;
     QString m_openFriendId;
     QJsonObject m_openConversation;
     QString m_inputText;

@@ -47,8 +47,16 @@ PageMotion {
 
                 BodyText {
                     Layout.fillWidth: true
+                LoadErrorBlock {
+                    Layout.leftMargin: Theme.padLg
+                    Layout.rightMargin: Theme.padLg
+                    visible: !chat.loading && chat.loadError !== ""
+                    what: "your conversations"
+                    error: chat.loadError
+                    onRetryRequested: chat.reload()
+                }
                     Layout.topMargin: Theme.pad2xl
-                    visible: !chat.loading && chat.conversations.count === 0
+                    visible: !chat.loading && chat.loadError === "" && chat.conversations.count === 0
                     horizontalAlignment: Text.AlignHCenter
                     tone: "muted"
                     text: "No conversations yet"
@@ -63,6 +71,7 @@ PageMotion {
                     delegate: ConversationEntry {
                         width: ListView.view.width
                         onChosen: (friendId) => chat.openConversation(friendId)
+                        objectName: "conversationEntry"
                     }
                 }
             }

@@ -12,8 +12,11 @@ FileSendModel::FileSendModel(const Behaviour &behaviour, QObject *parent)
     : QObject(parent),
       m_behaviour(behaviour),
       m_files(new ChosenFileListModel(this)),
-      m_drag(new FileDragTracker(this))
+      m_drag(new FileDragTracker(this)),
+      m_recovery(new LoadRecovery(this))
 {
+    connect(m_recovery, &LoadRecovery::errorChanged, this, &FileSendModel::loadErrorChanged);
+    connect(m_recovery, &LoadRecovery::retryDue, this, &FileSendModel::reload);
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(m_behaviour.noticeMs);
     connect(&m_noticeTimer, &QTimer::timeout, this, [this] { setSentNotice(false); });
@@ -44,6 +47,28 @@ void FileSendModel::setTransferStore(TransferStore *store)
         return;
     m_transferStore = store;
     emit transferStoreChanged();
+}
+
+void FileSendModel::setRealtime(RealtimeConnection *realtime)
+{
+    if (m_recovery->setRealtime(realtime))
+        emit realtimeChanged();
+}
+
+void FileSendModel::start()
+{
+    if (m_started || !m_friendsApi)
+        return;
+    m_started = true;
+    load();
+}
+
+void FileSendModel::reload()
+{
+    if (!m_started || !m_friendsApi)
+        return;
+    setLoadError({});
+    load();
 }
 
 QVariantMap FileSendModel::selectedFriend() const

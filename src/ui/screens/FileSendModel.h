@@ -2,6 +2,7 @@
 
 #include "ChosenFileListModel.h"
 #include "FileDragTracker.h"
+#include "LoadRecovery.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,10 @@ class FileSendModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
     /// The window's transfer store that the files are handed to.
     Q_PROPERTY(TransferStore *transferStore READ transferStore WRITE setTransferStore NOTIFY transferStoreChanged)
+    /// The window's realtime connection; a failed load is made again when it connects.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// Why the screen's lists could not be loaded; empty while they loaded or are loading.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The user's friends as the service sent them (`Friend` records with their `user`).
     Q_PROPERTY(QVariantList friends READ friends NOTIFY friendsChanged)
     /// The chosen friend's record; empty when none is chosen.
@@ -66,6 +71,9 @@ public:
     void setClient(ServiceClient *client);
     TransferStore *transferStore() const { return m_transferStore; }
     void setTransferStore(TransferStore *store);
+    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
+    void setRealtime(RealtimeConnection *realtime);
+    QString loadError() const { return m_recovery->error(); }
     QVariantList friends() const { return m_friends; }
     QVariantMap selectedFriend() const;
     int selectedIndex() const { return m_selectedIndex; }
@@ -80,8 +88,10 @@ public:
     void classBegin() override;
     void componentComplete() override;
 
-    /// Loads what the screen shows; QML calls it when the screen is complete.
-    Q_INVOKABLE virtual void start() = 0;
+    /// Loads what the screen shows, once; QML calls it when the screen is complete.
+    Q_INVOKABLE void start();
+    /// Loads what the screen shows again, after a failure.
+    Q_INVOKABLE void reload();
     /// Chooses the friend at \a index of `friends`.
     Q_INVOKABLE void selectFriend(int index);
     /// Appends the local files among \a urls (from the file picker); only while a friend is chosen.
@@ -96,6 +106,8 @@ public:
 signals:
     void clientChanged();
     void transferStoreChanged();
+    void realtimeChanged();
+    void loadErrorChanged();
     void friendsChanged();
     void selectedFriendChanged();
     void sendingChanged();
@@ -105,6 +117,10 @@ signals:
     void sent();
 
 protected:
+    /// Asks the service for what the screen shows; ends with setLoadError().
+    virtual void load() = 0;
+    /// Records how the load ended: \a error for a failure, empty for success.
+    void setLoadError(const QString &error) { m_recovery->setError(error); }
     FriendsApi *friendsApi() const { return m_friendsApi; }
     TransfersApi *transfersApi() const { return m_transfersApi; }
     void setFriends(const QVariantList &friends);
@@ -129,6 +145,8 @@ private:
     int m_selectedIndex = -1;
     ChosenFileListModel *m_files;
     FileDragTracker *m_drag;
+    LoadRecovery *m_recovery;
+    bool m_started = false;
     bool m_sending = false;
     bool m_sentNotice = false;
     bool m_canSend = false;

@@ -19,7 +19,16 @@ FriendsModel::FriendsModel(QObject *parent)
     , m_incoming(new PeopleListModel(this))
     , m_outgoing(new PeopleListModel(this))
     , m_results(new PeopleListModel(this))
+    , m_recovery(new LoadRecovery(this))
 {
+    connect(m_recovery, &LoadRecovery::errorChanged, this, &FriendsModel::loadErrorChanged);
+    connect(m_recovery, &LoadRecovery::retryDue, this, &FriendsModel::reload);
+}
+
+void FriendsModel::setRealtime(RealtimeConnection *realtime)
+{
+    if (m_recovery->setRealtime(realtime))
+        emit realtimeChanged();
 }
 
 void FriendsModel::setClient(ServiceClient *client)
@@ -85,6 +94,7 @@ void FriendsModel::load()
     auto settle = [this, pending] {
         if (--pending->outstanding > 0)
             return;
+        m_recovery->setError(pending->error ? pending->error->message : QString());
         if (pending->error) {
             qCWarning(lcFriends).noquote() << "Load friends error:" << pending->error->message;
         } else {
@@ -113,6 +123,15 @@ void FriendsModel::load()
         settle();
     });
     connect(requests, &ServiceReply::failed, this, fail);
+}
+
+void FriendsModel::reload()
+{
+    if (!m_started || !m_client)
+        return;
+    m_recovery->setError({});
+    setLoading(true);
+    load();
 }
 
 void FriendsModel::search()

@@ -5,6 +5,7 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "LoadRecovery.h"
 #include "PeopleListModel.h"
 #include "service/ServiceClient.h"
 #include "shell/Navigation.h"
@@ -22,6 +23,8 @@ class FriendsModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
     /// The window's location, for opening a chat.
     Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// The window's realtime connection; a failed load is made again when it connects.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
     /// The shown tab: "friends", "requests" or "search".
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     /// The friends, each identified by its friendship id.
@@ -38,8 +41,11 @@ class FriendsModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     /// Whether the search button is usable: two characters or more and no search running.
     Q_PROPERTY(bool canSearch READ canSearch NOTIFY canSearchChanged)
-    /// True until the first load has finished; reloads leave it false.
+    /// True until the first load has finished, and while a failed load is retried; the refreshes
+    /// after an action leave it false.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the lists could not be loaded; empty after a load that succeeded.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The toast text; no toast is shown while it is empty.
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     /// The user id whose removal waits for the user's answer; empty while no question is open.
@@ -57,6 +63,8 @@ public:
     void setClient(ServiceClient *client);
     Navigation *navigation() const { return m_navigation; }
     void setNavigation(Navigation *navigation);
+    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
+    void setRealtime(RealtimeConnection *realtime);
     QString tab() const { return m_tab; }
     void setTab(const QString &tab);
     PeopleListModel *friends() const { return m_friends; }
@@ -68,6 +76,7 @@ public:
     bool searching() const { return m_searching; }
     bool canSearch() const;
     bool loading() const { return m_loading; }
+    QString loadError() const { return m_recovery->error(); }
     QString toast() const { return m_toast; }
     QString pendingRemoval() const { return m_pendingRemoval; }
 
@@ -76,6 +85,8 @@ public:
 
     /// Loads the friends list and both request lists together.
     Q_INVOKABLE void load();
+    /// Loads the lists again after a failure, showing the loading state meanwhile.
+    Q_INVOKABLE void reload();
     /// Searches for the query when it has two characters or more, even while another search runs.
     Q_INVOKABLE void search();
     /// Sends a friend request to \a username.
@@ -96,11 +107,13 @@ public:
 signals:
     void clientChanged();
     void navigationChanged();
+    void realtimeChanged();
     void tabChanged();
     void queryChanged();
     void searchingChanged();
     void canSearchChanged();
     void loadingChanged();
+    void loadErrorChanged();
     void toastChanged();
     void pendingRemovalChanged();
     /// The view shows the modal "Remove this friend?" question.
@@ -121,6 +134,7 @@ private:
     PeopleListModel *m_incoming;
     PeopleListModel *m_outgoing;
     PeopleListModel *m_results;
+    LoadRecovery *m_recovery;
     QString m_query;
     bool m_searching = false;
     bool m_canSearch = false;

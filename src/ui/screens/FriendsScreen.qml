@@ -13,6 +13,7 @@ PageMotion {
         id: friends
         client: app.serviceClient
         navigation: app.navigation
+        realtime: app.realtime
     }
 
     MessageDialog {
@@ -89,8 +90,14 @@ PageMotion {
                 spacing: Theme.padMd
 
                 LoadingBlock { visible: friends.loading }
+                LoadErrorBlock {
+                    visible: !friends.loading && friends.loadError !== ""
+                    what: "your friends"
+                    error: friends.loadError
+                    onRetryRequested: friends.reload()
+                }
                 EmptyBlock {
-                    visible: !friends.loading && friends.friends.count === 0
+                    visible: !friends.loading && friends.loadError === "" && friends.friends.count === 0
                     iconName: "two-people"
                     text: "No friends yet. Search for people to connect!"
                     AppButton {
@@ -100,8 +107,9 @@ PageMotion {
                     }
                 }
                 Repeater {
-                    model: friends.loading ? null : friends.friends
+                    model: friends.loading || friends.loadError !== "" ? null : friends.friends
                     delegate: FriendListCard {
+                        objectName: "friendListCard"
                         Layout.fillWidth: true
                         onChatRequested: (userId) => friends.openChat(userId)
                         onRemoveRequested: (userId) => friends.askRemove(userId)
@@ -118,8 +126,15 @@ PageMotion {
                 width: parent.width
                 spacing: Theme.padMd
 
+                LoadingBlock { visible: friends.loading }
+                LoadErrorBlock {
+                    visible: !friends.loading && friends.loadError !== ""
+                    what: "your requests"
+                    error: friends.loadError
+                    onRetryRequested: friends.reload()
+                }
                 EmptyBlock {
-                    visible: friends.incoming.count === 0 && friends.outgoing.count === 0
+                    visible: !friends.loading && friends.loadError === "" && friends.incoming.count === 0 && friends.outgoing.count === 0
                     iconName: "person-check"
                     text: "No pending requests"
                 }

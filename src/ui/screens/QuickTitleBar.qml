@@ -2,7 +2,8 @@ import QtQuick
 import Brisko
 import Brisko.Host
 
-/// The quick-transfer window's own title bar: the whole bar moves the window, except the close button.
+/// The quick-transfer window's own title bar with the connection status: the whole bar moves the
+/// window, except the close button.
 Rectangle {
     id: bar
 
@@ -43,7 +44,15 @@ Rectangle {
         }
     }
 
+    LinkStatus {
+        anchors.right: closeButton.left
+        anchors.rightMargin: Theme.spacingLg
+        anchors.verticalCenter: parent.verticalCenter
+        linkState: app.realtime?.linkState ?? "none"
+    }
+
     AppButton {
+        id: closeButton
         objectName: "quickCloseButton"
         anchors.right: parent.right
         anchors.rightMargin: Theme.spacingSm

@@ -11,16 +11,15 @@ QuickTransferModel::QuickTransferModel(QObject *parent)
 {
 }
 
-void QuickTransferModel::start()
+void QuickTransferModel::load()
 {
-    if (m_started || !friendsApi())
-        return;
-    m_started = true;
     ServiceReply *reply = friendsApi()->getFriends();
     connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &value) {
         setFriends(value.toArray().toVariantList());
+        setLoadError({});
     });
-    connect(reply, &ServiceReply::failed, this, [](const ServiceError &error) {
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
         qWarning().noquote() << error.message;
+        setLoadError(error.message);
     });
 }

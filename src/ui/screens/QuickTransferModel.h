@@ -3,7 +3,8 @@
 #include "FileSendModel.h"
 
 /// State of the quick-transfer window: friend chips, the drop zone that takes files only once a
-/// friend is chosen, and the send. The friends are loaded once; nothing is reloaded after a send.
+/// friend is chosen, and the send. The friends are loaded when the window opens and again after a
+/// failed load; nothing is reloaded after a send.
 class QuickTransferModel : public FileSendModel
 {
     Q_OBJECT
@@ -14,9 +15,7 @@ public:
 
     explicit QuickTransferModel(QObject *parent = nullptr);
 
-    /// Asks for the friends once.
-    void start() override;
-
-private:
-    bool m_started = false;
+protected:
+    /// Asks for the friends.
+    void load() override;
 };

@@ -12,6 +12,7 @@ Rectangle {
     QuickTransferModel {
         id: quickSend
         client: app.serviceClient
+        realtime: app.realtime
         transferStore: app.transferStore
     }
 
@@ -28,12 +29,22 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
     }
+    OfflineBanner {
+        id: offlineBanner
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        text: "You're offline. Still trying…"
+        shown: app.realtime?.linkState === "offline"
+        onRetryRequested: app.realtime.retryNow()
+    }
+
 
     ScrollArea {
         id: body
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: titleBar.bottom
+        anchors.top: offlineBanner.bottom
         anchors.bottom: parent.bottom
         contentHeight: column.implicitHeight + 2 * Theme.padLg
 
@@ -70,12 +81,40 @@ Rectangle {
                     }
                 }
                 Text {
-                    visible: quickSend.friends.length === 0
+                    visible: quickSend.friends.length === 0 && quickSend.loadError === ""
                     text: "No friends yet"
                     color: Theme.textMuted
                     font.pixelSize: Theme.fontSizeSm
                 }
             }
+            // The window is too small for the full failure block: one line and the retry.
+            RowLayout {
+                objectName: "loadErrorBlock"
+                visible: quickSend.loadError !== ""
+                Layout.fillWidth: true
+                spacing: Theme.spacingMd
+
+                Icon {
+                    name: "cloud-off"
+                    size: Theme.iconBase
+                    color: Theme.danger
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Couldn't load your friends: " + quickSend.loadError
+                    wrapMode: Text.Wrap
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSizeSm
+                }
+                AppButton {
+                    objectName: "retryLoadButton"
+                    variant: "ghost"
+                    small: true
+                    text: "Try again"
+                    onClicked: quickSend.reload()
+                }
+            }
+
 
             QuickDropZone {
                 objectName: "quickDropZone"

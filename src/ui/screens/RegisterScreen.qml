@@ -11,6 +11,7 @@ AuthPage {
         id: registration
         session: app.session
         navigation: app.navigation
+        destination: app.homeRoute
         onHintShown: (field) => ({ email: emailField, username: usernameField, password: passwordField, confirmation: confirmationField })[field].forceActiveFocus()
     }
 

@@ -24,33 +24,32 @@ void SendFilesModel::setSession(SessionStore *session)
     emit sessionChanged();
 }
 
-void SendFilesModel::start()
+void SendFilesModel::load()
 {
-    if (m_started || !friendsApi())
-        return;
-    m_started = true;
-
+    setLoading(true);
     struct Pending {
         QJsonValue friends;
         QJsonValue history;
         int waiting = 2;
-        bool failed = false;
+        QString error;
     };
     auto pending = std::make_shared<Pending>();
     const auto settle = [this, pending] {
         if (--pending->waiting > 0)
             return;
-        if (!pending->failed) {
+        if (pending->error.isEmpty()) {
             setFriends(pending->friends.toArray().toVariantList());
             setRecentTransfers(pending->history);
         }
+        setLoadError(pending->error);
         setLoading(false);
     };
     const auto fail = [pending](const ServiceError &error) {
         // Only the first failure is reported; the load ends once both calls have answered.
-        if (!pending->failed)
+        if (pending->error.isEmpty()) {
             qWarning().noquote() << "Dashboard load error:" << error.message;
-        pending->failed = true;
+            pending->error = error.message;
+        }
     };
 
     ServiceReply *friends = friendsApi()->getFriends();

@@ -32,8 +32,6 @@ public:
     QVariantList recentTransfers() const { return m_recentTransfers; }
     bool loading() const { return m_loading; }
 
-    /// Asks for the friends and the recent transfers together; neither list is set unless both arrive.
-    void start() override;
     /// Returns to the friend picker and empties the file list.
     Q_INVOKABLE void back();
 
@@ -46,6 +44,8 @@ signals:
     void loadingChanged();
 
 protected:
+    /// Asks for the friends and the recent transfers together; neither list is set unless both arrive.
+    void load() override;
     void afterSend() override;
 
 private:
@@ -55,5 +55,4 @@ private:
     QPointer<SessionStore> m_session;
     QVariantList m_recentTransfers;
     bool m_loading = true;
-    bool m_started = false;
 };

@@ -14,6 +14,7 @@ PageMotion {
         id: sendFilesModel
         session: app.session
         client: app.serviceClient
+        realtime: app.realtime
         transferStore: app.transferStore
     }
 
@@ -71,7 +72,21 @@ PageMotion {
             }
             RiseIn {
                 staggerIndex: 1
-                visible: !sendFilesModel.loading && sendFilesModel.friends.length === 0
+                visible: !sendFilesModel.loading && sendFilesModel.loadError !== ""
+                Layout.fillWidth: true
+
+                Card {
+                    width: parent.width
+                    LoadErrorBlock {
+                        what: "your friends"
+                        error: sendFilesModel.loadError
+                        onRetryRequested: sendFilesModel.reload()
+                    }
+                }
+            }
+            RiseIn {
+                staggerIndex: 1
+                visible: !sendFilesModel.loading && sendFilesModel.loadError === "" && sendFilesModel.friends.length === 0
                 Layout.fillWidth: true
 
                 Card {
@@ -92,6 +107,7 @@ PageMotion {
             }
 
             RiseIn {
+                visible: sendFilesModel.loadError === ""
                 staggerIndex: 2
                 Layout.fillWidth: true
 
@@ -103,7 +119,7 @@ PageMotion {
                         text: "Recent Transfers"
                     }
                     ColumnLayout {
-                        visible: sendFilesModel.recentTransfers.length === 0
+                        visible: !sendFilesModel.loading && sendFilesModel.recentTransfers.length === 0
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.padLg
                         Layout.bottomMargin: Theme.padLg

@@ -11,6 +11,7 @@ AuthPage {
         id: signIn
         session: app.session
         navigation: app.navigation
+        destination: app.homeRoute
         onHintShown: (field) => (field === "email" ? emailField : passwordField).forceActiveFocus()
     }
 

@@ -25,7 +25,16 @@ QJsonObject otherParty(const QJsonObject &record, const QString &userId)
 
 TransferHistoryModel::TransferHistoryModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_recovery(new LoadRecovery(this))
 {
+    connect(m_recovery, &LoadRecovery::errorChanged, this, &TransferHistoryModel::loadErrorChanged);
+    connect(m_recovery, &LoadRecovery::retryDue, this, &TransferHistoryModel::reload);
+}
+
+void TransferHistoryModel::setRealtime(RealtimeConnection *realtime)
+{
+    if (m_recovery->setRealtime(realtime))
+        emit realtimeChanged();
 }
 
 void TransferHistoryModel::setSession(SessionStore *session)
@@ -108,13 +117,29 @@ void TransferHistoryModel::load()
         setLoading(false);
         return;
     }
+    fetch();
+}
+
+void TransferHistoryModel::reload()
+{
+    if (!m_started || !m_client)
+        return;
+    m_recovery->setError({});
+    setLoading(true);
+    fetch();
+}
+
+void TransferHistoryModel::fetch()
+{
     ServiceReply *reply = TransfersApi(m_client).getHistory(HistoryLimit);
     connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &transfers) {
         setHistory(transfers.toArray());
+        m_recovery->setError({});
         setLoading(false);
     });
     connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
         qCWarning(lcHistory).noquote() << error.message;
+        m_recovery->setError(error.message);
         setLoading(false);
     });
 }

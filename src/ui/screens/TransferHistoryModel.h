@@ -8,6 +8,7 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "LoadRecovery.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
 
@@ -22,8 +23,12 @@ class TransferHistoryModel : public QAbstractListModel, public QQmlParserStatus
     Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
     /// The service calls.
     Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
-    /// True until the history has loaded or failed to.
+    /// The window's realtime connection; a failed load is made again when it connects.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// True until the history has loaded or failed to, and again while a failed load is retried.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the history could not be loaded; empty while it loaded or is loading.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The selected tab: "all", "sent" or "received".
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
     /// Number of records.
@@ -66,7 +71,10 @@ public:
     void setSession(SessionStore *session);
     ServiceClient *client() const { return m_client; }
     void setClient(ServiceClient *client);
+    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
+    void setRealtime(RealtimeConnection *realtime);
     bool loading() const { return m_loading; }
+    QString loadError() const { return m_recovery->error(); }
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
     int total() const { return m_counters.total; }
@@ -84,6 +92,8 @@ public:
 
     /// Asks the service for the history; called once when the screen opens.
     Q_INVOKABLE void load();
+    /// Asks for the history again, after a failure.
+    Q_INVOKABLE void reload();
 
     static Counters countersOf(const QJsonArray &history, const QString &userId);
     /// "To bob · 1.5 MB · Mar 5, 02:07 PM" for \a record seen by \a userId.
@@ -92,7 +102,9 @@ public:
 signals:
     void sessionChanged();
     void clientChanged();
+    void realtimeChanged();
     void loadingChanged();
+    void loadErrorChanged();
     void filterChanged();
     void countersChanged();
     void countChanged();
@@ -102,9 +114,11 @@ private:
     void setHistory(const QJsonArray &history);
     void rebuildVisible();
     void setLoading(bool loading);
+    void fetch();
 
     QPointer<SessionStore> m_session;
     QPointer<ServiceClient> m_client;
+    LoadRecovery *m_recovery;
     bool m_loading = true;
     bool m_started = false;
     QString m_filter = QStringLiteral("all");

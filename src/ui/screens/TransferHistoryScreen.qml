@@ -12,6 +12,7 @@ PageMotion {
         id: history
         session: app.session
         client: app.serviceClient
+        realtime: app.realtime
     }
 
     ColumnLayout {
@@ -61,14 +62,21 @@ PageMotion {
                 padding: 0
 
                 LoadingBlock { visible: history.loading }
+                LoadErrorBlock {
+                    visible: !history.loading && history.loadError !== ""
+                    what: "your transfers"
+                    error: history.loadError
+                    onRetryRequested: history.reload()
+                }
                 EmptyBlock {
-                    visible: !history.loading && history.count === 0
+                    visible: !history.loading && history.loadError === "" && history.count === 0
                     iconName: "arrows-up-down"
                     text: "No transfers found"
                 }
                 Repeater {
                     model: history.loading ? null : history
                     delegate: HistoryRow {
+                        objectName: "historyRow"
                         required property int index
                         Layout.fillWidth: true
                         separated: index < history.count - 1

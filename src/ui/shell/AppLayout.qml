@@ -1,20 +1,31 @@
 import QtQuick
 import Brisko
 
-/// The signed-in frame of the main window: title bar, sidebar, the scrolling page area and the overlays.
+/// The signed-in frame of the main window: title bar, sidebar, the offline banner, the scrolling page
+/// area and the overlays.
 Item {
     id: layout
 
     /// The route table's screens.
     required property RoutePages pages
 
+    OfflineBanner {
+        id: offlineBanner
+        x: Theme.sidebarWidth
+        y: Theme.titlebarHeight
+        width: layout.width - Theme.sidebarWidth
+        z: 40
+        shown: app.realtime.linkState === "offline"
+        onRetryRequested: app.realtime.retryNow()
+    }
+
     ScrollArea {
         id: pageArea
         objectName: "pageArea"
         x: Theme.sidebarWidth
-        y: Theme.titlebarHeight
+        y: Theme.titlebarHeight + offlineBanner.height
         width: layout.width - Theme.sidebarWidth
-        height: layout.height - Theme.titlebarHeight
+        height: layout.height - y
         contentHeight: Math.max(switcher.implicitHeight, height - 2 * Theme.pad3xl) + 2 * Theme.pad3xl
 
         PageSwitcher {

@@ -19,11 +19,12 @@ Rectangle {
     RoutePages { id: routePages }
 
     // The nested routes all map to the same frame, so moving between them keeps AppLayout alive.
+    // A window without the frame (the fixed-size quick-transfer one) never shows it or its overlays.
     Loader {
         anchors.fill: parent
         sourceComponent: app.navigation.route === "/login" ? routePages.signIn
                        : app.navigation.route === "/register" ? routePages.register
-                       : app.navigation.route === "/quick-transfer" ? guardedQuickTransfer
+                       : app.navigation.route === "/quick-transfer" || !app.framed ? guardedQuickTransfer
                        : guardedFrame
     }
 

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Brisko
 
-/// The navigation sidebar: logo, the signed-in user, the six page links, the theme button and logout.
+/// The navigation sidebar: logo, the signed-in user with the connection status, the six page links,
+/// the theme button and logout.
 /// It slides in once when the signed-in frame appears.
 Rectangle {
     id: sidebar
@@ -100,6 +101,9 @@ Rectangle {
                 RoleBadge {
                     role: sidebar.user?.role ?? ""
                     size: "sm"
+                }
+                LinkStatus {
+                    linkState: app.realtime?.linkState ?? "none"
                 }
             }
         }

@@ -62,6 +62,15 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Theme.borderWidth
 
+        // Without a tray icon this is the one way to the quick-transfer window.
+        TitleBarButton {
+            objectName: "quickTransferButton"
+            visible: app.trayAvailable === false
+            height: parent.height
+            text: "Quick Send"
+            iconName: "lightning"
+            onClicked: app.openQuickTransfer()
+        }
         TitleBarButton {
             objectName: "minimizeButton"
             height: parent.height

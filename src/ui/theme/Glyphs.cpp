@@ -38,6 +38,8 @@ constexpr GlyphEntry glyphTable[] = {
     {"cross-circle", 0xE888},         // highlight_off
     {"check", 0xE5CA},                // check
     {"check-circle", 0xE92D},         // check_circle_outline
+    {"cloud-off", 0xE2C1},            // cloud_off
+    {"refresh", 0xE5D5},              // refresh: a circular arrow
     {"exclamation-circle", 0xE001},   // error_outline
     {"clock", 0xE8B5},                // schedule
     {"history", 0xE889},              // history: a clock with a turning arrow

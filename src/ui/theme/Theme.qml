@@ -34,6 +34,10 @@ QtObject {
     readonly property color successBg: Qt.rgba(34 / 255, 197 / 255, 94 / 255, 0.1)
     readonly property color danger: "#ef4444"
     readonly property color dangerBg: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.1)
+    // The link's in-between states (reconnecting) and the offline banner.
+    readonly property color warning: light ? "#d97706" : "#f59e0b"
+    readonly property color warningBg: light ? Qt.rgba(217 / 255, 119 / 255, 6 / 255, 0.1) : Qt.rgba(245 / 255, 158 / 255, 11 / 255, 0.12)
+    readonly property color warningBorder: light ? Qt.rgba(217 / 255, 119 / 255, 6 / 255, 0.3) : Qt.rgba(245 / 255, 158 / 255, 11 / 255, 0.3)
     /// Colour of the large shadow under the sign-in card and the toast.
     readonly property color shadowLgColor: light ? Qt.rgba(0, 0, 0, 0.12) : Qt.rgba(0, 0, 0, 0.6)
 
@@ -93,6 +97,8 @@ QtObject {
     readonly property int scrollbarWidth: 6
     readonly property real disabledOpacity: 0.5
     readonly property real dimmedOpacity: 0.4
+    /// The coloured dot of the connection status.
+    readonly property int statusDotSize: 8
     readonly property real primaryHoverOpacity: 0.9
 
     // Icon sizes in pixels.
