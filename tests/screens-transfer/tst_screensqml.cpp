@@ -11,6 +11,7 @@
 #include "theme/Typography.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
+#include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
 #include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
@@ -38,6 +39,8 @@ class TestApp : public QObject
     Q_PROPERTY(QObject *transferStore MEMBER transferStore CONSTANT)
     Q_PROPERTY(QObject *navigation MEMBER navigation CONSTANT)
     Q_PROPERTY(QObject *windowOps MEMBER windowOps CONSTANT)
+    Q_PROPERTY(RealtimeConnection *realtime MEMBER realtime CONSTANT)
+    Q_PROPERTY(QString homeRoute MEMBER homeRoute CONSTANT)
 
 public:
     QObject *session = nullptr;
@@ -45,6 +48,8 @@ public:
     QObject *transferStore = nullptr;
     QObject *navigation = nullptr;
     QObject *windowOps = nullptr;
+    RealtimeConnection *realtime = nullptr;
+    QString homeRoute = QStringLiteral("/dashboard");
 };
 
 class ScreensQmlTest : public QObject
