@@ -55,7 +55,7 @@ struct Parser
         parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
         parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers,
-                            loopbackOnly, dir, count, timeout, from });
+                            loopbackOnly, dir, count, timeout, retryInterval, from });
     }
 
     QCommandLineParser parser;
@@ -84,6 +84,10 @@ struct Parser
     QCommandLineOption timeout { QStringLiteral("timeout"),
                                  QStringLiteral("send, receive: give up after SECONDS (default: no limit)."),
                                  QStringLiteral("SECONDS") };
+    QCommandLineOption retryInterval { QStringLiteral("retry-interval"),
+                                       QStringLiteral("send, receive: while the service stays unreachable, try it again "
+                                                      "every SECONDS (default: 30)."),
+                                       QStringLiteral("SECONDS") };
     QCommandLineOption from { QStringLiteral("from"),
                               QStringLiteral("receive: accept files from USERNAME only."), QStringLiteral("USERNAME") };
 };
@@ -186,6 +190,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     const QList<std::pair<const QCommandLineOption *, bool>> scoped = {
         { &p.dir, receiving }, { &p.count, receiving }, { &p.from, receiving },
         { &p.timeout, options.transfersFiles() }, { &p.iceServers, options.transfersFiles() },
+        { &p.retryInterval, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
     };
     for (const auto &[option, allowed] : scoped) {
@@ -236,6 +241,13 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         if (!ok || !std::isfinite(options.m_timeoutSeconds) || options.m_timeoutSeconds < 0
             || options.m_timeoutSeconds > 30 * 24 * 3600)
             return usageError(QStringLiteral("--timeout needs a number of seconds (0 for no limit)."));
+    }
+    if (p.parser.isSet(p.retryInterval)) {
+        bool ok = false;
+        options.m_retryIntervalSeconds = p.parser.value(p.retryInterval).toDouble(&ok);
+        if (!ok || !std::isfinite(options.m_retryIntervalSeconds) || options.m_retryIntervalSeconds < 0.1
+            || options.m_retryIntervalSeconds > 24 * 3600)
+            return usageError(QStringLiteral("--retry-interval needs a number of seconds from 0.1 to 86400."));
     }
     options.m_fromUser = p.parser.value(p.from).trimmed();
     if (p.parser.isSet(p.from) && options.m_fromUser.isEmpty())

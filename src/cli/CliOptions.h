@@ -34,6 +34,8 @@ public:
     int count() const { return m_count; }
     /// Seconds before giving up; 0 means no limit.
     double timeoutSeconds() const { return m_timeoutSeconds; }
+    /// Seconds between attempts once the service has stayed unreachable for a while.
+    double retryIntervalSeconds() const { return m_retryIntervalSeconds; }
     QString fromUser() const { return m_fromUser; }
 
     /// Whether the command moves files and so needs the realtime connection and the engine.
@@ -57,5 +59,6 @@ private:
     QString m_directory;
     int m_count = 1;
     double m_timeoutSeconds = 0;
+    double m_retryIntervalSeconds = 30;
     QString m_fromUser;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 class DownloadFolder;
+class NetworkWatcher;
 class RealtimeConnection;
 class SessionStore;
 class TransferEngine;
@@ -26,6 +27,10 @@ public:
         bool loopbackOnly = false;
         /// Where received files go; empty for the user's download folder.
         QString directory;
+        /// Wait between attempts once the first run of reconnection attempts has failed (ms).
+        int retryIntervalMs = 30000;
+        /// Keep trying after that first run; otherwise it counts as unavailable.
+        bool keepTrying = true;
     };
 
     CliTransfers(SessionStore *session, const Settings &settings, QObject *parent = nullptr);
@@ -41,12 +46,18 @@ signals:
     void connected();
     /// The realtime connection could not be made or was lost for good.
     void unavailable(const QString &reason);
+    /// The realtime connection was lost; it is being tried again.
+    void linkLost();
+    /// The realtime connection is back after linkLost().
+    void linkBack();
 
 private:
     void bindSocket();
 
     SessionStore *m_session;
     QString m_serverUrl;
+    bool m_keepTrying = true;
+    bool m_lost = false;
     // Declared in build order: destroyed in reverse, the connection before the engine that
     // uses it, the WebRTC stack last.
     std::unique_ptr<WebRtcRuntime> m_runtime;
@@ -54,4 +65,5 @@ private:
     std::unique_ptr<TransferEngine> m_engine;
     std::unique_ptr<TransferStore> m_store;
     std::unique_ptr<RealtimeConnection> m_realtime;
+    std::unique_ptr<NetworkWatcher> m_network;
 };

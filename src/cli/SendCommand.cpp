@@ -63,6 +63,14 @@ void SendCommand::connected()
         if (self && !self->isFinished())
             self->handleRemoteStatus(payload.toObject());
     });
+    // The answer tells when the receiver accepted: the time before it is theirs, not the transfer's.
+    transfers()->realtime()->socket()->on(QStringLiteral("file_answer"), [self = QPointer<SendCommand>(this)](const QJsonValue &payload) {
+        if (!self || self->isFinished())
+            return;
+        const QString id = IncomingOffer::idText(payload.toObject().value(QStringLiteral("transferId")));
+        if (self->indexOf(id) >= 0)
+            self->m_reporter.answered(id);
+    });
     initiateNext();
 }
 

@@ -53,6 +53,9 @@ void TransferCommand::startTransfers()
     settings.iceServers = m_options.iceServers();
     settings.loopbackOnly = m_options.loopbackOnly();
     settings.directory = m_options.directory();
+    settings.retryIntervalMs = int(m_options.retryIntervalSeconds() * 1000);
+    // Without a deadline a sender would wait for the service forever; a receiver is meant to.
+    settings.keepTrying = m_options.timeoutSeconds() > 0 || m_options.command() == QLatin1String("receive");
     m_transfers = std::make_unique<CliTransfers>(m_session->session(), settings);
     m_unsubscribe = m_transfers->engine()->on([this](const TransferEvent &event) {
         if (!isFinished())
@@ -60,6 +63,18 @@ void TransferCommand::startTransfers()
     });
     connect(m_transfers.get(), &CliTransfers::unavailable, this, [this](const QString &reason) {
         fail(ExitCode::ServiceFailure, reason);
+    });
+    connect(m_transfers.get(), &CliTransfers::linkLost, this, [this] {
+        if (m_console->json())
+            m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("offline") } });
+        else
+            m_console->printNote(QStringLiteral("Lost the connection to the service; trying again"));
+    });
+    connect(m_transfers.get(), &CliTransfers::linkBack, this, [this] {
+        if (m_console->json())
+            m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("online") } });
+        else
+            m_console->printNote(QStringLiteral("Connected to the service again"));
     });
     connect(m_transfers.get(), &CliTransfers::connected, this, [this] {
         if (m_connectedOnce || isFinished())

@@ -5,6 +5,7 @@
 #include "transfer/ByteFormat.h"
 #include "transfer/IncomingOffer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,11 +42,18 @@ QString TransferReporter::progressLine(const Transfer &transfer)
 
 void TransferReporter::started(const Transfer &transfer)
 {
-    m_clocks[transfer.id].start();
+    m_clocks[transfer.id].sinceStart.start();
     if (m_console->json())
         m_console->printEvent(record(QStringLiteral("started"), transfer));
     else
         m_console->setLiveLine(transfer.id, progressLine(transfer));
+}
+
+void TransferReporter::answered(const QString &transferId)
+{
+    const auto it = m_clocks.find(transferId);
+    if (it != m_clocks.end() && it->sinceStart.isValid() && it->answeredAfterNs < 0)
+        it->answeredAfterNs = it->sinceStart.nsecsElapsed();
 }
 
 void TransferReporter::progress(const Transfer &transfer)
@@ -61,7 +69,13 @@ void TransferReporter::progress(const Transfer &transfer)
 
 void TransferReporter::completed(const Transfer &transfer, const QString &localPath)
 {
-    const double seconds = elapsedSeconds(transfer.id);
+    // The transfer's own time runs from the receiver's answer (from the start where none came);
+    // the wait for the answer is reported on its own.
+    const Clock clock = m_clocks.value(transfer.id);
+    const qint64 totalNs = clock.sinceStart.isValid() ? clock.sinceStart.nsecsElapsed() : 0;
+    const qint64 waitNs = std::clamp<qint64>(clock.answeredAfterNs, 0, totalNs);
+    const double seconds = double(totalNs - waitNs) / 1e9;
+    const double waitSeconds = double(waitNs) / 1e9;
     const double average = seconds > 0 ? double(transfer.fileSize) / seconds : 0;
     m_console->removeLiveLine(transfer.id);
     if (m_console->json()) {
@@ -70,14 +84,19 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
         event.insert(QStringLiteral("progress"), 1);
         event.insert(QStringLiteral("seconds"), seconds);
         event.insert(QStringLiteral("speed"), average);
+        if (clock.answeredAfterNs >= 0)
+            event.insert(QStringLiteral("acceptSeconds"), waitSeconds);
         event.insert(QStringLiteral("path"), isSend(transfer) ? localPath : transfer.savedPath);
         m_console->printEvent(event);
     } else if (isSend(transfer)) {
-        m_console->printResult(QStringLiteral("Sent %1 %2: %3 in %4 s (%5)")
-                                       .arg(transfer.fileName, direction(transfer),
-                                            ByteFormat::fileSize(double(transfer.fileSize)))
-                                       .arg(seconds, 0, 'f', 1)
-                                       .arg(ByteFormat::speed(average)));
+        QString line = QStringLiteral("Sent %1 %2: %3 in %4 s (%5)")
+                               .arg(transfer.fileName, direction(transfer),
+                                    ByteFormat::fileSize(double(transfer.fileSize)))
+                               .arg(seconds, 0, 'f', 1)
+                               .arg(ByteFormat::speed(average));
+        if (clock.answeredAfterNs >= 0)
+            line += QStringLiteral("; %1 accepted after %2 s").arg(transfer.peerName).arg(waitSeconds, 0, 'f', 1);
+        m_console->printResult(line);
     } else {
         // The path alone, so that scripts can use the line as it is.
         m_console->printResult(transfer.savedPath);
@@ -121,10 +140,4 @@ QJsonObject TransferReporter::record(const QString &event, const Transfer &trans
              { QStringLiteral("peer"), transfer.peerName },
              { QStringLiteral("bytes"), transfer.bytesTransferred },
              { QStringLiteral("progress"), transfer.progress } };
-}
-
-double TransferReporter::elapsedSeconds(const QString &transferId) const
-{
-    const auto it = m_clocks.constFind(transferId);
-    return it != m_clocks.constEnd() && it->isValid() ? double(it->nsecsElapsed()) / 1e9 : 0;
 }

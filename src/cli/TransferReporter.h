@@ -18,6 +18,8 @@ public:
     explicit TransferReporter(Console *console);
 
     void started(const Transfer &transfer);
+    /// The receiver accepted \a transferId: the transfer's own time starts here.
+    void answered(const QString &transferId);
     void progress(const Transfer &transfer);
     /// Sent files: the receiver has confirmed; received files: saved at transfer.savedPath.
     void completed(const Transfer &transfer, const QString &localPath = {});
@@ -29,10 +31,14 @@ public:
     static QString progressLine(const Transfer &transfer);
 
 private:
+    /// When one transfer started and, for a sent file, how long the receiver took to accept it.
+    struct Clock {
+        QElapsedTimer sinceStart;
+        qint64 answeredAfterNs = -1;
+    };
+
     QJsonObject record(const QString &event, const Transfer &transfer) const;
-    /// Seconds since started(), or 0 when unknown.
-    double elapsedSeconds(const QString &transferId) const;
 
     Console *m_console;
-    QHash<QString, QElapsedTimer> m_clocks;
+    QHash<QString, Clock> m_clocks;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QQmlEngine>
 
 #include "HostWindow.h"
 #include "TrayIcon.h"
@@ -11,6 +12,7 @@
 #include "service/ColorSchemeSource.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
+#include "transfer/NetworkWatcher.h"
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
@@ -28,6 +30,7 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
     , m_options(std::move(options))
     , m_webrtc(std::make_unique<WebRtcRuntime>(m_options.networkScope))
     , m_downloads(std::make_unique<DownloadFolder>())
+    , m_network(std::make_unique<NetworkWatcher>())
 {
     if (!m_options.downloadPath.isEmpty())
         m_downloads->setPath(m_options.downloadPath);
@@ -141,19 +144,23 @@ std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QStri
 {
     const auto closeRule = label == mainLabel ? HostWindow::CloseRule::Hide : HostWindow::CloseRule::Close;
     auto window = std::make_unique<HostWindow>(label, closeRule);
+    if (!m_options.qmlImportPaths.isEmpty())
+        window->engine()->setImportPathList(QStringList { QStringLiteral("qrc:/") } + m_options.qmlImportPaths);
 
     WindowContext::Setup setup;
     setup.windowLabel = label;
     setup.startPath = startPath;
-    setup.serviceUrl = m_options.serviceUrl;
-    setup.storage = m_storage;
-    setup.colorScheme = m_options.colorScheme;
-    setup.webrtc = m_webrtc.get();
-    setup.iceServers = m_options.iceServers;
     // The quick-transfer window is fixed at its small size: it stays on its one screen.
     if (label == quickTransferLabel)
         setup.homeRoute = startPath;
     setup.trayAvailable = m_options.trayAvailable;
+    setup.serviceUrl = m_options.serviceUrl;
+    setup.realtime = m_options.realtime;
+    setup.network = m_network.get();
+    setup.storage = m_storage;
+    setup.colorScheme = m_options.colorScheme;
+    setup.webrtc = m_webrtc.get();
+    setup.iceServers = m_options.iceServers;
     setup.downloads = m_downloads.get();
     setup.window = window.get();
     setup.openQuickTransfer = [this] { return openQuickTransfer(); };

@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "service/BuildInfo.h"
+#include "transfer/socketio/SocketIoClient.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 class ColorSchemeSource;
 class DownloadFolder;
+class NetworkWatcher;
 class HostWindow;
 struct IncomingOffer;
 class PersistedStorage;
@@ -40,6 +42,10 @@ public:
         QStringList iceServers = BuildInfo::stunServers();
         /// Which interfaces peer connections gather candidates on.
         WebRtcRuntime::NetworkScope networkScope = WebRtcRuntime::NetworkScope::AllInterfaces;
+        /// Where every window looks for QML modules besides the built-in ones; Qt's own paths when empty.
+        QStringList qmlImportPaths;
+        /// Reconnection settings of every window's realtime connection.
+        SocketIoClient::Options realtime;
     };
 
     /// \a storage is shared by every window and must outlive the host.
@@ -54,6 +60,8 @@ public:
     HostWindow *quickTransferWindow() const { return m_quickTransfer.get(); }
     /// The tray, or nullptr when the desktop has no notification area.
     TrayIcon *tray() const { return m_tray.get(); }
+    /// Network and resume notices shared by every window.
+    NetworkWatcher *networkWatcher() const { return m_network.get(); }
 
     /// The tray notice for an offer: "<user> wants to send you <file> (<size>)".
     static QString offerNoticeText(const IncomingOffer &offer);
@@ -85,6 +93,7 @@ private:
     // Shared by every window's transfer engine.
     std::unique_ptr<WebRtcRuntime> m_webrtc;
     std::unique_ptr<DownloadFolder> m_downloads;
+    std::unique_ptr<NetworkWatcher> m_network;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<HostWindow> m_main;
     std::unique_ptr<HostWindow> m_quickTransfer;

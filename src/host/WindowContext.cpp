@@ -18,6 +18,9 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     m_serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
     m_session = new SessionStore(m_serviceClient, setup.storage, this);
     m_realtime = new RealtimeConnection(QUrl(setup.serviceUrl), this);
+    m_realtime->setOptions(setup.realtime);
+    if (setup.network)
+        connect(setup.network, &NetworkWatcher::chanceToReconnect, m_realtime, &RealtimeConnection::retryNow);
     m_transferEngine = new TransferEngine(setup.webrtc, setup.downloads, setup.iceServers, this);
     m_transferStore = new TransferStore(m_transferEngine, this);
 
@@ -41,14 +44,14 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
 
 WindowContext::~WindowContext() = default;
 
-QString WindowContext::openQuickTransfer()
-{
-    if (!m_openQuickTransfer)
 bool WindowContext::framed() const
 {
     return m_homeRoute != QLatin1String("/quick-transfer");
 }
 
+QString WindowContext::openQuickTransfer()
+{
+    if (!m_openQuickTransfer)
         return QStringLiteral("Quick Transfer cannot be opened from this window.");
     return m_openQuickTransfer();
 }

@@ -11,6 +11,7 @@
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
 #include "service/ThemeStore.h"
+#include "transfer/NetworkWatcher.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
 #include "transfer/TransferStore.h"
@@ -29,7 +30,6 @@ class WindowContext : public QObject
     Q_OBJECT
     /// The window's label: "main" or "quick-transfer".
     Q_PROPERTY(QString windowLabel READ windowLabel CONSTANT)
-    /// Where the page is: the route on screen and the history.
     /// Where a sign-in or registration in this window leads: "/dashboard", or "/quick-transfer" in
     /// the quick-transfer window.
     Q_PROPERTY(QString homeRoute READ homeRoute CONSTANT)
@@ -39,6 +39,7 @@ class WindowContext : public QObject
     /// Whether the desktop has a notification area with the app's tray icon; without one the main
     /// window offers the way to the quick-transfer window itself.
     Q_PROPERTY(bool trayAvailable READ trayAvailable CONSTANT)
+    /// Where the page is: the route on screen and the history.
     Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
     /// The colour-theme preference and the theme in force.
     Q_PROPERTY(ThemeStore *themeStore READ themeStore CONSTANT)
@@ -63,11 +64,15 @@ public:
         QString windowLabel;
         /// The route the page starts on: "/" for the main window, "/quick-transfer" for the small one.
         QString startPath;
-        QString serviceUrl;
         /// Where a sign-in leads; the window shows the frame unless this is "/quick-transfer".
         QString homeRoute = QStringLiteral("/dashboard");
         /// Whether the desktop shows the app's tray icon.
         bool trayAvailable = true;
+        QString serviceUrl;
+        /// Reconnection settings of the realtime connection.
+        SocketIoClient::Options realtime;
+        /// Says when to try the service again at once; may be null.
+        NetworkWatcher *network = nullptr;
         PersistedStorage *storage = nullptr;
         ColorSchemeSource *colorScheme = nullptr;
         WebRtcRuntime *webrtc = nullptr;
@@ -85,14 +90,14 @@ public:
     ~WindowContext() override;
 
     QString windowLabel() const { return m_windowLabel; }
+    QString homeRoute() const { return m_homeRoute; }
+    bool framed() const;
+    bool trayAvailable() const { return m_trayAvailable; }
     Navigation *navigation() const { return m_navigation; }
     ThemeStore *themeStore() const { return m_themeStore; }
     SessionStore *session() const { return m_session; }
     ServiceClient *serviceClient() const { return m_serviceClient; }
     RealtimeConnection *realtime() const { return m_realtime; }
-    QString homeRoute() const { return m_homeRoute; }
-    bool framed() const;
-    bool trayAvailable() const { return m_trayAvailable; }
     TransferEngine *transferEngine() const { return m_transferEngine; }
     TransferStore *transferStore() const { return m_transferStore; }
     WindowOps *windowOps() const { return m_windowOps; }
@@ -108,13 +113,13 @@ signals:
 
 private:
     QString m_windowLabel;
+    QString m_homeRoute;
+    bool m_trayAvailable = true;
     std::function<QString()> m_openQuickTransfer;
     Navigation *m_navigation = nullptr;
     ThemeStore *m_themeStore = nullptr;
     ServiceClient *m_serviceClient = nullptr;
     SessionStore *m_session = nullptr;
-    QString m_homeRoute;
-    bool m_trayAvailable = true;
     RealtimeConnection *m_realtime = nullptr;
     TransferEngine *m_transferEngine = nullptr;
     TransferStore *m_transferStore = nullptr;

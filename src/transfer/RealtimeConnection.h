@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include "transfer/socketio/SocketIoClient.h"
@@ -14,6 +15,11 @@ class RealtimeConnection : public QObject
     Q_PROPERTY(SocketIoClient *socket READ socket NOTIFY socketChanged)
     /// True between the connection's connect and disconnect; false while there is none.
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+    /// The link as the user should see it: "none" (signed out), "connecting" (first attempt under
+    /// way), "connected", "reconnecting" (lost for a moment, trying again) or "offline" (down for a
+    /// while or ended by the service; still trying slowly unless ended). Drops shorter than
+    /// StateGraceMs never leave "connected".
+    Q_PROPERTY(QString linkState READ linkState NOTIFY linkStateChanged)
 
 public:
     explicit RealtimeConnection(const QUrl &serviceUrl, QObject *parent = nullptr);
@@ -23,22 +29,37 @@ public:
     void setOptions(SocketIoClient::Options options);
     SocketIoClient *socket() const;
     bool connected() const;
+    QString linkState() const { return m_linkState; }
+
+    /// How long a lost link may take to come back before the user is told (ms).
+    static constexpr int StateGraceMs = 2000;
 
 public slots:
     /// Replaces the connection for a new token; an empty token leaves none.
     void setToken(const QString &token);
+    /// Tries to connect now rather than after the current wait.
+    void retryNow();
 
 signals:
     /// The socket was replaced; \a previous (may be nullptr) is closed and deleted afterwards.
     void socketChanged(SocketIoClient *previous);
     void connectedChanged();
+    void linkStateChanged();
+    /// The link is back after it had been lost: what failed to load meanwhile may load now.
+    void reconnected();
 
 private:
     void setConnected(bool connected);
+    /// Works out the shown state from the socket; \a settled skips the grace period.
+    void updateLinkState(bool settled = false);
+    void setLinkState(const QString &state);
 
     QUrl m_serviceUrl;
     SocketIoClient::Options m_options;
     QString m_token;
     SocketIoClient *m_socket = nullptr;
     bool m_connected = false;
+    bool m_wasConnected = false;
+    QString m_linkState = QStringLiteral("none");
+    QTimer m_graceTimer;
 };

@@ -80,9 +80,11 @@ void TransferEngine::attach(SocketIoClient *socket)
             m_socket->off(id);
     }
     m_handlerIds.clear();
+    disconnect(m_socketConnected);
     const bool changed = m_socket != socket;
     m_socket = socket;
     if (socket) {
+        m_socketConnected = connect(socket, &SocketIoClient::connected, this, &TransferEngine::releaseHeldOffers);
         const QPointer<TransferEngine> self(this);
         auto handler = [self](void (TransferEngine::*method)(const QJsonObject &)) {
             return [self, method](const QJsonValue &payload) {
@@ -267,9 +269,58 @@ PeerConnection::DescriptionCallback TransferEngine::relayDescription(const QStri
             return;
         }
         payload.insert(key, description);
+        if (event == QLatin1String("file_offer") && !self->m_socket->isConnected()) {
+            self->holdOffer(IncomingOffer::idText(payload.value(QStringLiteral("transferId"))), event, payload, done);
+            return;
+        }
         self->emitSignal(event, payload);
         done({});
     };
+}
+
+void TransferEngine::holdOffer(const QString &transferId, const QString &event, const QJsonObject &payload,
+                               Completion done)
+{
+    // Handed to the link's own queue, an offer could wait for hours while its card claims it is
+    // on its way; held here, it gets a deadline.
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, transferId] {
+        failTransfer(transferId, QStringLiteral("Not connected"));
+        dropHeldOffer(transferId);
+    });
+    m_heldOffers.insert(transferId, { timer, std::move(done) });
+    m_heldSignals.append({ transferId, event, payload });
+    timer->start(m_offerWaitMs);
+}
+
+void TransferEngine::releaseHeldOffers()
+{
+    if (!m_socket || m_heldOffers.isEmpty())
+        return;
+    // Offers first went out in this order; each is followed by the candidates found meanwhile.
+    const QList<HeldSignal> held = std::exchange(m_heldSignals, {});
+    const auto offers = std::exchange(m_heldOffers, {});
+    for (const HeldSignal &signal : held)
+        m_socket->emitEvent(signal.event, signal.payload);
+    for (const HeldOffer &offer : offers) {
+        delete offer.timer;
+        if (offer.done)
+            offer.done({});
+    }
+}
+
+void TransferEngine::dropHeldOffer(const QString &transferId)
+{
+    const auto it = m_heldOffers.constFind(transferId);
+    if (it == m_heldOffers.constEnd())
+        return;
+    const HeldOffer offer = *it;
+    m_heldOffers.erase(it);
+    m_heldSignals.removeIf([&transferId](const HeldSignal &signal) { return signal.transferId == transferId; });
+    offer.timer->deleteLater();
+    if (offer.done)
+        offer.done(QStringLiteral("Not connected"));
 }
 
 void TransferEngine::declineOffer(const IncomingOffer &offer)
@@ -596,6 +647,7 @@ void TransferEngine::failTransfer(const QString &transferId, const QString &reas
 
 void TransferEngine::cleanupTransfer(const QString &transferId)
 {
+    dropHeldOffer(transferId);
     if (PeerConnection *peer = m_peers.take(transferId)) {
         // Late notifications of this connection must not reach a later transfer.
         peer->disconnect(this);
@@ -679,6 +731,11 @@ void TransferEngine::emitEvent(const QString &type, const QString &transferId)
 
 void TransferEngine::emitSignal(const QString &event, const QJsonObject &payload)
 {
+    const QString transferId = IncomingOffer::idText(payload.value(QStringLiteral("transferId")));
+    if (m_heldOffers.contains(transferId)) {
+        m_heldSignals.append({ transferId, event, payload });
+        return;
+    }
     if (m_socket)
         m_socket->emitEvent(event, payload);
 }

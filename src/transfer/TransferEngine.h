@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     static constexpr int ReceiverWaitMs = 120000;
     /// Slices read ahead of the channel, so the disk and the network overlap.
     static constexpr int ReadAheadChunks = 4;
+    /// How long an offer made while the realtime link is down waits for it to come back.
+    static constexpr int OfferWaitMs = 30000;
 
     using Listener = std::function<void(const TransferEvent &event)>;
     /// Receives an empty text on success, the error otherwise.
@@ -52,13 +55,16 @@ public:
     ~TransferEngine() override;
 
     SocketIoClient *socket() const { return m_socket; }
+    /// Shortens the offer wait (tests).
+    void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
 
     /// Moves the engine's four signalling handlers to \a socket (or to none).
     void attach(SocketIoClient *socket);
     /// Adds a listener, called synchronously for every event; returns its remover.
     std::function<void()> on(Listener listener);
 
-    /// Starts sending \a filePath; \a done runs once the offer has been emitted.
+    /// Starts sending \a filePath; \a done runs once the offer has gone out over a live link, or
+    /// with "Not connected" when the link did not come back within the offer wait.
     void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
                   const QString &filePath, Completion done = {});
     /// Starts receiving; \a done runs once the answer has been emitted.
@@ -107,6 +113,27 @@ private:
     /// under \a event, then reports to \a done.
     PeerConnection::DescriptionCallback relayDescription(const QString &event, const QString &key,
                                                          QJsonObject payload, Completion done);
+
+    /// Holds back an offer and what follows it for \a transferId until the link is up.
+    void holdOffer(const QString &transferId, const QString &event, const QJsonObject &payload, Completion done);
+    /// Sends everything held back, in the order it was made.
+    void releaseHeldOffers();
+    /// Forgets what is held for \a transferId; its offer never went out.
+    void dropHeldOffer(const QString &transferId);
+
+    struct HeldSignal {
+        QString transferId;
+        QString event;
+        QJsonObject payload;
+    };
+    struct HeldOffer {
+        QTimer *timer = nullptr;
+        Completion done;
+    };
+    QList<HeldSignal> m_heldSignals;
+    QHash<QString, HeldOffer> m_heldOffers;
+    int m_offerWaitMs = OfferWaitMs;
+    QMetaObject::Connection m_socketConnected;
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;

@@ -34,17 +34,20 @@ TransferStore::~TransferStore()
 void TransferStore::sendFile(const QString &transferId, const QString &peerId,
                              const QString &peerName, const QString &file, Completion done)
 {
-    m_engine->sendFile(transferId, peerId, peerName, localPath(file), std::move(done));
+    const QPointer<TransferStore> self(this);
+    m_engine->sendFile(transferId, peerId, peerName, localPath(file),
+                       [self, transferId, done = std::move(done)](const QString &error) {
+                           if (self && !error.isEmpty())
+                               emit self->operationFailed(transferId, error);
+                           if (done)
+                               done(error);
+                       });
 }
 
 void TransferStore::sendFile(const QString &transferId, const QString &peerId,
                              const QString &peerName, const QString &file)
 {
-    const QPointer<TransferStore> self(this);
-    sendFile(transferId, peerId, peerName, file, [self, transferId](const QString &error) {
-        if (self && !error.isEmpty())
-            emit self->operationFailed(transferId, error);
-    });
+    sendFile(transferId, peerId, peerName, file, {});
 }
 
 void TransferStore::acceptOffer(const IncomingOffer &offer, Completion done)

@@ -21,6 +21,9 @@ public:
     /// Waits until standard output or standard error holds \a text.
     bool waitForOutput(const QString &text, int timeoutMs = 30000);
 
+    /// True once the process has ended; lets a test keep its own event loop running meanwhile.
+    bool hasEnded() const { return m_process->state() == QProcess::NotRunning; }
+
     /// Sends SIGTERM, as a service manager or `kill` would.
     void terminate() { m_process->terminate(); }
 

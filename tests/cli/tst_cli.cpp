@@ -1,5 +1,9 @@
 #include "CliProcess.h"
 #include "TestService.h"
+#include "TransferTestPeer.h"
+
+#include "transfer/IncomingOffer.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -69,11 +74,13 @@ private slots:
 
     void accountsAndFriendRequests();
     void sendAndReceiveSeveralFiles();
+    void sendTimesTheTransferFromTheAnswer();
     void receiverTakesOnlyTheNamedSender();
     void offersBeyondTheCountAreDeclined();
     void timeouts_data();
     void timeouts();
     void interruptedReceptionLeavesNoPartialFile();
+    void receiverOutlastsAServiceOutage();
 
 private:
     /// The global options for \a account followed by \a arguments.
@@ -320,6 +327,53 @@ void TestCli::sendAndReceiveSeveralFiles()
     QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).size(), files.size() + 1);
 }
 
+void TestCli::sendTimesTheTransferFromTheAnswer()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const QString file = writeFile(m_files.filePath(QStringLiteral("slow-accept.bin")), 256 * 1024);
+    QVERIFY(!file.isEmpty());
+
+    // The receiver takes its time to accept, as a person clicking "Accept" does.
+    constexpr int AcceptDelayMs = 3000;
+    WebRtcRuntime runtime(WebRtcRuntime::NetworkScope::LoopbackOnly);
+    TransferTestPeer receiver(m_service, bob, &runtime);
+    QVERIFY(receiver.connect());
+    TransferEngine *engine = receiver.engine.get();
+    engine->attach(receiver.socket.get());
+    receiver.socket->on(QStringLiteral("file_offer"), [engine](const QJsonValue &payload) {
+        const IncomingOffer offer = IncomingOffer::fromJson(payload.toObject());
+        QTimer::singleShot(AcceptDelayMs, Qt::PreciseTimer, engine, [engine, offer] { engine->acceptOffer(offer); });
+    });
+
+    for (const bool json : { true, false }) {
+        QStringList arguments { QStringLiteral("send"), bob.username, file };
+        if (json)
+            arguments.append(QStringLiteral("--json"));
+        CliProcess sender(as(alice, arguments + LocalNetwork), alice.password);
+        QTRY_VERIFY_WITH_TIMEOUT(sender.hasEnded(), 60000);
+        QVERIFY(sender.waitForExit());
+        QCOMPARE(sender.exitCode(), int(Success));
+
+        if (json) {
+            const QList<QJsonObject> completed = jsonEvents(sender.outLines(), QStringLiteral("completed"));
+            QCOMPARE(completed.size(), 1);
+            const double seconds = completed.first().value(QStringLiteral("seconds")).toDouble();
+            const double waited = completed.first().value(QStringLiteral("acceptSeconds")).toDouble();
+            const QByteArray event = QJsonDocument(completed.first()).toJson(QJsonDocument::Compact);
+            QVERIFY2(waited >= AcceptDelayMs / 1000.0, event.constData());
+            QVERIFY2(seconds < AcceptDelayMs / 1000.0, event.constData());
+            const double speed = completed.first().value(QStringLiteral("speed")).toDouble();
+            QVERIFY2(qAbs(speed * seconds - 256 * 1024) < 1, qPrintable(sender.out()));
+        } else {
+            QCOMPARE(sender.outLines().size(), 1);
+            const QString line = sender.outLines().first();
+            QVERIFY2(line.contains(QStringLiteral("; %1 accepted after ").arg(bob.username)), qPrintable(line));
+        }
+    }
+    engine->attach(nullptr);
+}
+
 void TestCli::receiverTakesOnlyTheNamedSender()
 {
     const TestService::Account bob = m_service.registerUser(QStringLiteral("bob%1").arg(++m_users));
@@ -413,6 +467,45 @@ void TestCli::interruptedReceptionLeavesNoPartialFile()
     QVERIFY(sender.waitForExit());
     QCOMPARE(sender.exitCode(), int(TransferFailed));
     QFile::remove(file);
+}
+
+void TestCli::receiverOutlastsAServiceOutage()
+{
+    // A service of its own, kept in a file so that it can stop and come back with the same accounts.
+    QTemporaryDir data;
+    const QString db = data.filePath(QStringLiteral("outage.db"));
+    TestService service;
+    QVERIFY2(service.start({ QStringLiteral("--db"), db }), qPrintable(service.errorText()));
+    const QString port = QString::number(service.port());
+    const TestService::Account alice = service.registerUser(QStringLiteral("alice"));
+    const TestService::Account bob = service.registerUser(QStringLiteral("bob"));
+    service.befriend(alice, bob);
+    const QString file = writeFile(m_files.filePath(QStringLiteral("after-outage.bin")), 100000);
+    QTemporaryDir inbox;
+    const auto at = [&service](const TestService::Account &account, const QStringList &arguments) {
+        return QStringList { QStringLiteral("--server"), service.baseUrl(), QStringLiteral("--email"), account.email }
+            + arguments + LocalNetwork;
+    };
+
+    // No --timeout: a receiver waits for files however long the service is away.
+    CliProcess receiver(at(bob, { QStringLiteral("receive"), QStringLiteral("--dir"), inbox.path(),
+                                  QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--retry-interval"), QStringLiteral("1") }),
+                        bob.password);
+    QVERIFY2(receiver.waitForOutput(QStringLiteral("Waiting for files")), qPrintable(receiver.err()));
+
+    // Down for longer than the ten quick reconnection attempts can take (at most 44.5 s).
+    service.stop();
+    QVERIFY2(receiver.waitForOutput(QStringLiteral("Lost the connection to the service; trying again")), qPrintable(receiver.err()));
+    QTest::qWait(46000);
+    QVERIFY2(!receiver.hasEnded(), qPrintable(receiver.err()));
+    QVERIFY2(service.start({ QStringLiteral("--port"), port, QStringLiteral("--db"), db }), qPrintable(service.errorText()));
+
+    // Back within the retry interval, and an offer reaches it without any help.
+    QVERIFY2(receiver.waitForOutput(QStringLiteral("Connected to the service again"), 10000), qPrintable(receiver.err()));
+    QCOMPARE(CliProcess::run(at(alice, { QStringLiteral("send"), bob.username, file }), alice.password), int(Success));
+    QVERIFY2(receiver.waitForExit(60000), qPrintable(receiver.err()));
+    QCOMPARE(receiver.exitCode(), int(Success));
+    QCOMPARE(sha256(inbox.filePath(QStringLiteral("after-outage.bin"))), sha256(file));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -76,6 +76,7 @@ private slots:
     void failedSendIsLogged();
     void realtimeConversation();
     void foreignEventsStayOutOfOpenThread();
+    void listFollowsSentAndReceivedMessages();
     void typingLineFollowsNotices();
     void closedScreenIgnoresLaterEvents();
     void followsReplacedSocket();
@@ -222,8 +223,8 @@ void TestChatModel::sendsOverHttpWhenDisconnected()
     QCOMPARE(screen.model.messages()->count(), 1);
     QCOMPARE(lastContent(screen.model.messages()), QStringLiteral("hello there"));
     QCOMPARE(screen.model.messages()->index(0).data(MessageListModel::OwnRole).toBool(), true);
-    // Sending never moves the preview on this screen.
-    QCOMPARE(previewOf(screen.model.conversations(), m_bob.id), QStringLiteral("Start chatting..."));
+    // What the user just sent is the conversation's last message.
+    QCOMPARE(previewOf(screen.model.conversations(), m_bob.id), QStringLiteral("hello there"));
 
     const auto stored = m_service.request("GET", QStringLiteral("/chat/") + m_ann.id, m_bob.token);
     const QJsonArray messages = stored.body.toObject().value("messages").toArray();
@@ -337,6 +338,46 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
     // Opening cat's thread shows the message from the service's history.
     bobScreen.model.openConversation(m_cat.id);
     QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("psst from cat"));
+}
+
+void TestChatModel::listFollowsSentAndReceivedMessages()
+{
+    TestWindow annWindow(m_service.baseUrl());
+    TestWindow catWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signInLive(m_ann));
+    QVERIFY(catWindow.signInLive(m_cat));
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_bob.token, QJsonObject{{"content", "old from bob"}});
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject{{"content", "old from cat"}});
+
+    ChatScreen screen(annWindow, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+    const ConversationListModel *list = screen.model.conversations();
+    const auto order = [list] {
+        QStringList ids;
+        for (int row = 0; row < list->rowCount(); ++row)
+            ids.append(list->index(row).data(ConversationListModel::FriendIdRole).toString());
+        return ids;
+    };
+    QCOMPARE(order(), (QStringList { m_cat.id, m_bob.id }));
+
+    // Sent over the realtime connection: bob's conversation shows it and moves up.
+    screen.model.editInput(QStringLiteral("new to bob"));
+    screen.model.send();
+    QTRY_COMPARE(previewOf(list, m_bob.id), QStringLiteral("new to bob"));
+    QCOMPARE(order(), (QStringList { m_bob.id, m_cat.id }));
+    QCOMPARE(lastContent(screen.model.messages()), QStringLiteral("new to bob"));
+
+    // Received from cat while bob's thread stays open.
+    catWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
+                                              QJsonObject{{"friendId", m_ann.id}, {"content", "new from cat"}});
+    QTRY_COMPARE(previewOf(list, m_cat.id), QStringLiteral("new from cat"));
+    QCOMPARE(order(), (QStringList { m_cat.id, m_bob.id }));
+    QCOMPARE(previewOf(list, m_bob.id), QStringLiteral("new to bob"));
+    QCOMPARE(lastContent(screen.model.messages()), QStringLiteral("new to bob"));
+
+    // The open entry stays the active one wherever it moved.
+    QCOMPARE(list->index(1).data(ConversationListModel::ActiveRole).toBool(), true);
+    QCOMPARE(list->index(0).data(ConversationListModel::ActiveRole).toBool(), false);
 }
 
 void TestChatModel::typingLineFollowsNotices()

@@ -2,7 +2,8 @@
 // the per-file send with its failure and UUID fallback, the notices; plus the progress card texts.
 // Transfers are handed to a store whose engine has no realtime connection: each hand-over then
 // comes back at once as operationFailed(transferId, "Not connected"), which shows the ids and
-// their order without a peer.
+// their order without a peer (and, since no offer left, no success notice). The notice itself is
+// checked with a live link.
 
 #include "RecordingServer.h"
 #include "TestService.h"
@@ -14,8 +15,11 @@
 #include "QuickTransferModel.h"
 #include "SendFilesModel.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
+#include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -85,6 +89,8 @@ private slots:
     void answerWithoutRecord();
     void failureOnSecondOfThree();
     void leavingDuringSend();
+    void sentNoticeFollowsTheOffers_data();
+    void sentNoticeFollowsTheOffers();
 
     void quickRules();
     void quickSendsToFriendChosenLast();
@@ -94,7 +100,9 @@ private slots:
 private:
     QString writeFile(const QString &name, const QByteArray &content);
     int indexOf(const FileSendModel &model, const QString &username) const;
+    QStringList historyField(const TestService::Account &account, int count, const QString &key);
     QStringList historyNames(const TestService::Account &account, int count);
+    QStringList historyStatuses(const TestService::Account &account, int count);
 
     TestService m_service;
     TestService::Account m_ann;
@@ -131,15 +139,25 @@ int SendScreensTest::indexOf(const FileSendModel &model, const QString &username
     return -1;
 }
 
-QStringList SendScreensTest::historyNames(const TestService::Account &account, int count)
+QStringList SendScreensTest::historyField(const TestService::Account &account, int count, const QString &key)
 {
     const TestService::Answer answer =
         m_service.request("GET", QStringLiteral("/transfers?limit=%1").arg(count), account.token);
-    QStringList names;
+    QStringList values;
     const QJsonArray records = answer.body.toObject().value("transfers").toArray();
     for (const QJsonValue &record : records)
-        names.prepend(record.toObject().value("fileName").toString()); // the service lists newest first
-    return names;
+        values.prepend(record.toObject().value(key).toString()); // the service lists newest first
+    return values;
+}
+
+QStringList SendScreensTest::historyNames(const TestService::Account &account, int count)
+{
+    return historyField(account, count, QStringLiteral("fileName"));
+}
+
+QStringList SendScreensTest::historyStatuses(const TestService::Account &account, int count)
+{
+    return historyField(account, count, QStringLiteral("status"));
 }
 
 void SendScreensTest::summary_data()
@@ -407,7 +425,8 @@ void SendScreensTest::sendsInOrder()
     QVERIFY(sent.wait(20000));
     QTRY_VERIFY(!model.sending());
 
-    QVERIFY(model.sentNotice());
+    // No offer could leave without a realtime connection: no success notice.
+    QVERIFY(!model.sentNotice());
     QCOMPARE(model.files()->rowCount(), 0);
     QVERIFY(model.friendSelected()); // the send view stays
 
@@ -432,9 +451,8 @@ void SendScreensTest::sendsInOrder()
     // The recent list was reloaded after the send.
     QCOMPARE(model.recentTransfers().size(), 4);
     QCOMPARE(model.recentTransfers().first().toMap().value("meta").toString(), QStringLiteral("Sent to ben · 5 B"));
-
-    // The notice goes away by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!model.sentNotice(), SendFilesModel::NoticeMs + 5000);
+    // Records whose offer never left are marked failed on the service.
+    QTRY_COMPARE(historyStatuses(m_ann, 4), QStringList(4, QStringLiteral("failed")));
 }
 
 void SendScreensTest::uuidWhenRecordHasNoId()
@@ -454,7 +472,7 @@ void SendScreensTest::uuidWhenRecordHasNoId()
     model.send();
     QTRY_COMPARE(detached.handedOver().size(), 2);
     QTRY_VERIFY(!model.sending());
-    QVERIFY(model.sentNotice());
+    QVERIFY(!model.sentNotice());
     for (const QString &id : detached.handedOver()) {
         const QUuid uuid(id);
         QCOMPARE(uuid.version(), QUuid::Random);
@@ -542,6 +560,66 @@ void SendScreensTest::leavingDuringSend()
     QVERIFY(detached.handedOver().isEmpty());
 }
 
+void SendScreensTest::sentNoticeFollowsTheOffers_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<bool>("linkUp");
+    QTest::newRow("Send Files, link up") << false << true;
+    QTest::newRow("Quick Send, link up") << true << true;
+    QTest::newRow("Send Files, link down") << false << false;
+    QTest::newRow("Quick Send, link down") << true << false;
+}
+
+void SendScreensTest::sentNoticeFollowsTheOffers()
+{
+    QFETCH(bool, quick);
+    QFETCH(bool, linkUp);
+    const QString file = writeFile("notice.txt", "n");
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    // Down: a realtime address where nothing answers, while the service's HTTP side works.
+    RealtimeConnection link { QUrl(linkUp ? m_service.baseUrl() : TestService::closedPortUrl()) };
+    link.setToken(window.session->token());
+    if (linkUp)
+        QTRY_VERIFY_WITH_TIMEOUT(link.connected(), 20000);
+    WebRtcRuntime runtime(WebRtcRuntime::NetworkScope::LoopbackOnly);
+    DownloadFolder downloads;
+    TransferEngine engine(&runtime, &downloads, {});
+    engine.setOfferWaitMs(1000);
+    TransferStore store(&engine);
+    store.setSocket(link.socket());
+
+    std::unique_ptr<FileSendModel> model;
+    if (quick)
+        model = std::make_unique<QuickTransferModel>();
+    else
+        model = std::make_unique<SendFilesModel>();
+    model->setClient(window.client.get());
+    model->setTransferStore(&store);
+    model->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->friends().isEmpty(), 20000);
+    model->selectFriend(indexOf(*model, m_ben.username));
+    model->addFiles({ QUrl::fromLocalFile(file) });
+
+    QSignalSpy sent(model.get(), &FileSendModel::sent);
+    model->send();
+    QVERIFY(sent.wait(20000));
+    if (linkUp) {
+        QVERIFY(model->sentNotice());
+        QCOMPARE(historyStatuses(m_ann, 1), QStringList { "pending" });
+        // The notice goes away by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!model->sentNotice(), model->noticeMs() + 5000);
+    } else {
+        QVERIFY(!model->sentNotice());
+        const QList<Transfer> transfers = store.transfers()->transfers();
+        QCOMPARE(transfers.size(), 1);
+        QCOMPARE(transfers.first().status, QStringLiteral("failed"));
+        QCOMPARE(transfers.first().error, QStringLiteral("Not connected"));
+        QTRY_COMPARE(historyStatuses(m_ann, 1), QStringList { "failed" });
+    }
+    store.setSocket(nullptr);
+}
+
 void SendScreensTest::quickRules()
 {
     const QString file = writeFile("quick.txt", "q");
@@ -596,7 +674,7 @@ void SendScreensTest::quickSendsToFriendChosenLast()
     model.send();
     QVERIFY(sent.wait(20000));
     QVERIFY(!model.sending());
-    QVERIFY(model.sentNotice());
+    QVERIFY(!model.sentNotice());
     QCOMPARE(model.files()->rowCount(), 0);
 
     const TestService::Answer answer = m_service.request("GET", "/transfers?limit=1", m_ann.token);
@@ -604,7 +682,6 @@ void SendScreensTest::quickSendsToFriendChosenLast()
     QCOMPARE(record.value("fileName").toString(), QStringLiteral("quick-last.txt"));
     QCOMPARE(record.value("receiverId").toString(), m_cat.id);
     QTRY_COMPARE(detached.handedOver(), QStringList { record.value("id").toString() });
-    QTRY_VERIFY_WITH_TIMEOUT(!model.sentNotice(), QuickTransferModel::NoticeMs + 5000);
 }
 
 void SendScreensTest::quickSendDoesNotReload()
@@ -632,7 +709,8 @@ void SendScreensTest::quickSendDoesNotReload()
     QList<QByteArray> targets;
     for (const RecordingServer::Request &request : server.requests())
         targets.append(request.method + ' ' + request.target);
-    QCOMPARE(targets, (QList<QByteArray> { "GET /api/friends", "POST /api/transfers/initiate" }));
+    // No reload of the friends; the offer could not leave, so its record is marked failed.
+    QCOMPARE(targets, (QList<QByteArray> { "GET /api/friends", "POST /api/transfers/initiate", "PATCH /api/transfers/t-1" }));
     QCOMPARE(detached.handedOver(), QStringList { "t-1" });
 }
 

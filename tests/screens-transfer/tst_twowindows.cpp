@@ -4,7 +4,7 @@
 // Then the tray's offer notice: only while the receiver's main window is out of sight.
 // Loopback only, no ICE servers.
 
-#include "common/QuickItemSearch.h"
+#include "TestDesktop.h"
 #include "TestFiles.h"
 #include "TestService.h"
 
@@ -17,6 +17,7 @@
 #include "service/PersistedStorage.h"
 #include "theme/Typography.h"
 #include "transfer/IncomingOfferListModel.h"
+#include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
 
 #include <QDir>
@@ -34,87 +35,10 @@ Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
 
 namespace {
 
-constexpr int UiTimeoutMs = 20000;
+constexpr int UiTimeoutMs = DesktopTimeouts::UiMs;
 constexpr int TransferTimeoutMs = 60000;
-// Cards and pages move in; a click during the motion may land beside its target.
-constexpr int SettleMs = 700;
 
 using TestFiles::sha256Of;
-
-/// One user's desktop: storage of its own, a host with the real pages, and a download folder.
-struct Desktop
-{
-    explicit Desktop(const QString &serviceUrl)
-    {
-        storage.loadSecrets();
-        Host::Options options;
-        options.serviceUrl = serviceUrl;
-        options.trayAvailable = true;
-        options.colorScheme = &colorScheme;
-        options.downloadPath = downloadPath();
-        options.iceServers = {};
-        options.networkScope = WebRtcRuntime::NetworkScope::LoopbackOnly;
-        host = std::make_unique<Host>(&storage, std::move(options));
-    }
-
-    ~Desktop()
-    {
-        // The windows' transfers must end before the stores they report to.
-        host.reset();
-    }
-
-    QString downloadPath() const { return dir.filePath(QStringLiteral("Downloads")); }
-    HostWindow *window() const { return host->mainWindow(); }
-    WindowContext *context() const { return window()->context(); }
-    QQuickItem *visible(const QString &objectName) const
-    {
-        return findVisibleItem(window()->contentItem(), objectName);
-    }
-
-    /// Waits for \a objectName to be on screen and its motion to end; nullptr after the timeout.
-    QQuickItem *await(const QString &objectName) const
-    {
-        if (!QTest::qWaitFor([&] { return visible(objectName) != nullptr; }, UiTimeoutMs))
-            return nullptr;
-        QTest::qWait(SettleMs);
-        return visible(objectName);
-    }
-
-    void click(QQuickItem *item) const
-    {
-        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-
-    /// Gives the window the keyboard and types \a text into the field \a objectName.
-    bool type(const QString &objectName, const QString &text) const
-    {
-        window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(window()))
-            return false;
-        QQuickItem *field = await(objectName);
-        if (!field)
-            return false;
-        field->forceActiveFocus();
-        for (const QChar character : text)
-            QTest::keyClick(window(), character.toLatin1());
-        return field->property("text").toString() == text;
-    }
-
-    /// The status lines of the progress cards on screen.
-    QStringList progressLines() const
-    {
-        QStringList lines;
-        for (QQuickItem *line : findItems(window()->contentItem(), QStringLiteral("statusLine")))
-            lines << line->property("text").toString();
-        return lines;
-    }
-
-    QTemporaryDir dir;
-    PersistedStorage storage { std::make_unique<MemoryKeyringBackend>(), dir.filePath(QStringLiteral("brisko.ini")) };
-    FixedColorSchemeSource colorScheme { QStringLiteral("dark") };
-    std::unique_ptr<Host> host;
-};
 
 } // namespace
 
@@ -129,10 +53,9 @@ private slots:
     void fileGoesFromSendFilesToTheOtherWindow();
     void trayAnnouncesOffersOnlyOutOfSight_data();
     void trayAnnouncesOffersOnlyOutOfSight();
+    void progressCardsLeaveTheChatComposerClear();
 
 private:
-    /// Signs \a account in on \a desktop through the sign-in screen; true once Send Files shows.
-    bool signInThroughScreen(Desktop &desktop, const TestService::Account &account);
     QString makeFile(const QString &name, qint64 size);
 
     TestService m_service;
@@ -165,20 +88,6 @@ void TwoWindowsTest::cleanupTestCase()
     m_receiver.reset();
 }
 
-bool TwoWindowsTest::signInThroughScreen(Desktop &desktop, const TestService::Account &account)
-{
-    if (!desktop.type(QStringLiteral("emailField"), account.email)
-        || !desktop.type(QStringLiteral("passwordField"), account.password))
-        return false;
-    QQuickItem *submit = desktop.await(QStringLiteral("submitButton"));
-    if (!submit)
-        return false;
-    desktop.click(submit);
-    return QTest::qWaitFor([&] { return desktop.context()->navigation()->path() == QLatin1String("/dashboard"); },
-                           UiTimeoutMs)
-        && QTest::qWaitFor([&] { return desktop.context()->realtime()->connected(); }, UiTimeoutMs);
-}
-
 QString TwoWindowsTest::makeFile(const QString &name, qint64 size)
 {
     return TestFiles::writeRandomFile(m_files.filePath(name), size);
@@ -190,8 +99,8 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QVERIFY(!source.isEmpty());
     QSignalSpy notices(m_receiver->host->tray(), &TrayIcon::noticeShown);
 
-    QVERIFY(signInThroughScreen(*m_sender, m_ann));
-    QVERIFY(signInThroughScreen(*m_receiver, m_ben));
+    QVERIFY(m_sender->signIn(m_ann));
+    QVERIFY(m_receiver->signIn(m_ben));
 
     // Send Files: pick the friend, drop the file on the card, send.
     QQuickItem *friendCard = m_sender->await(QStringLiteral("friendCard"));
@@ -241,9 +150,9 @@ void TwoWindowsTest::trayAnnouncesOffersOnlyOutOfSight()
     QFETCH(QString, windowState);
     QFETCH(bool, announced);
     if (!m_sender->context()->realtime()->connected())
-        QVERIFY(signInThroughScreen(*m_sender, m_ann));
+        QVERIFY(m_sender->signIn(m_ann));
     if (!m_receiver->context()->realtime()->connected())
-        QVERIFY(signInThroughScreen(*m_receiver, m_ben));
+        QVERIFY(m_receiver->signIn(m_ben));
 
     HostWindow *window = m_receiver->window();
     if (windowState == QLatin1String("minimized"))
@@ -277,6 +186,46 @@ void TwoWindowsTest::trayAnnouncesOffersOnlyOutOfSight()
     const IncomingOffer offer = offers->offers().last();
     m_receiver->context()->transferStore()->declineOffer(offer);
     QTRY_COMPARE(offers->rowCount(), offersBefore);
+}
+
+void TwoWindowsTest::progressCardsLeaveTheChatComposerClear()
+{
+    if (!m_sender->context()->realtime()->connected())
+        QVERIFY(m_sender->signIn(m_ann));
+    m_sender->window()->showNormal();
+    m_sender->context()->navigation()->push(QStringLiteral("/chat?friend=") + m_ben.id);
+    QQuickItem *composer = m_sender->await(QStringLiteral("composer"));
+    QVERIFY(composer);
+
+    // Finished cards stay until dismissed; three of them reach well into the composer's row.
+    TransferStore *store = m_sender->context()->transferStore();
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        Transfer finished;
+        finished.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        finished.fileName = QStringLiteral("finished %1.bin").arg(i);
+        finished.fileSize = 1000;
+        finished.bytesTransferred = 1000;
+        finished.progress = 1;
+        finished.direction = QStringLiteral("send");
+        finished.status = QStringLiteral("completed");
+        store->transfers()->upsert(finished);
+        ids.append(finished.id);
+    }
+    QQuickItem *list = m_sender->await(QStringLiteral("progressList"));
+    QVERIFY(list);
+    const auto bottomOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+    const auto topOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    QTRY_VERIFY2(bottomOf(list) <= topOf(composer),
+                 qPrintable(QStringLiteral("cards end at %1, the composer starts at %2").arg(bottomOf(list)).arg(topOf(composer))));
+    QVERIFY(list->height() > 0);
+
+    // Elsewhere the stack sits at the window's bottom edge again.
+    m_sender->context()->navigation()->push(QStringLiteral("/transfers"));
+    QTRY_COMPARE(bottomOf(list), m_sender->window()->height() - 16.0);
+
+    for (const QString &id : ids)
+        store->dismissTransfer(id);
 }
 
 QTEST_MAIN(TwoWindowsTest)

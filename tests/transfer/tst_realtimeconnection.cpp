@@ -44,6 +44,33 @@ private slots:
         QTRY_COMPARE(typing[QLatin1String("username")].toString(), alice.username);
     }
 
+    void linkStateFollowsTheConnection()
+    {
+        const auto carol = m_service.registerUser(QStringLiteral("rccarol"));
+        RealtimeConnection link(QUrl(m_service.baseUrl()));
+        QStringList seen { link.linkState() };
+        connect(&link, &RealtimeConnection::linkStateChanged, this, [&] { seen.append(link.linkState()); });
+
+        // A first attempt is "connecting", never "offline".
+        link.setToken(carol.token);
+        QCOMPARE(link.linkState(), QStringLiteral("connecting"));
+        QTRY_COMPARE(link.linkState(), QStringLiteral("connected"));
+        link.setToken({});
+        QCOMPARE(seen, (QStringList { "none", "connecting", "connected", "none" }));
+
+        // Nobody listening: after its quick attempts the link counts as offline and keeps trying.
+        RealtimeConnection dead(QUrl(TestService::closedPortUrl()));
+        SocketIoClient::Options options;
+        options.reconnectionAttempts = 1;
+        options.reconnectionDelayMs = 50;
+        options.reconnectionDelayMaxMs = 50;
+        dead.setOptions(options);
+        dead.setToken(carol.token);
+        QCOMPARE(dead.linkState(), QStringLiteral("connecting"));
+        QTRY_COMPARE(dead.linkState(), QStringLiteral("offline"));
+        QVERIFY(dead.socket()->willRetry());
+    }
+
     void refusedTokenStaysDown()
     {
         RealtimeConnection link(QUrl(m_service.baseUrl()));

@@ -205,16 +205,20 @@ private slots:
         QVERIFY(client.isConnected());
     }
 
-    void givesUpAfterTenFailedAttempts_data()
+    void tenQuickAttemptsThenPatientOnes_data()
     {
         QTest::addColumn<bool>("listening");
-        QTest::newRow("closed port") << false;
-        QTest::newRow("server drops every connection") << true;
+        QTest::addColumn<int>("patientRetryMs");
+        QTest::newRow("closed port, gives up") << false << 0;
+        QTest::newRow("server drops every connection, gives up") << true << 0;
+        QTest::newRow("closed port, keeps trying") << false << 200;
+        QTest::newRow("server drops every connection, keeps trying") << true << 200;
     }
 
-    void givesUpAfterTenFailedAttempts()
+    void tenQuickAttemptsThenPatientOnes()
     {
         QFETCH(bool, listening);
+        QFETCH(int, patientRetryMs);
         QTcpServer tcp;
         QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
         const quint16 port = tcp.serverPort();
@@ -235,6 +239,7 @@ private slots:
         options.reconnectionDelayMs = 10;
         options.reconnectionDelayMaxMs = 40;
         options.connectTimeoutMs = 2000;
+        options.patientRetryMs = patientRetryMs;
         SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
                               QStringLiteral("good"), options);
         QSignalSpy errors(&client, &SocketIoClient::connectError);
@@ -245,12 +250,83 @@ private slots:
         QCOMPARE(errors.count(), 11);
         if (listening)
             QTRY_COMPARE(accepted, 11);
+        QVERIFY(client.pastFirstAttempts());
+        QCOMPARE(client.willRetry(), patientRetryMs > 0);
 
-        QTest::qWait(500);
-        QCOMPARE(errors.count(), 11);
+        if (patientRetryMs == 0) {
+            QTest::qWait(500);
+            QCOMPARE(errors.count(), 11);
+            if (listening)
+                QCOMPARE(accepted, 11);
+        } else {
+            // Further attempts follow at the slow pace, without end.
+            QTRY_VERIFY_WITH_TIMEOUT(errors.count() >= 14, 5000);
+            if (listening)
+                QTRY_VERIFY(accepted >= 14);
+        }
         QCOMPARE(failed.count(), 1);
-        if (listening)
-            QCOMPARE(accepted, 11);
+    }
+
+    void patientClientComesBackWithTheServer()
+    {
+        SocketIoTestServer server;
+        QVERIFY(server.start());
+        const quint16 port = server.port();
+        SocketIoClient::Options options = fastOptions();
+        options.reconnectionAttempts = 2;
+        options.patientRetryMs = 300;
+        SocketIoClient client(QUrl(server.baseUrl()), QStringLiteral("good"), options);
+        QList<int> echoes;
+        client.on(QStringLiteral("echo"), [&](const QJsonValue &v) { echoes << v[QLatin1String("seq")].toInt(); });
+        QSignalSpy failed(&client, &SocketIoClient::reconnectFailed);
+        client.open();
+        QTRY_VERIFY(client.isConnected());
+
+        // Down for longer than the quick attempts take; the client carries on at its slow pace.
+        server.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        client.emitEvent(QStringLiteral("echo"), seq(1));
+        QTest::qWait(700);
+        QVERIFY(client.willRetry());
+
+        QVERIFY(server.start(port));
+        QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
+        QVERIFY(!client.pastFirstAttempts());
+        QTRY_COMPARE(echoes, (QList<int>{1}));
+    }
+
+    void retryNowSkipsTheWait_data()
+    {
+        QTest::addColumn<bool>("pastFirstAttempts");
+        QTest::newRow("during the quick attempts") << false;
+        QTest::newRow("during the patient ones") << true;
+    }
+
+    void retryNowSkipsTheWait()
+    {
+        QFETCH(bool, pastFirstAttempts);
+        QTcpServer tcp;
+        QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = tcp.serverPort();
+        tcp.close();
+
+        // Every wait is far longer than the test, so only retryNow() can cause an attempt.
+        SocketIoClient::Options options;
+        options.reconnectionAttempts = pastFirstAttempts ? 0 : 10;
+        options.reconnectionDelayMs = 60000;
+        options.reconnectionDelayMaxMs = 60000;
+        options.patientRetryMs = 60000;
+        SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), QStringLiteral("good"), options);
+        QSignalSpy errors(&client, &SocketIoClient::connectError);
+        client.open();
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(client.pastFirstAttempts(), pastFirstAttempts);
+        QTest::qWait(200);
+        QCOMPARE(errors.count(), 1);
+
+        client.retryNow();
+        QTRY_COMPARE(errors.count(), 2);
+        QVERIFY(client.willRetry());
     }
 
     void protocolMisbehaviour_data()

@@ -47,6 +47,8 @@ private slots:
     void hostileSender_data();
     void hostileSender();
     void notConnected();
+    void offerWaitsForTheLink_data();
+    void offerWaitsForTheLink();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -366,6 +368,62 @@ void TransferEngineTest::notConnected()
     lonely.engine->declineOffer(offer);
     QVERIFY(lonely.events.isEmpty());
     QVERIFY(!lonely.engine->transfer(offer.transferId).has_value());
+}
+
+void TransferEngineTest::offerWaitsForTheLink_data()
+{
+    QTest::addColumn<bool>("linkReturns");
+    QTest::newRow("link returns within the wait") << true;
+    QTest::newRow("link stays down") << false;
+}
+
+void TransferEngineTest::offerWaitsForTheLink()
+{
+    QFETCH(bool, linkReturns);
+    constexpr int WaitMs = 1500;
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("held.bin")), 200000);
+    QVERIFY(!source.isEmpty());
+    autoAccept();
+    // What reaches the receiver, in order.
+    QStringList arrived;
+    for (const QString event : { QStringLiteral("file_offer"), QStringLiteral("ice_candidate") })
+        m_receiver->socket->on(event, [&arrived, event](const QJsonValue &) { arrived.append(event); });
+
+    // The sender's link is not up yet when the send starts.
+    SocketIoClient late(QUrl(m_service.baseUrl()), m_alice.token);
+    m_sender->engine->attach(&late);
+    m_sender->engine->setOfferWaitMs(WaitMs);
+    const QString id = newId();
+    QString sendError = QStringLiteral("pending");
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source,
+                               [&sendError](const QString &error) { sendError = error; });
+    QTest::qWait(WaitMs / 3);
+    QCOMPARE(sendError, QStringLiteral("pending"));
+    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("connecting"));
+
+    if (linkReturns) {
+        late.open();
+        QTRY_COMPARE(sendError, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+        // The offer went first, then the candidates found while it waited.
+        QVERIFY(arrived.size() >= 2);
+        QCOMPARE(arrived.first(), QStringLiteral("file_offer"));
+        QCOMPARE(arrived.count(QStringLiteral("file_offer")), 1);
+        QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("held.bin"))), sha256Of(source));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(sendError, QStringLiteral("Not connected"), WaitMs * 3);
+        QCOMPARE(m_sender->lastStatus(id), QStringLiteral("failed"));
+        QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("Not connected"));
+        QVERIFY(!m_sender->engine->holdsResources(id));
+        // A link that comes back later must not deliver an offer its sender gave up on.
+        late.open();
+        QTRY_VERIFY(late.isConnected());
+        QTest::qWait(1000);
+        QCOMPARE(arrived, QStringList());
+        QVERIFY(m_receiver->downloadedNames().isEmpty());
+    }
+    m_sender->engine->attach(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)

@@ -2,11 +2,13 @@
 
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QWebSocket>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "transfer/socketio/EngineIoPacket.h"
 #include "transfer/socketio/SocketIoPacket.h"
@@ -240,12 +242,15 @@ void SocketIoClient::handleSocketPacket(const QString &text)
         m_connectTimer.stop();
         m_state = State::Connected;
         m_backoff.reset();
+        const bool wasPatient = std::exchange(m_patient, false);
         m_connected = true;
         qCInfo(lcSocketIo) << "connected";
         // Queued events go first so that anything a "connected" handler emits follows them.
         flushQueue();
         emit connected();
         emit connectedChanged();
+        if (wasPatient)
+            emit retryStateChanged();
         break;
     }
     case SocketIoPacket::Type::ConnectError: {
@@ -258,6 +263,7 @@ void SocketIoClient::handleSocketPacket(const QString &text)
         dropSocket();
         setConnectedState(false, ReasonServerDisconnect);
         emit connectError(message);
+        emit retryStateChanged();
         break;
     }
     case SocketIoPacket::Type::Disconnect:
@@ -265,6 +271,7 @@ void SocketIoClient::handleSocketPacket(const QString &text)
         m_state = State::Down;
         dropSocket();
         setConnectedState(false, ReasonServerDisconnect);
+        emit retryStateChanged();
         break;
     case SocketIoPacket::Type::Event: {
         const auto event = packet->eventNameAndPayload();
@@ -346,16 +353,48 @@ void SocketIoClient::fail(const QString &reason)
 
 void SocketIoClient::scheduleReconnect()
 {
-    if (!m_backoff.canRetry()) {
-        qCWarning(lcSocketIo) << "giving up after" << m_backoff.attempts()
-                              << "reconnection attempts";
-        m_state = State::Down;
-        emit reconnectFailed();
+    if (m_backoff.canRetry()) {
+        const int delay = m_backoff.next();
+        qCDebug(lcSocketIo) << "reconnection attempt" << m_backoff.attempts() << "in" << delay << "ms";
+        m_retryTimer.start(delay);
         return;
     }
-    const int delay = m_backoff.next();
-    qCDebug(lcSocketIo) << "reconnection attempt" << m_backoff.attempts() << "in" << delay << "ms";
+    if (!m_patient) {
+        m_patient = true;
+        if (m_options.patientRetryMs > 0) {
+            qCWarning(lcSocketIo) << "no connection after" << m_backoff.attempts() << "attempts; trying every"
+                                  << m_options.patientRetryMs / 1000.0 << "s";
+        } else {
+            qCWarning(lcSocketIo) << "giving up after" << m_backoff.attempts() << "reconnection attempts";
+            m_state = State::Down;
+        }
+        const std::weak_ptr<bool> alive = m_alive;
+        emit reconnectFailed();
+        if (alive.expired())
+            return;
+        emit retryStateChanged();
+        if (alive.expired() || m_state != State::Waiting)
+            return;
+    }
+    // A machine that was away for hours should not find every client knocking at the same moment.
+    const int delay = ReconnectionBackoff::delayFor(1, m_options.patientRetryMs,
+                                                    int(m_options.patientRetryMs * (1 + m_options.randomizationFactor)),
+                                                    m_options.randomizationFactor,
+                                                    QRandomGenerator::global()->generateDouble());
+    qCDebug(lcSocketIo) << "next attempt in" << delay << "ms";
     m_retryTimer.start(delay);
+}
+
+void SocketIoClient::retryNow()
+{
+    if (m_state != State::Waiting && m_state != State::Down)
+        return;
+    const bool wasDown = m_state == State::Down;
+    qCInfo(lcSocketIo) << "trying to connect now";
+    m_retryTimer.stop();
+    startAttempt();
+    if (wasDown)
+        emit retryStateChanged();
 }
 
 void SocketIoClient::setConnectedState(bool connected, const QString &reason)

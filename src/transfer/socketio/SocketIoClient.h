@@ -24,6 +24,9 @@ struct SocketIoClientOptions {
     int reconnectionDelayMaxMs = 5000;
     double randomizationFactor = 0.5;
     int connectTimeoutMs = 20000;
+    /// After the attempts above have failed in a row, the wait between further attempts (ms,
+    /// spread at random like the others); 0 stops trying at that point.
+    int patientRetryMs = 30000;
 };
 
 /// A Socket.IO v5 / Engine.IO v4 client over QWebSocket (WebSocket transport only).
@@ -47,6 +50,17 @@ public:
     void open();
     /// Closes for good; no further attempts are made and queued events are dropped.
     void close();
+    /// Makes the next attempt now instead of after its wait: the network came back, the machine
+    /// woke up, or the user asked. Also revives a connection the service ended or refused, since
+    /// that is the user's own call. Does nothing while connected, connecting or closed.
+    void retryNow();
+    /// True while the client will make another attempt by itself.
+    bool willRetry() const { return m_state == State::Waiting || m_state == State::Opening; }
+    /// True once the service refused or ended the connection, or after close(): no attempt follows
+    /// unless retryNow() is called.
+    bool isStopped() const { return m_state == State::Down || m_state == State::Closed; }
+    /// True once the first run of attempts has failed; the client keeps trying, slowly.
+    bool pastFirstAttempts() const { return m_patient; }
     bool isConnected() const;
 
     /// Subscribes \a handler to \a event; handlers survive reconnections and run in
@@ -71,8 +85,11 @@ signals:
     /// One connect attempt failed, or the service refused the handshake with \a message;
     /// only a refusal stops further attempts.
     void connectError(const QString &message);
-    /// All reconnection attempts in a row failed; the client stays down.
+    /// The first run of reconnection attempts failed; from now on the client tries again every
+    /// patientRetryMs, or stays down when that is 0.
     void reconnectFailed();
+    /// Whether the client will try again by itself, or is past its first attempts, changed.
+    void retryStateChanged();
     void connectedChanged();
 
 private:
@@ -110,6 +127,7 @@ private:
     QTimer m_heartbeatTimer;
     QTimer m_retryTimer;
     ReconnectionBackoff m_backoff;
+    bool m_patient = false;
     int m_pingIntervalMs = 25000;
     int m_pingTimeoutMs = 20000;
     qint64 m_maxPayload = 1000000;

@@ -6,6 +6,10 @@ import QtQuick
 Item {
     id: motion
 
+    /// Height along the window's bottom edge taken by controls of the page (a message composer, say)
+    /// that floating cards must leave uncovered.
+    property real bottomClearance: 0
+
     /// Emitted once the leaving motion has ended.
     signal exited()
     /// Delay after which children with a stagger index start, in milliseconds.

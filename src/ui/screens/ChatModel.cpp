@@ -167,6 +167,7 @@ void ChatModel::send()
     setSending(true);
     if (realtimeConnected()) {
         // The message joins the thread when the service echoes it back as message_sent.
+        m_pendingEchoes.append({m_openFriendId, text});
         m_realtime->socket()->emitEvent(QStringLiteral("send_message"),
                                         QJsonObject{{QStringLiteral("friendId"), m_openFriendId},
                                                     {QStringLiteral("content"), text}});
@@ -179,8 +180,10 @@ void ChatModel::send()
         return;
     }
     const quint64 generation = m_threadGeneration;
-    ServiceReply *reply = ChatApi(m_client).sendMessage(m_openFriendId, text);
-    connect(reply, &ServiceReply::finished, this, [this, generation](const QJsonValue &message) {
+    const QString friendId = m_openFriendId;
+    ServiceReply *reply = ChatApi(m_client).sendMessage(friendId, text);
+    connect(reply, &ServiceReply::finished, this, [this, generation, friendId](const QJsonValue &message) {
+        m_conversations->setLastMessage(friendId, message.toObject());
         // A reply that arrives after the user switched threads belongs to the old one.
         if (generation == m_threadGeneration && m_messages->append(message.toObject()))
             emit threadChanged();
@@ -302,8 +305,26 @@ void ChatModel::unsubscribe()
 
 void ChatModel::onMessageSent(const QJsonValue &payload)
 {
-    if (m_messages->append(payload.toObject()))
+    const QJsonObject message = payload.toObject();
+    const QString friendId = takeEchoFriend(message.value(QStringLiteral("content")).toString());
+    m_conversations->setLastMessage(friendId, message);
+    if (friendId == m_openFriendId && m_messages->append(message))
         emit threadChanged();
+}
+
+QString ChatModel::takeEchoFriend(const QString &content)
+{
+    // Echoes come back in the order of sending; a message the service refused has none, so the
+    // entries before the match are dropped with it.
+    for (qsizetype i = 0; i < m_pendingEchoes.size(); ++i) {
+        if (m_pendingEchoes.at(i).content == content) {
+            const QString friendId = m_pendingEchoes.at(i).friendId;
+            m_pendingEchoes.remove(0, i + 1);
+            return friendId;
+        }
+    }
+    // Sent by this user elsewhere, or altered by the service: the oldest send is the best guess.
+    return m_pendingEchoes.isEmpty() ? m_openFriendId : m_pendingEchoes.takeFirst().friendId;
 }
 
 void ChatModel::onNewMessage(const QJsonValue &payload)

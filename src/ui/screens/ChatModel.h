@@ -113,14 +113,16 @@ signals:
     void threadChanged();
 
 private:
+    /// The friend whose conversation the echo of one's own message with \a content belongs to.
+    QString takeEchoFriend(const QString &content);
     QString userId() const;
     bool realtimeConnected() const;
     void setOpenFriendId(const QString &friendId);
     void updateOpenConversation();
     void loadMessages();
+    void loadConversations();
     void setLoading(bool loading);
     void setSending(bool sending);
-    void loadConversations();
     void setTypingName(const QString &name);
     void resubscribe();
     void unsubscribe();
@@ -134,9 +136,9 @@ private:
     QPointer<Navigation> m_navigation;
     ConversationListModel *m_conversations;
     MessageListModel *m_messages;
+    LoadRecovery *m_recovery;
     bool m_started = false;
     bool m_loading = true;
-    LoadRecovery *m_recovery;
     QString m_openFriendId;
     QJsonObject m_openConversation;
     QString m_inputText;
@@ -148,4 +150,11 @@ private:
     quint64 m_threadGeneration = 0;
     QPointer<SocketIoClient> m_subscribedSocket;
     QList<SocketIoClient::HandlerId> m_handlers;
+    /// Messages sent over the realtime connection whose echo has not come back: the echo names
+    /// no receiver, so this is how it finds its conversation.
+    struct PendingEcho {
+        QString friendId;
+        QString content;
+    };
+    QList<PendingEcho> m_pendingEchoes;
 };

@@ -6,6 +6,8 @@ import Brisko
 PageMotion {
     id: page
 
+    bottomClearance: chat.hasOpenConversation ? composer.height : 0
+
     ChatModel {
         id: chat
         session: app.session
@@ -45,8 +47,6 @@ PageMotion {
                 }
                 Divider { Layout.fillWidth: true }
 
-                BodyText {
-                    Layout.fillWidth: true
                 LoadErrorBlock {
                     Layout.leftMargin: Theme.padLg
                     Layout.rightMargin: Theme.padLg
@@ -55,6 +55,8 @@ PageMotion {
                     error: chat.loadError
                     onRetryRequested: chat.reload()
                 }
+                BodyText {
+                    Layout.fillWidth: true
                     Layout.topMargin: Theme.pad2xl
                     visible: !chat.loading && chat.loadError === "" && chat.conversations.count === 0
                     horizontalAlignment: Text.AlignHCenter
@@ -69,9 +71,9 @@ PageMotion {
                     spacing: Theme.spacingXs
                     model: chat.loading ? null : chat.conversations
                     delegate: ConversationEntry {
+                        objectName: "conversationEntry"
                         width: ListView.view.width
                         onChosen: (friendId) => chat.openConversation(friendId)
-                        objectName: "conversationEntry"
                     }
                 }
             }
@@ -154,6 +156,8 @@ PageMotion {
                 }
 
                 Rectangle {
+                    id: composer
+                    objectName: "composer"
                     Layout.fillWidth: true
                     implicitHeight: inputRow.implicitHeight + 2 * Theme.padMd
                     color: Theme.bgSecondary

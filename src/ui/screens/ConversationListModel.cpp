@@ -78,6 +78,12 @@ bool ConversationListModel::setLastMessage(const QString &friendId, const QJsonO
         return false;
     m_conversations[at].insert(kLastMessage, message);
     emit dataChanged(index(int(at)), index(int(at)), {PreviewRole});
+    // The service lists the most recent conversation first; a new message keeps it that way.
+    if (at > 0) {
+        beginMoveRows({}, int(at), int(at), {}, 0);
+        m_conversations.move(at, 0);
+        endMoveRows();
+    }
     return true;
 }
 

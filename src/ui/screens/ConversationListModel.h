@@ -38,7 +38,8 @@ public:
     void setActiveFriendId(const QString &friendId);
     /// The first conversation with \a friendId, or an empty object.
     QJsonObject find(const QString &friendId) const;
-    /// Makes \a message the last message of the first conversation with \a friendId; false when there is none.
+    /// Makes \a message the last message of the first conversation with \a friendId and moves that
+    /// conversation to the top, as the most recent; false when there is none.
     bool setLastMessage(const QString &friendId, const QJsonObject &message);
 
     /// The first 40 characters of the last message, or "Start chatting..." without one.

@@ -5,6 +5,7 @@
 #include "transfer/IncomingOffer.h"
 #include "transfer/TransferStore.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -33,7 +34,7 @@ QString FileSendJob::transferIdFor(const QJsonObject &record)
 void FileSendJob::sendNext()
 {
     if (m_next >= m_files.size()) {
-        emit finished();
+        finishWhenSettled();
         return;
     }
     if (!m_api || !m_store) {
@@ -52,9 +53,38 @@ void FileSendJob::sendNext()
             return;
         }
         const ChosenFile &file = m_files.at(m_next);
-        m_store->sendFile(transferIdFor(transfer.toObject()), m_peerId, m_peerName, file.path);
+        const QString transferId = transferIdFor(transfer.toObject());
+        ++m_unsettled;
+        const QPointer<FileSendJob> self(this);
+        m_store->sendFile(transferId, m_peerId, m_peerName, file.path, [self, transferId](const QString &error) {
+            if (self)
+                self->offerSettled(transferId, error);
+        });
         ++m_next;
         sendNext();
     });
     connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) { emit failed(error.message); });
+}
+
+void FileSendJob::offerSettled(const QString &transferId, const QString &error)
+{
+    --m_unsettled;
+    if (!error.isEmpty()) {
+        m_allOffered = false;
+        qWarning().noquote() << "Send error:" << error;
+        // The record was made as pending; nobody else will ever say that this one did not happen.
+        if (m_api) {
+            ServiceReply *reply = m_api->updateStatus(transferId, QStringLiteral("failed"));
+            connect(reply, &ServiceReply::failed, this, [](const ServiceError &failure) {
+                qWarning().noquote() << "Send error:" << failure.message;
+            });
+        }
+    }
+    finishWhenSettled();
+}
+
+void FileSendJob::finishWhenSettled()
+{
+    if (m_next >= m_files.size() && m_unsettled == 0)
+        emit finished(m_allOffered);
 }

@@ -12,7 +12,8 @@ class TransferStore;
 class TransfersApi;
 
 /// Sends a list of files to one friend: for each file in turn it records the transfer on the
-/// service, then hands the file to the transfer store without waiting for the transfer itself.
+/// service, then hands the file to the transfer store without waiting for the transfer itself;
+/// it ends once every file's offer has gone out to the friend or failed to.
 class FileSendJob : public QObject
 {
     Q_OBJECT
@@ -29,13 +30,17 @@ public:
     static QString transferIdFor(const QJsonObject &record);
 
 signals:
-    /// Every file has been handed over.
-    void finished();
+    /// Every file has been handed over; \a allOffered is false when some offer never went out
+    /// (the realtime link stayed down), whose record is then marked failed.
+    void finished(bool allOffered);
     /// A service call failed or answered without a transfer record; later files were not touched.
     void failed(const QString &error);
 
 private:
     void sendNext();
+    /// One file's offer went out, or failed to with \a error.
+    void offerSettled(const QString &transferId, const QString &error);
+    void finishWhenSettled();
 
     QPointer<TransfersApi> m_api;
     QPointer<TransferStore> m_store;
@@ -43,4 +48,6 @@ private:
     QString m_peerName;
     QList<ChosenFile> m_files;
     int m_next = 0;
+    int m_unsettled = 0;
+    bool m_allOffered = true;
 };

@@ -130,11 +130,14 @@ void FileSendModel::send()
     // The job works on the list as it is now; rows added while it runs are not sent.
     auto *job = new FileSendJob(m_transfersApi, m_transferStore, IncomingOffer::idText(user.value(QLatin1String("id"))),
                                 user.value(QLatin1String("username")).toString(), m_files->files(), this);
-    connect(job, &FileSendJob::finished, this, [this, job] {
+    connect(job, &FileSendJob::finished, this, [this, job](bool allOffered) {
         job->deleteLater();
         m_files->clear();
-        setSentNotice(true);
-        m_noticeTimer.start();
+        // Files whose offer never left show as failed on their cards; "sent" would be untrue.
+        if (allOffered) {
+            setSentNotice(true);
+            m_noticeTimer.start();
+        }
         emit sent();
         afterSend();
     });

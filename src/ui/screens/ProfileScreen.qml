@@ -15,11 +15,11 @@ PageMotion {
         client: app.serviceClient
     }
 
-    FileDialog {
+    FileChooser {
         id: picturePicker
-        fileMode: FileDialog.OpenFile
+        title: "Choose a profile picture"
         nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.svg *.ico *.avif)"]
-        onAccepted: profile.uploadPicture(selectedFile)
+        onAccepted: (files) => profile.uploadPicture(files[0])
     }
     MessageDialog {
         id: alert
@@ -66,6 +66,7 @@ PageMotion {
                             iconSize: Theme.iconBase
                             busy: profile.uploading
                             enabled: !profile.uploading
+                            objectName: "pictureButton"
                             toolTip: "Change picture"
                             background: Rectangle { radius: width / 2; color: Theme.accent }
                             onClicked: picturePicker.open()
@@ -149,5 +150,10 @@ PageMotion {
                 }
             }
         }
+    }
+
+    ChooserErrorNotice {
+        parent: page.Window.contentItem
+        chooser: picturePicker
     }
 }

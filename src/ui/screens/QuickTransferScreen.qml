@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import Brisko
 
 // The quick-transfer window's content at /quick-transfer: friend chips, the drop zone and the send.
@@ -12,15 +11,15 @@ Rectangle {
     QuickTransferModel {
         id: quickSend
         client: app.serviceClient
-        realtime: app.realtime
         transferStore: app.transferStore
+        realtime: app.realtime
     }
 
-    FileDialog {
+    FileChooser {
         id: picker
         title: "Choose files to send"
-        fileMode: FileDialog.OpenFiles
-        onAccepted: quickSend.addFiles(selectedFiles)
+        multiple: true
+        onAccepted: (files) => quickSend.addFiles(files)
     }
 
     QuickTitleBar {
@@ -29,6 +28,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
     }
+
     OfflineBanner {
         id: offlineBanner
         anchors.left: parent.left
@@ -38,7 +38,6 @@ Rectangle {
         shown: app.realtime?.linkState === "offline"
         onRetryRequested: app.realtime.retryNow()
     }
-
 
     ScrollArea {
         id: body
@@ -87,6 +86,7 @@ Rectangle {
                     font.pixelSize: Theme.fontSizeSm
                 }
             }
+
             // The window is too small for the full failure block: one line and the retry.
             RowLayout {
                 objectName: "loadErrorBlock"
@@ -114,7 +114,6 @@ Rectangle {
                     onClicked: quickSend.reload()
                 }
             }
-
 
             QuickDropZone {
                 objectName: "quickDropZone"
@@ -152,5 +151,9 @@ Rectangle {
                 Behavior on opacity { QuickEase {} }
             }
         }
+    }
+
+    ChooserErrorNotice {
+        chooser: picker
     }
 }

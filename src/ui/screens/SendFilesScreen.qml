@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import Brisko
 
 // The Send Files screen at /dashboard: the friend picker with the recent transfers, or the send
@@ -14,15 +13,15 @@ PageMotion {
         id: sendFilesModel
         session: app.session
         client: app.serviceClient
-        realtime: app.realtime
         transferStore: app.transferStore
+        realtime: app.realtime
     }
 
-    FileDialog {
+    FileChooser {
         id: picker
         title: "Choose files to send"
-        fileMode: FileDialog.OpenFiles
-        onAccepted: sendFilesModel.addFiles(selectedFiles)
+        multiple: true
+        onAccepted: (files) => sendFilesModel.addFiles(files)
     }
 
     Loader {
@@ -107,8 +106,8 @@ PageMotion {
             }
 
             RiseIn {
-                visible: sendFilesModel.loadError === ""
                 staggerIndex: 2
+                visible: sendFilesModel.loadError === ""
                 Layout.fillWidth: true
 
                 Card {
@@ -222,5 +221,10 @@ PageMotion {
             iconName: "check-circle"
             text: "Files sent!"
         }
+    }
+
+    ChooserErrorNotice {
+        parent: page.Window.contentItem
+        chooser: picker
     }
 }

@@ -9,6 +9,8 @@ Item {
     /// The window's transfer store.
     property QtObject store
 
+    /// Height at the bottom of the window kept free for the page's own controls.
+    property real bottomInset: 0
     /// Width of the cards.
     readonly property int cardWidth: 320
     /// How far a card travels while it enters or leaves.
@@ -21,9 +23,12 @@ Item {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.margins: Theme.padLg
+        anchors.bottomMargin: Theme.padLg + stack.bottomInset
         width: stack.cardWidth
-        height: Math.min(contentHeight, stack.height - Theme.titlebarHeight - 2 * Theme.padLg)
-        interactive: false
+        height: Math.max(0, Math.min(contentHeight, stack.height - Theme.titlebarHeight - 2 * Theme.padLg - stack.bottomInset))
+        // More cards than fit scroll within the stack instead of running under the title bar.
+        interactive: contentHeight > height
+        clip: interactive
         spacing: Theme.spacingMd
         model: stack.store ? stack.store.transfers : null
 

@@ -47,9 +47,16 @@ Item {
     }
 
     Loader {
+        id: progressOverlay
         anchors.fill: parent
         z: 9998
         sourceComponent: layout.pages.transferProgress
+    }
+    Binding {
+        target: progressOverlay.item
+        when: progressOverlay.item !== null
+        property: "bottomInset"
+        value: switcher.bottomClearance
     }
     Loader {
         anchors.fill: parent

@@ -13,6 +13,10 @@ Item {
     /// The route whose page is on screen (it lags `route` while a page leaves).
     property string shownRoute
 
+    /// The shown page's bottom clearance: what the floating cards must leave uncovered.
+    readonly property real bottomClearance: loader.item && loader.item.bottomClearance !== undefined
+                                            ? loader.item.bottomClearance : 0
+
     /// Puts the page of `target` on screen, building it afresh.
     function show(target) { shownRoute = ""; shownRoute = target }
 

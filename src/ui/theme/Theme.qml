@@ -82,6 +82,8 @@ QtObject {
     readonly property int titlebarButtonWidth: 46
     readonly property int titlebarBrandPadding: 14
     readonly property int pageMaxWidth: 1000
+    /// Widest a floating notice grows before its text wraps.
+    readonly property int toastMaxWidth: 360
     readonly property int borderWidth: 1
     readonly property int borderWidthThick: 2
     readonly property int focusRingWidth: 3
@@ -95,10 +97,10 @@ QtObject {
     readonly property int spinnerSmallSize: 18
     readonly property int spinnerSmallStroke: 2
     readonly property int scrollbarWidth: 6
-    readonly property real disabledOpacity: 0.5
-    readonly property real dimmedOpacity: 0.4
     /// The coloured dot of the connection status.
     readonly property int statusDotSize: 8
+    readonly property real disabledOpacity: 0.5
+    readonly property real dimmedOpacity: 0.4
     readonly property real primaryHoverOpacity: 0.9
 
     // Icon sizes in pixels.

@@ -10,6 +10,10 @@ Item {
     property string iconName
     /// Success colouring instead of accent.
     property bool success: false
+    /// Danger colouring instead of accent, for errors.
+    property bool danger: false
+    /// Width beyond which the text wraps.
+    property real maximumWidth: Theme.toastMaxWidth
 
     implicitWidth: body.implicitWidth
     implicitHeight: body.implicitHeight
@@ -22,7 +26,7 @@ Item {
         id: surface
         anchors.fill: parent
         radius: Theme.radiusMd
-        color: toast.success ? Theme.success : Theme.accent
+        color: toast.danger ? Theme.danger : toast.success ? Theme.success : Theme.accent
     }
     Row {
         id: body
@@ -41,6 +45,9 @@ Item {
         Text {
             id: label
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, toast.maximumWidth - body.leftPadding - body.rightPadding
+                            - (toast.iconName.length > 0 ? Theme.iconMedium + body.spacing : 0))
+            wrapMode: Text.Wrap
             color: Theme.textOnAccent
             font.pixelSize: Theme.fontSizeControl
             font.weight: Theme.weightMedium
