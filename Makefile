@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-service test-app bench screenshots clean
+.PHONY: deps configure build run test test-service test-app bench screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,10 @@ bench: build
 
 screenshots: build
 	@scripts/screenshots $(BUILD_DIR)
+
+# $(BUILD_DIR)/brisko_<version>_<arch>.deb
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 
 #include "AutostartReply.h"
@@ -39,7 +40,8 @@ AutostartReply *Autostart::disable()
 
 std::unique_ptr<AutostartBackend> Autostart::createPlatformBackend()
 {
-    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const QString executable = QDir::toNativeSeparators(
+            executableToStart(QCoreApplication::applicationFilePath(), BuildInfo::installedExecutable()));
 #ifdef Q_OS_WIN
     return std::make_unique<RegistryAutostart>(std::make_unique<WindowsRegistryStore>(),
                                                BuildInfo::productName(), executable);
@@ -47,6 +49,17 @@ std::unique_ptr<AutostartBackend> Autostart::createPlatformBackend()
     return std::make_unique<DesktopEntryAutostart>(DesktopEntryAutostart::defaultEntryPath(BuildInfo::appId()),
                                                    BuildInfo::productName(), executable);
 #endif
+}
+
+QString Autostart::executableToStart(const QString &running, const QString &installed)
+{
+    if (installed.isEmpty())
+        return running;
+    // The running path is the resolved file; the installed path is the one upgrades keep in place.
+    const QString installedFile = QFileInfo(installed).canonicalFilePath();
+    if (!installedFile.isEmpty() && installedFile == QFileInfo(running).canonicalFilePath())
+        return installed;
+    return running;
 }
 
 AutostartReply *Autostart::answer(const AutostartBackend::Result &result)

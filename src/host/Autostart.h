@@ -23,8 +23,11 @@ public:
     Q_INVOKABLE AutostartReply *enable();
     Q_INVOKABLE AutostartReply *disable();
 
-    /// The registration of the platform the program runs on, starting the running executable.
+    /// The registration of the platform the program runs on, starting this program.
     static std::unique_ptr<AutostartBackend> createPlatformBackend();
+    /// The program a registration should start: \a installed when \a running is that same file
+    /// (also when reached through a link), otherwise \a running, such as a build in a work tree.
+    static QString executableToStart(const QString &running, const QString &installed);
 
 private:
     AutostartReply *answer(const AutostartBackend::Result &result);

@@ -9,6 +9,7 @@ QString productName() { return QString::fromUtf8(BriskoConfig::kProductName); }
 QString version() { return QString::fromUtf8(BriskoConfig::kVersion); }
 QString description() { return QString::fromUtf8(BriskoConfig::kDescription); }
 QString donationUrl() { return QString::fromUtf8(BriskoConfig::kDonationUrl); }
+QString installedExecutable() { return QString::fromUtf8(BriskoConfig::kInstalledExecutable); }
 
 QStringList stunServers()
 {

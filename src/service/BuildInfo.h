@@ -12,4 +12,6 @@ QString version();
 QString description();
 QString donationUrl();
 QStringList stunServers();
+/// Where the installed program lives; empty where installs have no fixed place.
+QString installedExecutable();
 }

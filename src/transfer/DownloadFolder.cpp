@@ -5,11 +5,15 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -57,20 +61,40 @@ qsizetype extensionStart(const QString &name)
     return dot > 0 ? dot : -1;
 }
 
-// Moves \a from to \a to unless \a to exists, as one step; errno tells why it failed.
-bool renameWithoutReplacing(const QString &from, const QString &to)
+enum class MoveResult { Moved, TargetExists, Failed };
+
+// Moves \a from to \a to unless \a to exists, as one step, so that a file appearing meanwhile
+// is never replaced; \a error is the system's reason for a failure.
+MoveResult renameWithoutReplacing(const QString &from, const QString &to, QString *error)
 {
+#ifdef Q_OS_WIN
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name; without
+    // MOVEFILE_COPY_ALLOWED it stays a rename, which holds as the partial file shares the folder.
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                      reinterpret_cast<const wchar_t *>(target.utf16()), 0))
+        return MoveResult::Moved;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+        return MoveResult::TargetExists;
+    *error = qt_error_string(int(code));
+    return MoveResult::Failed;
+#else
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
+        return MoveResult::Moved;
     // File systems without RENAME_NOREPLACE: link() fails on an existing name just the same.
-    if (::link(source.constData(), target.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return MoveResult::Moved;
+    }
+    if (errno == EEXIST)
+        return MoveResult::TargetExists;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return MoveResult::Failed;
+#endif
 }
 
 // base + suffix + extension within the byte limit, shortening the base first.
@@ -189,11 +213,13 @@ QString DownloadFolder::commitPartialFile(const QString &partialPath, const QStr
     const QDir dir(directory);
     for (int attempt = 0; attempt < MaxNumberedAttempts; ++attempt) {
         const QString target = dir.filePath(numberedName(safeName, attempt));
-        if (renameWithoutReplacing(partialPath, target))
+        switch (renameWithoutReplacing(partialPath, target, error)) {
+        case MoveResult::Moved:
             return target;
-        if (errno != EEXIST) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+        case MoveResult::Failed:
             return {};
+        case MoveResult::TargetExists:
+            break;
         }
     }
     *error = QStringLiteral("No free file name for %1").arg(safeName);

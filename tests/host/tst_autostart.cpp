@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSignalSpy>
@@ -112,6 +113,9 @@ private slots:
     void desktopEntryFailuresAreReported();
     void execValueQuoting_data();
     void execValueQuoting();
+
+    void executableToStart_data();
+    void executableToStart();
 
     void repliesArriveAfterTheCallReturns();
 
@@ -397,6 +401,44 @@ void TestAutostart::execValueQuoting()
     QFETCH(QString, executable);
     QFETCH(QString, exec);
     QCOMPARE(DesktopEntryAutostart::execValue(executable), exec);
+}
+
+void TestAutostart::executableToStart_data()
+{
+    // Paths inside the test folder; an empty installed path means the build has no installed place.
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("runs installed") << "usr/bin/brisko" << "usr/bin/brisko" << "usr/bin/brisko";
+    QTest::newRow("installed path through a linked folder") << "usr/bin/brisko" << "bin/brisko" << "bin/brisko";
+    QTest::newRow("installed path is a link to the running file")
+        << "usr/lib/brisko/brisko" << "usr/local/bin/brisko" << "usr/local/bin/brisko";
+    QTest::newRow("runs from a build tree") << "work/build/brisko" << "usr/bin/brisko" << "work/build/brisko";
+    QTest::newRow("not installed") << "work/build/brisko" << "opt/brisko/brisko" << "work/build/brisko";
+    QTest::newRow("no installed place") << "work/build/brisko" << "" << "work/build/brisko";
+}
+
+void TestAutostart::executableToStart()
+{
+    QFETCH(QString, running);
+    QFETCH(QString, installed);
+    QFETCH(QString, expected);
+
+    const QDir root(m_dir->path());
+    for (const QString &file : {QStringLiteral("usr/bin/brisko"), QStringLiteral("usr/lib/brisko/brisko"),
+                                QStringLiteral("work/build/brisko")}) {
+        QVERIFY(root.mkpath(QFileInfo(root.filePath(file)).path()));
+        QFile executable(root.filePath(file));
+        QVERIFY(executable.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(root.mkpath(QStringLiteral("usr/local/bin")));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("usr/bin")), root.filePath(QStringLiteral("bin"))));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("usr/lib/brisko/brisko")),
+                        root.filePath(QStringLiteral("usr/local/bin/brisko"))));
+
+    const auto inRoot = [&root](const QString &path) { return path.isEmpty() ? path : root.filePath(path); };
+    QCOMPARE(Autostart::executableToStart(inRoot(running), inRoot(installed)), inRoot(expected));
 }
 
 void TestAutostart::repliesArriveAfterTheCallReturns()
