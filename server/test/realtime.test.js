@@ -179,6 +179,26 @@ describe('realtime connection', () => {
     );
   });
 
+  it('never records a status that rewrites a transfer\'s outcome', async () => {
+    const { a, b, buddy, sa } = await pair('history');
+    const cases = [
+      // [status the record has, status reported, status it keeps]
+      ['declined', 'completed', 'declined'],
+      ['failed', 'completed', 'failed'],
+      ['completed', 'failed', 'completed'],
+      ['declined', 'failed', 'declined'],
+      ['transferring', 'declined', 'transferring'],
+      ['transferring', 'completed', 'completed'],
+      ['pending', 'failed', 'failed'],
+    ];
+    const ids = cases.map(([initial]) => t.store.insertTransfer({
+      senderId: a.id, receiverId: b.id, fileName: 'h.bin', fileSize: 1, fileType: '', status: initial,
+    }).id);
+    cases.forEach(([, reported], i) => sa.emit('transfer_status', { targetUserId: b.id, transferId: ids[i], status: reported }));
+    await flush(sa, buddy.id);
+    assert.deepEqual(ids.map((id) => t.store.transferById(id).status), cases.map(([, , kept]) => kept));
+  });
+
   it('disconnects the connections of a token when it is logged out', async () => {
     const user = await t.register('leaver');
     const other = await t.api('POST', '/auth/login', { body: { email: user.email, password: user.password } });
