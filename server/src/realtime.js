@@ -53,10 +53,9 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout }) {
     const { targetUserId, ...body } = payload;
     if (event === 'transfer_status') recordStatus(me, body);
     if (!store.areFriends(me.id, targetUserId)) return;
-    if (event === 'file_offer') {
-      body.fromUserId = me.id;
-      body.fromUsername = me.username;
-    }
+    // The receiver acts on who sent the event; only the service knows that.
+    body.fromUserId = me.id;
+    body.fromUsername = me.username;
     io.to(userRoom(targetUserId)).emit(event, body);
   }
 
