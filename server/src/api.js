@@ -12,7 +12,7 @@ const { chatRoutes } = require('./routes/chat');
 // Profile pictures travel as data URLs of up to 3 MiB inside the JSON body.
 const BODY_LIMIT = '5mb';
 
-function createApi({ store, hub, log, passwordCost }) {
+function createApi({ store, hub, log, passwordCost, signIns, chatLimiter }) {
   const app = express();
   app.disable('x-powered-by');
   // Plain key=value parsing: a repeated or bracketed key must not turn a
@@ -20,7 +20,7 @@ function createApi({ store, hub, log, passwordCost }) {
   app.set('query parser', 'simple');
 
   const requireAuth = authenticate(store);
-  const ctx = { store, hub, requireAuth, passwordCost };
+  const ctx = { store, hub, requireAuth, passwordCost, signIns, chatLimiter };
 
   const api = express.Router();
   api.use(express.json({ limit: BODY_LIMIT }));
@@ -36,7 +36,10 @@ function createApi({ store, hub, log, passwordCost }) {
 
   // eslint-disable-next-line no-unused-vars
   app.use((err, req, res, next) => {
-    if (err instanceof HttpError) return res.status(err.status).json({ error: err.message });
+    if (err instanceof HttpError) {
+      if (err.retryAfter) res.set('Retry-After', String(err.retryAfter));
+      return res.status(err.status).json({ error: err.message });
+    }
     if (err && err.type === 'entity.parse.failed') return res.status(400).json({ error: 'Malformed JSON body' });
     if (err && err.type === 'entity.too.large') return res.status(413).json({ error: 'Request body is too large' });
     if (err && Number.isInteger(err.status) && err.status >= 400 && err.status < 500) {

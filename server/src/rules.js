@@ -50,9 +50,11 @@ function cleanMessageContent(content) {
   return text;
 }
 
-function postMessage(store, me, friendId, content) {
+// `limiter` (a RateLimiter) is charged only for messages that would be stored.
+function postMessage(store, me, friendId, content, limiter) {
   const text = cleanMessageContent(content);
   const friend = requireFriend(store, me, friendId);
+  if (limiter) limiter.take(me.id);
   const row = store.insertMessage(me.id, friend.id, text);
   return { friend, message: messageRecord(row, me) };
 }

@@ -62,3 +62,16 @@ describe('session expiry', () => {
     assert.equal(row.last_used_at, row.created_at);
   });
 });
+
+describe('session expiry settings', () => {
+  it('uses the idle period given to the service', async () => {
+    const t = await startService({ sessionIdleMs: 60 * 60 * 1000 });
+    try {
+      const user = await t.register('brief');
+      t.store.db.prepare('UPDATE sessions SET last_used_at = ?').run(ago(2 * 60 * 60 * 1000));
+      assert.equal((await t.api('GET', '/auth/me', { token: user.token })).status, 401);
+    } finally {
+      await t.stop();
+    }
+  });
+});
