@@ -7,6 +7,7 @@ const { createApi } = require('./api');
 const { createRealtime } = require('./realtime');
 const { seedDemo } = require('./seed');
 const { DEFAULT_COST } = require('./security');
+const { mergeLimits, SignInGuard, RateLimiter } = require('./limits');
 
 const defaultLog = { error: (...args) => console.error(...args) };
 
@@ -23,7 +24,11 @@ function urlHost(host) {
  * Options: db (file path or ':memory:'), host, port (0 picks a free one),
  * seed ('demo' or nothing), pingInterval / pingTimeout (ms) for the realtime
  * heartbeat, passwordCost (scrypt N for new password hashes; lowered only by
- * the test suites), log (an object with `error`).
+ * the test suites), log (an object with `error`),
+ * sessionIdleMs (a session unused this long expires; 30 days),
+ * sessionTouchMs (how old a session's last-use stamp may get before a use
+ * rewrites it; 1 minute), limits (overrides of DEFAULT_LIMITS in limits.js,
+ * per group: { signInPerAccount: { free: 2 } } keeps the other defaults).
  * Resolves to { url, port, store, close() }.
  */
 async function createService(options = {}) {
@@ -36,7 +41,11 @@ async function createService(options = {}) {
     pingTimeout,
     passwordCost = DEFAULT_COST,
     log = defaultLog,
+    sessionIdleMs,
+    sessionTouchMs,
+    limits: limitOverrides,
   } = options;
+  const limits = mergeLimits(limitOverrides);
 
   if (seed !== undefined && seed !== 'demo') throw new Error(`Unknown seed "${seed}" (only "demo" exists)`);
   // The demo accounts have published passwords; keep them off the network.
@@ -45,16 +54,22 @@ async function createService(options = {}) {
   }
 
   const database = openDatabase(location);
-  const store = new Store(database);
+  const sessions = {};
+  if (sessionIdleMs !== undefined) sessions.idleMs = sessionIdleMs;
+  if (sessionTouchMs !== undefined) sessions.touchMs = sessionTouchMs;
+  const store = new Store(database, { sessions });
   let httpServer;
   try {
     if (seed === 'demo') await seedDemo(store, passwordCost);
 
     // The HTTP routes need the realtime hub, which needs the HTTP server.
     const hub = {};
-    const app = createApi({ store, hub, log, passwordCost });
+    const signIns = new SignInGuard(limits);
+    // One budget per user for chat over HTTP and over the realtime link.
+    const chatLimiter = new RateLimiter(limits.chat);
+    const app = createApi({ store, hub, log, passwordCost, signIns, chatLimiter });
     httpServer = http.createServer(app);
-    const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout });
+    const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout, chatLimiter });
     Object.assign(hub, { toUser: realtime.toUser, dropToken: realtime.dropToken });
 
     await new Promise((resolve, reject) => {

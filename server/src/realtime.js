@@ -3,6 +3,7 @@
 const { Server } = require('socket.io');
 const { hashToken } = require('./security');
 const { HttpError, postMessage, canChangeStatus } = require('./rules');
+const { RateLimited } = require('./limits');
 
 const RELAYED_EVENTS = ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status'];
 const REPORTED_STATUSES = ['completed', 'failed', 'declined'];
@@ -11,7 +12,7 @@ const userRoom = (userId) => `user:${userId}`;
 const tokenRoom = (tokenHash) => `token:${tokenHash}`;
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
-function createRealtime(httpServer, { store, log, pingInterval, pingTimeout }) {
+function createRealtime(httpServer, { store, log, pingInterval, pingTimeout, chatLimiter }) {
   const options = { path: '/socket.io/', serveClient: false, transports: ['websocket', 'polling'] };
   if (pingInterval !== undefined) options.pingInterval = pingInterval;
   if (pingTimeout !== undefined) options.pingTimeout = pingTimeout;
@@ -53,10 +54,9 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout }) {
     const { targetUserId, ...body } = payload;
     if (event === 'transfer_status') recordStatus(me, body);
     if (!store.areFriends(me.id, targetUserId)) return;
-    if (event === 'file_offer') {
-      body.fromUserId = me.id;
-      body.fromUsername = me.username;
-    }
+    // The receiver acts on who sent the event; only the service knows that.
+    body.fromUserId = me.id;
+    body.fromUsername = me.username;
     io.to(userRoom(targetUserId)).emit(event, body);
   }
 
@@ -65,11 +65,17 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout }) {
     const me = currentUser(socket);
     if (!me) return;
     try {
-      const { friend, message } = postMessage(store, me, payload.friendId, payload.content);
+      const { friend, message } = postMessage(store, me, payload.friendId, payload.content, chatLimiter);
       socket.emit('message_sent', message);
       io.to(userRoom(friend.id)).emit('new_message', message);
     } catch (err) {
-      if (!(err instanceof HttpError)) throw err;
+      // Other refusals stay silent as they always were; a throttled sender
+      // learns when to try again, in the same words as over HTTP.
+      if (err instanceof RateLimited) {
+        socket.emit('rate_limited', { event: 'send_message', error: err.message, retryAfter: err.retryAfter });
+      } else if (!(err instanceof HttpError)) {
+        throw err;
+      }
     }
   }
 

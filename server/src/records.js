@@ -3,6 +3,8 @@
 // Turns database rows into the JSON records the app reads. E-mail addresses
 // are private: only the owner's own record carries one.
 
+const { pictureAddress } = require('./pictures');
+
 function parseBadges(text) {
   try {
     const value = JSON.parse(text);
@@ -16,7 +18,7 @@ function userRecord(row, { withEmail = false } = {}) {
   const user = { id: row.id, username: row.username };
   if (withEmail) user.email = row.email;
   user.role = row.role;
-  if (row.profile_picture) user.profilePicture = row.profile_picture;
+  if (row.picture_digest) user.profilePicture = pictureAddress(row.id, row.picture_digest);
   user.bio = row.bio || '';
   user.badges = parseBadges(row.badges);
   user.createdAt = row.created_at;

@@ -50,17 +50,34 @@ function cleanMessageContent(content) {
   return text;
 }
 
-function postMessage(store, me, friendId, content) {
+// `limiter` (a RateLimiter) is charged only for messages that would be stored.
+function postMessage(store, me, friendId, content, limiter) {
   const text = cleanMessageContent(content);
   const friend = requireFriend(store, me, friendId);
+  if (limiter) limiter.take(me.id);
   const row = store.insertMessage(me.id, friend.id, text);
   return { friend, message: messageRecord(row, me) };
 }
 
-// A completed transfer stays completed: the two sides report independently,
-// and a late "failed" from one of them must not undo the other's success.
+// A transfer's record only moves forward: it starts pending, may be marked
+// transferring, and ends completed, failed or declined. An end is final: the
+// two sides report independently, and neither a late report nor a rewrite of
+// the history may change it. Repeating the current status is harmless.
+const NEXT_STATUSES = {
+  pending: ['transferring', 'completed', 'failed', 'declined'],
+  transferring: ['completed', 'failed'],
+  completed: [],
+  failed: [],
+  declined: [],
+};
+
 function canChangeStatus(current, requested) {
-  return current !== 'completed' || requested === 'completed';
+  return current === requested || (NEXT_STATUSES[current] || []).includes(requested);
+}
+
+function statusChangeRefusal(current, requested) {
+  if (NEXT_STATUSES[current] && NEXT_STATUSES[current].length === 0) return `This transfer is already ${current}`;
+  return `A ${current} transfer cannot become ${requested}`;
 }
 
 module.exports = {
@@ -74,4 +91,5 @@ module.exports = {
   cleanMessageContent,
   postMessage,
   canChangeStatus,
+  statusChangeRefusal,
 };

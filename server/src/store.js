@@ -18,9 +18,16 @@ const usernameKey = (username) => username.toLowerCase();
 const emailKey = (email) => email.trim().toLowerCase();
 
 // Thin data-access layer over SQLite. All statements use bound parameters.
+const DAY = 24 * 60 * 60 * 1000;
+const SESSION_DEFAULTS = { idleMs: 30 * DAY, touchMs: 60 * 1000 };
+
 class Store {
-  constructor(db) {
+  // `sessions.idleMs`: how long a session may go unused before it expires;
+  // `sessions.touchMs`: how stale its last-use stamp may get before a use
+  // writes it again, which spares a write on every request.
+  constructor(db, { sessions = {} } = {}) {
     this.db = db;
+    this.sessionPolicy = { ...SESSION_DEFAULTS, ...sessions };
     const q = (sql) => db.prepare(sql);
     this.s = {
       userById: q('SELECT * FROM users WHERE id = ?'),
@@ -29,13 +36,19 @@ class Store {
       insertUser: q(`INSERT INTO users (id, username, username_key, email, email_key, password_hash, role, bio, badges, created_at)
                      VALUES (@id, @username, @usernameKey, @email, @emailKey, @passwordHash, @role, @bio, @badges, @createdAt)`),
       updateBio: q('UPDATE users SET bio = ? WHERE id = ?'),
-      updatePicture: q('UPDATE users SET profile_picture = ? WHERE id = ?'),
+      updatePictureDigest: q('UPDATE users SET picture_digest = ? WHERE id = ?'),
+      upsertPicture: q(`INSERT INTO pictures (user_id, content_type, data) VALUES (?, ?, ?)
+                        ON CONFLICT (user_id) DO UPDATE SET content_type = excluded.content_type, data = excluded.data`),
+      picture: q(`SELECT users.picture_digest AS digest, pictures.content_type, pictures.data
+                  FROM users JOIN pictures ON pictures.user_id = users.id WHERE users.id = ?`),
       searchUsers: q(`SELECT * FROM users WHERE id <> ? AND instr(username_key, ?) > 0
                       ORDER BY username_key, seq LIMIT ?`),
 
-      insertSession: q('INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?, ?, ?)'),
-      sessionUser: q('SELECT users.* FROM sessions JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ?'),
+      insertSession: q('INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) VALUES (?, ?, ?, ?)'),
+      session: q('SELECT * FROM sessions WHERE token_hash = ?'),
+      touchSession: q('UPDATE sessions SET last_used_at = ? WHERE token_hash = ?'),
       deleteSession: q('DELETE FROM sessions WHERE token_hash = ?'),
+      deleteIdleSessions: q('DELETE FROM sessions WHERE last_used_at < ?'),
 
       friendship: q('SELECT * FROM friendships WHERE user_low = ? AND user_high = ?'),
       insertFriendship: q('INSERT INTO friendships (id, user_low, user_high, created_at) VALUES (?, ?, ?, ?)'),
@@ -107,12 +120,21 @@ class Store {
     return this.userById(id);
   }
 
-  updateProfile(userId, { bio, profilePicture }) {
+  // `picture` is { contentType, data, digest } as parsePictureDataUrl makes it.
+  updateProfile(userId, { bio, picture }) {
     this.transaction(() => {
       if (bio !== undefined) this.s.updateBio.run(bio, userId);
-      if (profilePicture !== undefined) this.s.updatePicture.run(profilePicture, userId);
+      if (picture !== undefined) {
+        this.s.upsertPicture.run(userId, picture.contentType, picture.data);
+        this.s.updatePictureDigest.run(picture.digest, userId);
+      }
     });
     return this.userById(userId);
+  }
+
+  // { digest, content_type, data } of the user's current picture, if any.
+  picture(userId) {
+    return typeof userId === 'string' ? this.s.picture.get(userId) : undefined;
   }
 
   searchUsers(selfId, query, limit) {
@@ -122,11 +144,25 @@ class Store {
   // ---- sessions
 
   insertSession(tokenHash, userId) {
-    this.s.insertSession.run(tokenHash, userId, nowIso());
+    const now = nowIso();
+    // Sign-ins are rare enough to sweep out sessions nobody will present again.
+    this.s.deleteIdleSessions.run(new Date(Date.now() - this.sessionPolicy.idleMs).toISOString());
+    this.s.insertSession.run(tokenHash, userId, now, now);
   }
 
+  // The user a token belongs to, as long as its session has been used within
+  // the idle period; each use moves the expiry.
   sessionUser(tokenHash) {
-    return this.s.sessionUser.get(tokenHash);
+    const session = this.s.session.get(tokenHash);
+    if (!session) return undefined;
+    const now = Date.now();
+    const idle = now - Date.parse(session.last_used_at);
+    if (!(idle <= this.sessionPolicy.idleMs)) {
+      this.s.deleteSession.run(tokenHash);
+      return undefined;
+    }
+    if (idle > this.sessionPolicy.touchMs) this.s.touchSession.run(new Date(now).toISOString(), tokenHash);
+    return this.userById(session.user_id);
   }
 
   deleteSession(tokenHash) {

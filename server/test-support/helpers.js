@@ -34,7 +34,7 @@ async function startService(options = {}) {
     } catch {
       json = undefined;
     }
-    return { status: res.status, body: json };
+    return { status: res.status, body: json, headers: res.headers, bytes: Buffer.byteLength(text) };
   }
 
   // Fresh account with a unique name; `prefix` keeps names readable in failures.

@@ -147,6 +147,54 @@ describe('accounts and sessions', () => {
     assert.equal(typeof huge.body.error, 'string');
   });
 
+  it('reads only small bodies where no large one is needed', async () => {
+    const user = await t.register('lean');
+    const padded = (n) => ({ email: user.email, password: user.password, padding: 'x'.repeat(n) });
+    const cases = [
+      ['POST', '/auth/login', undefined, padded(4 * 1024), 200],
+      ['POST', '/auth/login', undefined, padded(16 * 1024), 413],
+      ['POST', '/auth/register', undefined, { email: 'big@example.test', password: 'p'.repeat(16 * 1024), username: 'big' }, 413],
+      ['POST', `/chat/${user.id}`, user.token, { content: 'x'.repeat(100 * 1024) }, 413],
+      ['PATCH', `/users/${user.id}`, user.token, { bio: 'x'.repeat(100 * 1024) }, 400], // read, then refused as too long
+    ];
+    for (const [method, path, token, body, status] of cases) {
+      const res = await t.api(method, path, { token, body });
+      assert.equal(res.status, status, `${method} ${path}`);
+      assert.equal(typeof res.body.error === 'string' || status === 200, true, `${method} ${path}`);
+    }
+  });
+
+  it('refuses deeply nested JSON before parsing it', async () => {
+    const user = await t.register('nest');
+    const nested = (depth, open = '[', close = ']') => `${open.repeat(depth)}${close.repeat(depth)}`;
+    const objects = (depth) => `${'{"a":'.repeat(depth)}1${'}'.repeat(depth)}`;
+    const cases = [
+      ['POST', '/auth/login', undefined, nested(2000)],
+      ['POST', '/auth/login', undefined, `{"email": ${objects(30)}, "password": "x"}`],
+      ['POST', '/auth/register', undefined, `[${nested(25, '{"a":[', ']}')}]`],
+      ['PATCH', `/users/${user.id}`, user.token, `{"bio": "ok", "x": ${nested(100000)}}`],
+    ];
+    for (const [method, path, token, raw] of cases) {
+      const res = await t.api(method, path, { token, raw });
+      assert.equal(res.status, 400, `${method} ${path} ${raw.slice(0, 30)}`);
+      assert.match(res.body.error, /nested too deeply/);
+    }
+    // Brackets inside texts are only text.
+    const bio = `${'['.repeat(200)}{"quoted \\" [[[`;
+    const res = await t.api('PATCH', `/users/${user.id}`, { token: user.token, body: { bio } });
+    assert.equal(res.status, 200);
+    assert.equal(res.body.user.bio, bio);
+  });
+
+  it('reads JSON bodies only as UTF-8', async () => {
+    const body = Buffer.from(JSON.stringify({ email: 'x@example.test', password: 'whatever-pass' }), 'utf16le');
+    const res = await fetch(`${t.url}/api/auth/login`, {
+      method: 'POST', headers: { 'Content-Type': 'application/json; charset=utf-16le' }, body,
+    });
+    assert.equal(res.status, 415);
+    assert.equal(typeof (await res.json()).error, 'string');
+  });
+
   it('treats a JSON body that is not an object as carrying no fields', async () => {
     const res = await t.api('POST', '/auth/register', { raw: '["a@b.test", "password1", "abc"]' });
     assert.equal(res.status, 400);

@@ -49,17 +49,20 @@ describe('realtime connection', () => {
     assert.equal(eventsNamed(sa, 'file_offer').length, 0, 'the sender does not get its own offer back');
   });
 
-  it('relays the other transfer events unchanged except for targetUserId', async () => {
-    const { a, sa, sb } = await pair('relay');
+  it('relays the other transfer events with the true sender stamped over whatever the client wrote', async () => {
+    const { a, b, sa, sb } = await pair('relay');
     const cases = [
       ['file_answer', { transferId: 't-2', answer: { type: 'answer', sdp: 'v=0' } }],
       ['ice_candidate', { transferId: 't-2', candidate: { candidate: 'candidate:1', sdpMid: '0', sdpMLineIndex: 0, usernameFragment: 'u' } }],
       ['transfer_status', { transferId: 't-2', status: 'declined' }],
     ];
+    const forgeries = [{}, { fromUserId: a.id, fromUsername: a.username }, { fromUserId: 'someone-else' }];
     for (const [event, body] of cases) {
-      const arrival = nextEvent(sa, event);
-      sb.emit(event, { targetUserId: a.id, ...body });
-      assert.deepEqual(await arrival, body, event);
+      for (const forged of forgeries) {
+        const arrival = nextEvent(sa, event);
+        sb.emit(event, { targetUserId: a.id, ...body, ...forged });
+        assert.deepEqual(await arrival, { ...body, fromUserId: b.id, fromUsername: b.username }, `${event} ${JSON.stringify(forged)}`);
+      }
     }
   });
 
@@ -177,6 +180,26 @@ describe('realtime connection', () => {
       [done, failed, declined, untouched].map(statusOf),
       ['completed', 'failed', 'declined', 'pending'],
     );
+  });
+
+  it('never records a status that rewrites a transfer\'s outcome', async () => {
+    const { a, b, buddy, sa } = await pair('history');
+    const cases = [
+      // [status the record has, status reported, status it keeps]
+      ['declined', 'completed', 'declined'],
+      ['failed', 'completed', 'failed'],
+      ['completed', 'failed', 'completed'],
+      ['declined', 'failed', 'declined'],
+      ['transferring', 'declined', 'transferring'],
+      ['transferring', 'completed', 'completed'],
+      ['pending', 'failed', 'failed'],
+    ];
+    const ids = cases.map(([initial]) => t.store.insertTransfer({
+      senderId: a.id, receiverId: b.id, fileName: 'h.bin', fileSize: 1, fileType: '', status: initial,
+    }).id);
+    cases.forEach(([, reported], i) => sa.emit('transfer_status', { targetUserId: b.id, transferId: ids[i], status: reported }));
+    await flush(sa, buddy.id);
+    assert.deepEqual(ids.map((id) => t.store.transferById(id).status), cases.map(([, , kept]) => kept));
   });
 
   it('disconnects the connections of a token when it is logged out', async () => {

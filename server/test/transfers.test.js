@@ -47,7 +47,7 @@ describe('transfer records', () => {
     }
   });
 
-  it('refuses invalid descriptions and receivers who are not friends', async () => {
+  it('refuses invalid descriptions and receivers who are not friends, and takes the longest names allowed', async () => {
     const cases = [
       [{ ...file, receiverId: stranger.id }, 403],
       [{ ...file, receiverId: sam.id }, 404],
@@ -60,12 +60,17 @@ describe('transfer records', () => {
       [{ ...file, receiverId: tia.id, fileSize: 1.5 }, 400],
       [{ ...file, receiverId: tia.id, fileSize: '10' }, 400],
       [{ ...file, receiverId: tia.id, fileType: 7 }, 400],
+      [{ ...file, receiverId: tia.id, fileName: 'n'.repeat(1025) }, 400],
+      [{ ...file, receiverId: tia.id, fileType: 't'.repeat(256) }, 400],
+      [{ ...file, receiverId: tia.id, fileName: 'n'.repeat(1024), fileType: 't'.repeat(255) }, 201],
     ];
     for (const [body, status] of cases) {
       const res = await initiate(sam, body);
-      assert.equal(res.status, status, JSON.stringify(body));
-      assert.equal(typeof res.body.error, 'string');
+      assert.equal(res.status, status, JSON.stringify(body).slice(0, 80));
+      if (status !== 201) assert.equal(typeof res.body.error, 'string');
     }
+    const tooLong = await t.api('POST', `/chat/${tia.id}/file`, { token: sam.token, body: { fileName: 'n'.repeat(1025), fileSize: 1 } });
+    assert.deepEqual([tooLong.status, tooLong.body], [400, { error: 'fileName is too long (at most 1024 characters)' }]);
   });
 
   it('lists the caller\'s records newest first, for sender and receiver alike', async () => {
@@ -127,5 +132,34 @@ describe('transfer records', () => {
     const latest = (await t.api('GET', '/transfers?limit=1', { token: sam.token })).body.transfers[0];
     assert.equal(latest.id, transfer.id);
     assert.equal(latest.status, 'completed');
+  });
+
+  it('moves a status only forward, and keeps an outcome once reached', async () => {
+    const cases = [
+      // [status the record has, status asked for, HTTP status]
+      ['pending', 'transferring', 200],
+      ['pending', 'declined', 200],
+      ['pending', 'failed', 200],
+      ['transferring', 'completed', 200],
+      ['transferring', 'failed', 200],
+      ['completed', 'completed', 200], // both sides report the same outcome
+      ['transferring', 'pending', 409],
+      ['transferring', 'declined', 409],
+      ['declined', 'completed', 409],
+      ['declined', 'pending', 409],
+      ['failed', 'pending', 409],
+      ['failed', 'transferring', 409],
+      ['completed', 'failed', 409],
+    ];
+    for (const [from, to, code] of cases) {
+      const row = t.store.insertTransfer({ senderId: sam.id, receiverId: tia.id, ...file, status: from });
+      const res = await t.api('PATCH', `/transfers/${row.id}`, { token: tia.token, body: { status: to } });
+      assert.equal(res.status, code, `${from} -> ${to}`);
+      assert.equal(t.store.transferById(row.id).status, code === 200 ? to : from, `${from} -> ${to}`);
+    }
+    const refused = await t.api('PATCH', `/transfers/${t.store.insertTransfer({
+      senderId: sam.id, receiverId: tia.id, ...file, status: 'declined',
+    }).id}`, { token: sam.token, body: { status: 'completed' } });
+    assert.deepEqual(refused.body, { error: 'This transfer is already declined' });
   });
 });

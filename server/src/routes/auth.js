@@ -48,7 +48,7 @@ async function registerAccount(store, { email, password, username }, cost) {
   }
 }
 
-function authRoutes({ store, hub, requireAuth, passwordCost }) {
+function authRoutes({ store, hub, requireAuth, passwordCost, signIns }) {
   const router = express.Router();
 
   router.post('/register', handle(async (req, res) => {
@@ -63,10 +63,18 @@ function authRoutes({ store, hub, requireAuth, passwordCost }) {
     if (typeof email !== 'string' || typeof password !== 'string' || !email.trim() || !password) {
       throw new HttpError(400, 'Email and password are required');
     }
-    const user = store.userByEmail(email);
-    const valid = user
-      ? await security.verifyPassword(password, user.password_hash)
-      : await security.burnPasswordCheck(password, passwordCost);
+    // Unknown addresses are counted too, or the throttle would tell which exist.
+    const settle = signIns.admit(email.trim().toLowerCase(), req.ip || '');
+    let valid = false;
+    let user;
+    try {
+      user = store.userByEmail(email);
+      valid = user
+        ? await security.verifyPassword(password, user.password_hash)
+        : await security.burnPasswordCheck(password, passwordCost);
+    } finally {
+      settle(valid);
+    }
     if (!valid) throw new HttpError(401, 'Invalid email or password');
     res.json(startSession(store, user));
   }));

@@ -5,13 +5,13 @@ const { requireFriend, messageOut, userCache, postMessage } = require('../rules'
 const { userRecord } = require('../records');
 const { handle, bodyOf, parseLimit, parseFileDescription } = require('./common');
 
-function chatRoutes({ store, hub }) {
+function chatRoutes({ store, hub, chatLimiter }) {
   const router = express.Router();
 
   // Messages sent over HTTP (the app's fallback while its realtime link is
   // down) still reach the friend live.
   const deliver = (req, res, content) => {
-    const { friend, message } = postMessage(store, req.user, req.params.friendId, content);
+    const { friend, message } = postMessage(store, req.user, req.params.friendId, content, chatLimiter);
     hub.toUser(friend.id, 'new_message', message);
     res.status(201).json({ message });
   };

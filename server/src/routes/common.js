@@ -44,12 +44,23 @@ function requireString(value, message) {
   return value;
 }
 
+// Room for any real file name (255 characters or bytes on common file
+// systems) and any media type (127 + "/" + 127 characters).
+const MAX_FILE_NAME_LENGTH = 1024;
+const MAX_FILE_TYPE_LENGTH = 255;
+
 // Shared by transfer initiation and file messages.
 function parseFileDescription(body) {
   const { fileName, fileSize, fileType = '' } = body;
   if (typeof fileName !== 'string' || fileName.trim() === '') throw new HttpError(400, 'fileName must be a non-empty text');
+  if (fileName.length > MAX_FILE_NAME_LENGTH) {
+    throw new HttpError(400, `fileName is too long (at most ${MAX_FILE_NAME_LENGTH} characters)`);
+  }
   if (!Number.isSafeInteger(fileSize) || fileSize < 0) throw new HttpError(400, 'fileSize must be a non-negative whole number of bytes');
   if (typeof fileType !== 'string') throw new HttpError(400, 'fileType must be a text');
+  if (fileType.length > MAX_FILE_TYPE_LENGTH) {
+    throw new HttpError(400, `fileType is too long (at most ${MAX_FILE_TYPE_LENGTH} characters)`);
+  }
   return { fileName, fileSize, fileType };
 }
 

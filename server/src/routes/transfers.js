@@ -1,7 +1,9 @@
 'use strict';
 
 const express = require('express');
-const { HttpError, TRANSFER_STATUSES, requireFriend, transferOut, userCache, canChangeStatus } = require('../rules');
+const {
+  HttpError, TRANSFER_STATUSES, requireFriend, transferOut, userCache, canChangeStatus, statusChangeRefusal,
+} = require('../rules');
 const { handle, bodyOf, parseLimit, requireString, parseFileDescription } = require('./common');
 
 function transfersRoutes({ store }) {
@@ -34,7 +36,7 @@ function transfersRoutes({ store }) {
       if (current.sender_id !== req.user.id && current.receiver_id !== req.user.id) {
         throw new HttpError(403, 'Only the sender or the receiver can update this transfer');
       }
-      if (!canChangeStatus(current.status, status)) throw new HttpError(409, 'This transfer has already completed');
+      if (!canChangeStatus(current.status, status)) throw new HttpError(409, statusChangeRefusal(current.status, status));
       return store.setTransferStatus(current.id, status);
     });
     res.json({ transfer: transferOut(store, row) });

@@ -3,12 +3,12 @@
 const express = require('express');
 const { HttpError } = require('../rules');
 const { userRecord, ownUserRecord } = require('../records');
+const { MAX_PICTURE_LENGTH, parsePictureDataUrl } = require('../pictures');
 const { handle, bodyOf } = require('./common');
 
 const MAX_SEARCH_RESULTS = 20;
 const MAX_BIO_LENGTH = 500;
-const MAX_PICTURE_LENGTH = 3 * 1024 * 1024;
-const PICTURE_SHAPE = /^data:image\/[a-zA-Z0-9.+-]+;base64,[A-Za-z0-9+/]*={0,2}$/;
+const YEAR_SECONDS = 365 * 24 * 60 * 60;
 
 function usersRoutes({ store }) {
   const router = express.Router();
@@ -27,15 +27,44 @@ function usersRoutes({ store }) {
       if (typeof bio !== 'string') throw new HttpError(400, 'bio must be a text');
       if (bio.length > MAX_BIO_LENGTH) throw new HttpError(400, `Bio must be at most ${MAX_BIO_LENGTH} characters`);
     }
+    let picture;
     if (profilePicture !== undefined) {
       if (typeof profilePicture !== 'string' || !profilePicture.startsWith('data:image/')) {
         throw new HttpError(400, 'Profile picture must be an image');
       }
       if (profilePicture.length > MAX_PICTURE_LENGTH) throw new HttpError(400, 'Image is too large');
-      if (!PICTURE_SHAPE.test(profilePicture)) throw new HttpError(400, 'Profile picture must be a base64 image data URL');
+      picture = parsePictureDataUrl(profilePicture);
+      if (!picture) throw new HttpError(400, 'Profile picture must be a base64 image data URL');
     }
-    const user = store.updateProfile(req.user.id, { bio, profilePicture });
+    const user = store.updateProfile(req.user.id, { bio, picture });
     res.json({ user: ownUserRecord(user) });
+  }));
+
+  // The address user records give as profilePicture. Like the records that
+  // name it, it is only for signed-in users. The `v` digest in the address
+  // names one version of the picture, so that version may be kept forever;
+  // an address with another `v` still answers, with the current picture,
+  // but only to be revalidated.
+  router.get('/:userId/picture', handle((req, res) => {
+    const picture = store.picture(req.params.userId);
+    if (!picture) throw new HttpError(404, 'This user has no picture');
+    const current = req.query.v === picture.digest;
+    const etag = `"${picture.digest}"`;
+    res.set({
+      'Content-Type': picture.content_type,
+      ETag: etag,
+      'Cache-Control': current ? `private, max-age=${YEAR_SECONDS}, immutable` : 'private, no-cache',
+      // Whatever the bytes are, they are shown as the declared image and
+      // never run as a page of this origin.
+      'X-Content-Type-Options': 'nosniff',
+      'Content-Security-Policy': "default-src 'none'; sandbox",
+    });
+    // Checked here rather than by express, which sends the whole picture
+    // again whenever the request also says Cache-Control: no-cache (as
+    // fetch() does for any conditional request).
+    const known = (req.get('If-None-Match') || '').split(',').map((tag) => tag.trim().replace(/^W\//, ''));
+    if (known.includes(etag) || known.includes('*')) return res.status(304).end();
+    return res.send(picture.data);
   }));
 
   return router;
