@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,17 +26,46 @@ QStringList earnedKeys(const BadgeListModel &badges)
     return keys;
 }
 
-// A PNG signature followed by padding up to \a size bytes: only the size and the name matter here.
-QString writePicture(const QTemporaryDir &dir, const QString &name, qint64 size)
+// A real \a width × \a height picture saved in \a format, then padded with zeroes after its end up to
+// \a padTo bytes (readers stop at the image's own end), so that a file of any size still decodes.
+QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size, const char *format,
+                     bool transparent = false, qint64 padTo = 0)
 {
+    QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(transparent ? QColor(40, 120, 200, 100) : QColor(40, 120, 200));
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!image.save(path, format))
         return {};
-    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
-    bytes.append(QByteArray(size - bytes.size(), '\0'));
-    file.write(bytes);
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || (padTo > 0 && file.size() > padTo))
+        return {};
+    if (padTo > 0)
+        file.write(QByteArray(padTo - file.size(), '\0'));
     return path;
+}
+
+// The picture at \a address, relative to the service, as a signed-in client fetches it.
+struct FetchedPicture {
+    int status = 0;
+    QString contentType;
+    QImage image;
+};
+
+FetchedPicture fetchPicture(const QString &baseUrl, const QString &address, const QString &token)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(baseUrl).resolved(QUrl(address)));
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = manager.get(request);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(15000);
+    FetchedPicture fetched;
+    fetched.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    fetched.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    fetched.image = QImage::fromData(reply->readAll());
+    delete reply;
+    return fetched;
 }
 
 }
@@ -58,7 +90,9 @@ private slots:
     void failedSaveIsLogged();
     void pictureSizeBoundary_data();
     void pictureSizeBoundary();
-    void sizeIsTheOnlyCheck();
+    void pictureIsScaledDown_data();
+    void pictureIsScaledDown();
+    void unreadablePictureIsNotSent();
 
 private:
     void openScreen(ProfileModel &model, TestWindow &window)
@@ -253,8 +287,9 @@ void TestProfileModel::pictureSizeBoundary()
     QFETCH(bool, sent);
 
     QTemporaryDir dir;
-    const QString path = writePicture(dir, QStringLiteral("me.png"), size);
+    const QString path = writePicture(dir, QStringLiteral("me.png"), QSize(64, 48), "PNG", false, size);
     QVERIFY(!path.isEmpty());
+    QCOMPARE(QFileInfo(path).size(), size);
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
@@ -267,9 +302,11 @@ void TestProfileModel::pictureSizeBoundary()
         QVERIFY(model.uploading());
         QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
         QTRY_VERIFY(window.session()->user().value("profilePicture").toString().startsWith(
-            QLatin1String("data:image/png;base64,")));
-        QCOMPARE(QByteArray::fromBase64(window.session()->user().value("profilePicture").toString()
-                                            .section(u',', 1).toLatin1()).size(), size);
+            QStringLiteral("/api/users/%1/picture?v=").arg(m_ann.id)));
+        const FetchedPicture fetched = fetchPicture(
+            m_service.baseUrl(), window.session()->user().value("profilePicture").toString(), m_ann.token);
+        QCOMPARE(fetched.status, 200);
+        QCOMPARE(fetched.image.size(), QSize(64, 48));
         QCOMPARE(alerts.count(), 0);
     } else {
         QCOMPARE(alerts.count(), 1);
@@ -280,11 +317,61 @@ void TestProfileModel::pictureSizeBoundary()
     }
 }
 
-void TestProfileModel::sizeIsTheOnlyCheck()
+void TestProfileModel::pictureIsScaledDown_data()
 {
-    // A file that is no image still goes to the service; its refusal is logged and nothing is shown.
+    QTest::addColumn<QSize>("chosen");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QString>("contentType");
+
+    QTest::newRow("landscape photo") << QSize(2000, 1500) << QByteArray("JPEG") << false << QSize(512, 384)
+                                     << QStringLiteral("image/jpeg");
+    QTest::newRow("tall picture") << QSize(300, 1200) << QByteArray("PNG") << false << QSize(128, 512)
+                                  << QStringLiteral("image/jpeg");
+    QTest::newRow("exactly 512 square") << QSize(512, 512) << QByteArray("BMP") << false << QSize(512, 512)
+                                        << QStringLiteral("image/jpeg");
+    QTest::newRow("small picture is not enlarged") << QSize(40, 30) << QByteArray("PNG") << false << QSize(40, 30)
+                                                   << QStringLiteral("image/jpeg");
+    QTest::newRow("transparency kept as PNG") << QSize(1024, 600) << QByteArray("PNG") << true << QSize(512, 300)
+                                              << QStringLiteral("image/png");
+}
+
+void TestProfileModel::pictureIsScaledDown()
+{
+    QFETCH(QSize, chosen);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, transparent);
+    QFETCH(QSize, stored);
+    QFETCH(QString, contentType);
+
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    const QString path = writePicture(dir, QStringLiteral("chosen.") + QString::fromLatin1(format.toLower()), chosen,
+                                      format.constData(), transparent);
+    QVERIFY(!path.isEmpty());
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(window.signIn(m_ann));
+    ProfileModel model;
+    openScreen(model, window);
+
+    model.uploadPicture(QUrl::fromLocalFile(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
+    QTRY_VERIFY(window.session()->user().value("profilePicture").toString().startsWith(QLatin1String("/api/users/")));
+    const QString address = window.session()->user().value("profilePicture").toString();
+    const FetchedPicture fetched = fetchPicture(m_service.baseUrl(), address, m_ann.token);
+    QCOMPARE(fetched.status, 200);
+    QCOMPARE(fetched.contentType, contentType);
+    QCOMPARE(fetched.image.size(), stored);
+    QCOMPARE(fetched.image.hasAlphaChannel(), transparent);
+    // The address is only for signed-in users.
+    QCOMPARE(fetchPicture(m_service.baseUrl(), address, QString()).status, 401);
+}
+
+void TestProfileModel::unreadablePictureIsNotSent()
+{
+    // A file that is no image is refused before anything goes to the service; the refusal is logged.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.png"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("plain words");
@@ -295,16 +382,19 @@ void TestProfileModel::sizeIsTheOnlyCheck()
     openScreen(model, window);
 
     QSignalSpy alerts(&model, &ProfileModel::alertRequested);
+    QSignalSpy uploading(&model, &ProfileModel::uploadingChanged);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Upload error: .*image")));
     model.uploadPicture(QUrl::fromLocalFile(path));
-    QVERIFY(model.uploading());
-    QTRY_VERIFY(!model.uploading());
+    QVERIFY(!model.uploading());
+    QCOMPARE(uploading.count(), 2);
     QCOMPARE(alerts.count(), 0);
 
     // A file that cannot be read ends the same way.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Upload error: ")));
     model.uploadPicture(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))));
     QVERIFY(!model.uploading());
+    QTest::qWait(300);
+    QVERIFY(!window.session()->user().contains("profilePicture"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileModel)

@@ -3,13 +3,43 @@
 #include "DateTexts.h"
 #include "service/TransfersApi.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcProfile, "brisko.ui.profile")
+
+namespace {
+// The picture in \a path drawn at most ProfileModel::MaxPictureSide pixels on each side, as a data URL:
+// PNG when it has transparency, JPEG otherwise. Re-encoding also drops whatever metadata the file held.
+// Empty, with \a error set, when the file is no readable image.
+QString scaledPictureDataUrl(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *error = QStringLiteral("the file is not a readable image (%1)").arg(reader.errorString());
+        return {};
+    }
+    const int side = ProfileModel::MaxPictureSide;
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const bool transparent = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, transparent ? "PNG" : "JPEG", transparent ? -1 : 90)) {
+        *error = QStringLiteral("the picture could not be encoded");
+        return {};
+    }
+    return QStringLiteral("data:image/") + QLatin1String(transparent ? "png" : "jpeg") + QStringLiteral(";base64,")
+        + QString::fromLatin1(bytes.toBase64());
+}
+}
 
 ProfileModel::ProfileModel(QObject *parent)
     : QObject(parent)
@@ -100,27 +130,21 @@ void ProfileModel::uploadPicture(const QUrl &file)
     if (file.isEmpty())
         return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    // The chooser's image filter only narrows the choice; the size is the one check made here.
+    // The chooser's image filter only narrows the choice. The file's size is checked before it is read.
     if (QFileInfo(path).size() > MaxPictureBytes) {
         emit alertRequested(QStringLiteral("Image must be under 2MB"));
         return;
     }
+    if (!m_client)
+        return;
     setUploading(true);
-    QFile picture(path);
-    if (!picture.open(QIODevice::ReadOnly)) {
-        qCWarning(lcProfile).noquote() << "Upload error:" << picture.errorString();
+    QString error;
+    const QString dataUrl = scaledPictureDataUrl(path, &error);
+    if (dataUrl.isEmpty()) {
+        qCWarning(lcProfile).noquote() << "Upload error:" << error;
         setUploading(false);
         return;
     }
-    const QByteArray bytes = picture.readAll();
-    picture.close();
-    if (!m_client) {
-        setUploading(false);
-        return;
-    }
-    const QString mimeType = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes).name();
-    const QString dataUrl = QStringLiteral("data:") + mimeType + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
     ServiceReply *reply = TransfersApi(m_client).updateProfile(userId(), {{QStringLiteral("profilePicture"), dataUrl}});
     connect(reply, &ServiceReply::finished, this, [this] {
         if (m_session)

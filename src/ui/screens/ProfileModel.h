@@ -45,6 +45,8 @@ public:
     static constexpr int MaxBioLength = 500;
     /// The largest picture file, in bytes.
     static constexpr qint64 MaxPictureBytes = 2 * 1024 * 1024;
+    /// The longest side of a picture as sent, in pixels; larger ones are scaled down keeping their aspect.
+    static constexpr int MaxPictureSide = 512;
     /// How long the saved mark stays after a save, in milliseconds.
     static constexpr int SavedMarkMs = 2000;
 
@@ -71,7 +73,8 @@ public:
     Q_INVOKABLE void start();
     /// Saves the "About Me" text as it stands, an empty one included.
     Q_INVOKABLE void saveBio();
-    /// Sends the picture in \a file, the first file the chooser returned; larger than 2 MiB is refused.
+    /// Sends the picture in \a file, the first file the chooser returned, scaled down to fit 512 × 512;
+    /// a file larger than 2 MiB is refused before it is read.
     Q_INVOKABLE void uploadPicture(const QUrl &file);
 
 signals:
