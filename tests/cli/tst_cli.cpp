@@ -475,8 +475,7 @@ void TestCli::receiverOutlastsAServiceOutage()
     QTemporaryDir data;
     const QString db = data.filePath(QStringLiteral("outage.db"));
     TestService service;
-    QVERIFY2(service.start({ QStringLiteral("--db"), db }), qPrintable(service.errorText()));
-    const QString port = QString::number(service.port());
+    QVERIFY2(service.startWithData(db), qPrintable(service.errorText()));
     const TestService::Account alice = service.registerUser(QStringLiteral("alice"));
     const TestService::Account bob = service.registerUser(QStringLiteral("bob"));
     service.befriend(alice, bob);
@@ -498,7 +497,7 @@ void TestCli::receiverOutlastsAServiceOutage()
     QVERIFY2(receiver.waitForOutput(QStringLiteral("Lost the connection to the service; trying again")), qPrintable(receiver.err()));
     QTest::qWait(46000);
     QVERIFY2(!receiver.hasEnded(), qPrintable(receiver.err()));
-    QVERIFY2(service.start({ QStringLiteral("--port"), port, QStringLiteral("--db"), db }), qPrintable(service.errorText()));
+    QVERIFY2(service.restart(), qPrintable(service.errorText()));
 
     // Back within the retry interval, and an offer reaches it without any help.
     QVERIFY2(receiver.waitForOutput(QStringLiteral("Connected to the service again"), 10000), qPrintable(receiver.err()));

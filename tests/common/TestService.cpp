@@ -59,6 +59,24 @@ bool TestService::start(const QStringList &extraArguments)
     return false;
 }
 
+bool TestService::startWithData(const QString &dbPath)
+{
+    m_dbPath = dbPath;
+    if (!start({ QStringLiteral("--db"), dbPath }))
+        return false;
+    m_lastPort = port();
+    return true;
+}
+
+bool TestService::restart()
+{
+    if (m_dbPath.isEmpty() || m_lastPort == 0) {
+        m_error = QStringLiteral("restart() needs a service started with startWithData()");
+        return false;
+    }
+    return start({ QStringLiteral("--port"), QString::number(m_lastPort), QStringLiteral("--db"), m_dbPath });
+}
+
 void TestService::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

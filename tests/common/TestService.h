@@ -32,6 +32,11 @@ public:
 
     /// Starts the service with an in-memory database; false with errorText() set on failure.
     bool start(const QStringList &extraArguments = {});
+    /// Starts the service with its data in the file \a dbPath, so that restart() brings the same
+    /// accounts and sessions back, as after an outage.
+    bool startWithData(const QString &dbPath);
+    /// Starts a stopped service again on the port and with the data file it had.
+    bool restart();
     void stop();
     /// Suspends or resumes the process (SIGSTOP / SIGCONT) to freeze the service.
     void freeze();
@@ -58,4 +63,6 @@ private:
     QProcess m_process;
     QString m_baseUrl;
     QString m_error;
+    QString m_dbPath;
+    quint16 m_lastPort = 0;
 };

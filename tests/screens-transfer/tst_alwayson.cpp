@@ -35,13 +35,10 @@ private slots:
     void networkNoticesTryAtOnce();
 
 private:
-    /// Starts the service again on its port with its data.
-    bool restartService();
     /// Stops the service and waits until \a desktop's window counts as offline.
     bool outage(Desktop &desktop);
 
     QTemporaryDir m_data;
-    QString m_port;
     TestService m_service;
     TestService::Account m_ann;
     TestService::Account m_ben;
@@ -51,9 +48,7 @@ private:
 void AlwaysOnTest::initTestCase()
 {
     Typography::installApplicationFonts();
-    QVERIFY2(m_service.start({ QStringLiteral("--db"), m_data.filePath(QStringLiteral("service.db")) }),
-             qPrintable(m_service.errorText()));
-    m_port = QString::number(m_service.port());
+    QVERIFY2(m_service.startWithData(m_data.filePath(QStringLiteral("service.db"))), qPrintable(m_service.errorText()));
     m_ann = m_service.registerUser(QStringLiteral("ann"));
     m_ben = m_service.registerUser(QStringLiteral("ben"));
     m_service.befriend(m_ann, m_ben);
@@ -62,12 +57,7 @@ void AlwaysOnTest::initTestCase()
 void AlwaysOnTest::cleanup()
 {
     if (!m_service.isRunning())
-        QVERIFY(restartService());
-}
-
-bool AlwaysOnTest::restartService()
-{
-    return m_service.start({ QStringLiteral("--port"), m_port, QStringLiteral("--db"), m_data.filePath(QStringLiteral("service.db")) });
+        QVERIFY(m_service.restart());
 }
 
 bool AlwaysOnTest::outage(Desktop &desktop)
@@ -93,7 +83,7 @@ void AlwaysOnTest::windowReceivesOffersAfterALongOutage()
     QVERIFY(outage(ben));
     QTest::qWait(2 * realtime.patientRetryMs);
     QVERIFY(!ben.context()->realtime()->connected());
-    QVERIFY(restartService());
+    QVERIFY(m_service.restart());
     QTRY_VERIFY_WITH_TIMEOUT(ben.context()->realtime()->connected(), DesktopTimeouts::UiMs);
 
     // ann offers a file; it reaches ben's window with nobody touching it.
@@ -132,7 +122,7 @@ void AlwaysOnTest::networkNoticesTryAtOnce()
     QVERIFY(ann.signIn(m_ann));
 
     QVERIFY(outage(ann));
-    QVERIFY(restartService());
+    QVERIFY(m_service.restart());
     QTest::qWait(1500);
     QVERIFY(!ann.context()->realtime()->connected());
 

@@ -140,14 +140,12 @@ private slots:
     void screenLoadedDuringAnOutageRecovers();
 
 private:
-    bool restartService();
     /// A started desktop on \a serviceUrl with ann signed in to its main window.
     std::unique_ptr<Desktop> signedInDesktop(const SocketIoClient::Options &realtime, const QString &serviceUrl);
     /// What \a desktop's main window shows of its link now.
     static Shown shown(const Desktop &desktop);
 
     QTemporaryDir m_data;
-    QString m_port;
     TestService m_service;
     TestService::Account m_ann;
     TestService::Account m_ben;
@@ -156,9 +154,7 @@ private:
 void LinkStatusTest::initTestCase()
 {
     Typography::installApplicationFonts();
-    QVERIFY2(m_service.start({ QStringLiteral("--db"), m_data.filePath(QStringLiteral("service.db")) }),
-             qPrintable(m_service.errorText()));
-    m_port = QString::number(m_service.port());
+    QVERIFY2(m_service.startWithData(m_data.filePath(QStringLiteral("service.db"))), qPrintable(m_service.errorText()));
     m_ann = m_service.registerUser(QStringLiteral("ann"));
     m_ben = m_service.registerUser(QStringLiteral("ben"));
     m_service.befriend(m_ann, m_ben);
@@ -175,13 +171,7 @@ void LinkStatusTest::initTestCase()
 void LinkStatusTest::cleanup()
 {
     if (!m_service.isRunning())
-        QVERIFY(restartService());
-}
-
-bool LinkStatusTest::restartService()
-{
-    return m_service.start({ QStringLiteral("--port"), m_port, QStringLiteral("--db"),
-                             m_data.filePath(QStringLiteral("service.db")) });
+        QVERIFY(m_service.restart());
 }
 
 std::unique_ptr<Desktop> LinkStatusTest::signedInDesktop(const SocketIoClient::Options &realtime,
@@ -221,7 +211,7 @@ void LinkStatusTest::statusAndBannerFollowAnOutage()
 
     m_service.stop();
     QTRY_VERIFY_WITH_TIMEOUT(desktop->visible(QStringLiteral("offlineBanner")), DesktopTimeouts::UiMs);
-    QVERIFY(restartService());
+    QVERIFY(m_service.restart());
     // Nothing retries by itself any more: the banner's button brings the window back.
     QQuickItem *retry = desktop->await(QStringLiteral("retryNowButton"));
     QVERIFY(retry);
@@ -307,7 +297,7 @@ void LinkStatusTest::screenLoadedDuringAnOutageRecovers()
     QCOMPARE(emptyClaims(window->contentItem()), QStringList {});
 
     // Nobody touches the window: the screen loads again once the link is back.
-    QVERIFY(restartService());
+    QVERIFY(m_service.restart());
     QVERIFY(awaitIn(window, filled));
     QVERIFY(!findVisibleItem(window->contentItem(), QStringLiteral("loadErrorBlock")));
 }
