@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QScopedValueRollback>
@@ -66,6 +67,15 @@ TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads
 }
 
 TransferEngine::~TransferEngine()
+    connect(&m_stallTimer, &QTimer::timeout, this, &TransferEngine::checkStalls);
+    setStallMs(StallMs);
+}
+
+void TransferEngine::setStallMs(int ms)
+{
+    m_stallMs = ms;
+    // Checked a few times per period, so a stall is reported at most a tenth late.
+    m_stallTimer.setInterval(std::clamp(ms / 10, 10, 1000));
 {
     destroy();
     // Workers deleted with deleteLater() go with the thread's end, removing partial files.
@@ -497,8 +507,12 @@ void TransferEngine::startStreaming(const QString &transferId)
     pumpChunks(transferId);
 }
 
+    if (channel->state() == DataChannel::State::Open)
+        m_stallTimer.start();
 void TransferEngine::pumpChunks(const QString &transferId)
 {
+        if (state == DataChannel::State::Open)
+            m_stallTimer.start();
     const auto file = m_files.value(transferId);
     if (!file || !file->streaming || file->finished || file->pumping)
         return;
@@ -512,6 +526,7 @@ void TransferEngine::pumpChunks(const QString &transferId)
         DataChannel *channel = m_channels.value(transferId);
         if (!channel || channel->state() != DataChannel::State::Open) {
             failTransfer(transferId, QStringLiteral("Channel closed during send"));
+    m_stallTimer.start();
             return;
         }
         requestReads(transferId, *file);
@@ -635,7 +650,8 @@ void TransferEngine::finishReceive(const QString &transferId, const QString &sav
 void TransferEngine::failTransfer(const QString &transferId, const QString &reason)
 {
     auto it = m_transfers.find(transferId);
-    if (it == m_transfers.end() || it->status == Completed)
+    // A transfer fails once; a later notice of the same end keeps the first reason.
+    if (it == m_transfers.end() || it->status == Completed || it->status == Failed)
         return;
     qCritical().noquote() << "Transfer" << transferId << "failed:" << reason;
     it->status = Failed;
@@ -664,6 +680,50 @@ void TransferEngine::cleanupTransfer(const QString &transferId)
         if (file->streaming && !file->finished) {
             QTimer::singleShot(0, this, [this, transferId] {
                 failTransfer(transferId, QStringLiteral("Channel closed during send"));
+void TransferEngine::checkStalls()
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    QHash<QString, StallWatch> watches;
+    QList<std::pair<QString, QString>> stalled;
+    for (auto it = m_transfers.cbegin(); it != m_transfers.cend(); ++it) {
+        const QString &id = it.key();
+        // Only a running transfer counts: its channel is open and its file not yet finished.
+        // An offer waiting for the user to accept has no channel yet.
+        const DataChannel *channel = m_channels.value(id);
+        if (!channel || channel->state() != DataChannel::State::Open || it->status == Completed
+            || it->status == Failed)
+            continue;
+        qint64 mark = 0;
+        QString reason;
+        if (const auto file = m_files.value(id); file && file->streaming && !file->finished) {
+            const qint64 buffered = static_cast<qint64>(channel->bufferedAmount());
+            // With nothing left in the channel's buffer the sender waits for its disk, not for the peer:
+            // a mark that cannot repeat starts the count again.
+            mark = buffered == 0 ? -1 - file->offset : file->offset - buffered;
+            reason = QStringLiteral("The peer stopped receiving");
+        } else if (const auto incoming = m_receiveFiles.value(id); incoming && !incoming->ended) {
+            mark = m_receivedBytes.value(id);
+            reason = QStringLiteral("The peer stopped sending");
+        } else {
+            continue;
+        }
+        StallWatch watch = m_stallWatches.value(id);
+        if (watch.mark != mark || mark < 0) {
+            watch.mark = mark;
+            watch.since = now;
+        } else if (now - watch.since >= m_stallMs) {
+            stalled.append({ id, reason });
+            continue;
+        }
+        watches.insert(id, watch);
+    }
+    m_stallWatches = watches;
+    if (m_stallWatches.isEmpty())
+        m_stallTimer.stop();
+    for (const auto &[id, reason] : std::as_const(stalled))
+        failTransfer(id, reason);
+}
+
             });
         }
     }

@@ -44,6 +44,9 @@ public:
     static constexpr int ReadAheadChunks = 4;
     /// How long an offer made while the realtime link is down waits for it to come back.
     static constexpr int OfferWaitMs = 30000;
+    /// How long a running transfer may go without progress before it fails: nothing received
+    /// (receiver), nothing drained from the channel's buffer (sender).
+    static constexpr int StallMs = 60000;
 
     using Listener = std::function<void(const TransferEvent &event)>;
     /// Receives an empty text on success, the error otherwise.
@@ -57,6 +60,8 @@ public:
     SocketIoClient *socket() const { return m_socket; }
     /// Shortens the offer wait (tests).
     void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
+    /// Shortens the time a running transfer may go without progress (tests).
+    void setStallMs(int ms);
 
     /// Moves the engine's four signalling handlers to \a socket (or to none).
     void attach(SocketIoClient *socket);
@@ -101,6 +106,8 @@ private:
     void completeReceive(const QString &transferId);
     void finishReceive(const QString &transferId, const QString &savedPath);
     void failTransfer(const QString &transferId, const QString &reason);
+    /// Fails running transfers that made no progress for the stall time.
+    void checkStalls();
     void cleanupTransfer(const QString &transferId);
     /// Releases the transfer after the cleanup delay; a sender holds on while the receiver has
     /// not confirmed the file, up to ReceiverWaitMs or as long as its queue keeps draining.
@@ -133,6 +140,14 @@ private:
     QList<HeldSignal> m_heldSignals;
     QHash<QString, HeldOffer> m_heldOffers;
     int m_offerWaitMs = OfferWaitMs;
+
+    struct StallWatch {
+        qint64 mark = -1;   // bytes received, or drained from the channel, when last seen
+        qint64 since = 0;   // when the mark last moved, on the monotonic clock
+    };
+    QHash<QString, StallWatch> m_stallWatches;
+    QTimer m_stallTimer;
+    int m_stallMs = StallMs;
     QMetaObject::Connection m_socketConnected;
 
     WebRtcRuntime *m_runtime;

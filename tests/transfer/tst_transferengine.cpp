@@ -49,6 +49,9 @@ private slots:
     void notConnected();
     void offerWaitsForTheLink_data();
     void offerWaitsForTheLink();
+    void silentSenderFailsTheReceiver_data();
+    void silentSenderFailsTheReceiver();
+    void waitingOfferNeverStalls();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -424,6 +427,81 @@ void TransferEngineTest::offerWaitsForTheLink()
         QVERIFY(m_receiver->downloadedNames().isEmpty());
     }
     m_sender->engine->attach(nullptr);
+}
+
+void TransferEngineTest::silentSenderFailsTheReceiver_data()
+{
+    QTest::addColumn<int>("chunks");  // sent before the sender falls silent, its connection kept open
+
+    QTest::newRow("silent after one chunk") << 1;
+    QTest::newRow("silent from the start") << 0;
+}
+
+// A sender driven directly through the adapter that opens the channel, sends a little and then
+// nothing, without ever closing: the receiver gives up and removes its partial file.
+void TransferEngineTest::silentSenderFailsTheReceiver()
+{
+    QFETCH(int, chunks);
+    constexpr int StallMs = 1000;
+    m_receiver->engine->setStallMs(StallMs);
+    autoAccept();
+    const QString id = newId();
+    SocketIoClient *socket = m_sender->socket.get();
+    const QString bobId = m_bob.id;
+
+    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
+    QVERIFY(peer);
+    DataChannel *channel = peer->createDataChannel(QStringLiteral("file"));
+    QVERIFY(channel);
+    PeerConnection *raw = peer.get();
+    QObject::connect(raw, &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
+        socket->emitEvent(QStringLiteral("ice_candidate"),
+                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "candidate", candidate } });
+    });
+    socket->on(QStringLiteral("file_answer"), [raw](const QJsonValue &payload) {
+        raw->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
+    });
+    socket->on(QStringLiteral("ice_candidate"), [raw](const QJsonValue &payload) {
+        raw->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
+    });
+    QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
+        if (state == DataChannel::State::Open) {
+            for (int i = 0; i < chunks; ++i)
+                channel->send(QByteArray(65536, 'q'));
+        }
+    });
+    raw->createOffer([=](const QJsonObject &offer, const QString &) {
+        socket->emitEvent(QStringLiteral("file_offer"),
+                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "offer", offer },
+                                        { "fileName", "endless.bin" }, { "fileSize", 10 << 20 }, { "fileType", "" } });
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("failed"), TransferTimeoutMs);
+    QCOMPARE(m_receiver->engine->transfer(id)->error, QStringLiteral("The peer stopped sending"));
+    QCOMPARE(m_receiver->engine->transfer(id)->bytesTransferred, qint64(chunks) * 65536);
+    QCOMPARE(m_receiver->count(QStringLiteral("failed"), id), 1);
+    QVERIFY(!m_receiver->engine->holdsResources(id));
+    // The partial file goes with the transfer, and the receiver hangs up on the silent sender.
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(channel->state(), DataChannel::State::Closed, 10000);
+    peer.reset();
+}
+
+// An offer the receiver has not accepted yet has no running channel: however long the user takes,
+// the sender does not count it as stalled.
+void TransferEngineTest::waitingOfferNeverStalls()
+{
+    constexpr int StallMs = 200;
+    m_sender->engine->setStallMs(StallMs);
+    bool offered = false;
+    m_receiver->socket->on(QStringLiteral("file_offer"), [&offered](const QJsonValue &) { offered = true; });
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("waiting.bin")), 1000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_VERIFY(offered);
+    QTest::qWait(StallMs * 5);
+    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("connecting"));
+    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 0);
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)
