@@ -7,7 +7,11 @@
 #include <QScreen>
 
 #include "AppIcon.h"
+#include "ServiceNetworkAccessFactory.h"
 #include "WindowContext.h"
+#include "service/ServiceClient.h"
+#include "service/ServiceToken.h"
+#include "service/SessionStore.h"
 
 HostWindow::HostWindow(const QString &label, CloseRule rule, QWindow *parent)
     : QQuickView(parent)
@@ -31,6 +35,7 @@ HostWindow::~HostWindow()
 QString HostWindow::load(std::unique_ptr<WindowContext> context, const QUrl &source)
 {
     m_context = std::move(context);
+    installNetworkAccess();
     rootContext()->setContextProperty(QStringLiteral("app"), m_context.get());
     setSource(source);
     if (status() != QQuickView::Error)
@@ -39,6 +44,22 @@ QString HostWindow::load(std::unique_ptr<WindowContext> context, const QUrl &sou
     for (const QQmlError &error : errors())
         messages << error.toString();
     return messages.join(u'\n');
+}
+
+void HostWindow::installNetworkAccess()
+{
+    if (!m_context->serviceClient() || !m_context->session() || engine()->networkAccessManagerFactory())
+        return;
+    auto token = std::make_shared<ServiceToken>();
+    SessionStore *session = m_context->session();
+    token->set(session->token());
+    connect(session, &SessionStore::tokenChanged, this, [token, session] { token->set(session->token()); });
+    // The engine asks the factory for managers on its loader threads until it is gone, so the
+    // factory goes with the engine rather than with this window.
+    auto *factory = new ServiceNetworkAccessFactory(QUrl(m_context->serviceClient()->baseUrl()), token,
+                                                    ServiceNetworkAccessFactory::defaultCacheDirectory());
+    engine()->setNetworkAccessManagerFactory(factory);
+    connect(engine(), &QObject::destroyed, [factory] { delete factory; });
 }
 
 void HostWindow::centerOnPrimaryScreen()

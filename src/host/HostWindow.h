@@ -42,6 +42,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// Lets the page load the service's own addresses (profile pictures) with the session's token.
+    void installNetworkAccess();
+
     QString m_label;
     CloseRule m_closeRule;
     std::unique_ptr<WindowContext> m_context;

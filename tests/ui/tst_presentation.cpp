@@ -18,6 +18,8 @@ private slots:
     void initial();
     void avatarPicture_data();
     void avatarPicture();
+    void avatarSource_data();
+    void avatarSource();
     void roles_data();
     void roles();
     void roleOrderAndTint();
@@ -116,6 +118,38 @@ void TestPresentation::avatarPicture()
     QFETCH(bool, shown);
     const QVariantMap user{{"username", "bob"}, {"profilePicture", picture}};
     QCOMPARE(Format::avatarPicture(user), shown ? picture : QString());
+}
+
+void TestPresentation::avatarSource_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("serviceBase");
+    QTest::addColumn<QString>("source");
+
+    const QString base = QStringLiteral("http://127.0.0.1:4000");
+    QTest::newRow("service address") << "/api/users/u1/picture?v=abcdefgh" << base
+                                     << "http://127.0.0.1:4000/api/users/u1/picture?v=abcdefgh";
+    QTest::newRow("service address under a path") << "/api/users/u1/picture?v=abc" << "https://brisko.example/"
+                                                   << "https://brisko.example/api/users/u1/picture?v=abc";
+    QTest::newRow("service address, no service known") << "/api/users/u1/picture?v=abc" << "" << "";
+    QTest::newRow("data address") << "data:image/png;base64,iVBORw0KGgo=" << base
+                                  << "data:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("web address") << "https://example.org/a.png" << base << "https://example.org/a.png";
+    QTest::newRow("ten characters") << "/api/x?v=1" << base << "";
+    QTest::newRow("another host without scheme") << "//evil.example/a.png" << base << "";
+    QTest::newRow("local file") << "file:///home/ann/.ssh/id_rsa" << base << "";
+    QTest::newRow("script") << "javascript:alert(1)" << base << "";
+    QTest::newRow("data that is no image") << "data:text/html;base64,PHNjcmlwdD4=" << base << "";
+    QTest::newRow("bare word") << "abcdefghijk" << base << "";
+}
+
+void TestPresentation::avatarSource()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, serviceBase);
+    QFETCH(QString, source);
+    const QVariantMap user{{"username", "bob"}, {"profilePicture", picture}};
+    QCOMPARE(Format::avatarSource(user, serviceBase), source);
 }
 
 void TestPresentation::roles_data()

@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include <QUrl>
+
 #include "transfer/ByteFormat.h"
 
 Format::Format(QObject *parent)
@@ -35,6 +37,28 @@ QString Format::avatarPicture(const QVariantMap &user)
 {
     const QString picture = user.value(QStringLiteral("profilePicture")).toString();
     return picture.size() > 10 ? picture : QString();
+}
+
+QString Format::avatarSource(const QVariantMap &user, const QString &serviceBase)
+{
+    const QString picture = avatarPicture(user);
+    if (picture.isEmpty())
+        return {};
+    if (picture.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive))
+        return picture;
+    const QUrl url(picture, QUrl::StrictMode);
+    if (!url.isValid())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return url.host().isEmpty() ? QString() : picture;
+    // Only a path on the service itself: "//host/..." would name another host.
+    if (!url.scheme().isEmpty() || !picture.startsWith(u'/') || picture.startsWith(QLatin1String("//")))
+        return {};
+    const QUrl base(serviceBase);
+    if (!base.isValid() || base.host().isEmpty())
+        return {};
+    return base.resolved(url).toString();
 }
 
 bool Format::isEmptyRecord(const QVariantMap &record)

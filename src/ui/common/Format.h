@@ -25,6 +25,9 @@ public:
     Q_INVOKABLE static QString avatarInitial(const QVariantMap &user);
     /// The picture of a user record worth drawing (longer than 10 characters), else an empty text.
     Q_INVOKABLE static QString avatarPicture(const QVariantMap &user);
+    /// Where the avatar loads the picture of a user record from: a data URL or an http(s) address as
+    /// they are, an address relative to the service resolved against \a serviceBase; else an empty text.
+    Q_INVOKABLE static QString avatarSource(const QVariantMap &user, const QString &serviceBase);
     /// Whether \a record has no keys (an absent user is an empty record).
     Q_INVOKABLE static bool isEmptyRecord(const QVariantMap &record);
     /// \a word with its first letter in upper case.

@@ -13,7 +13,10 @@ Item {
     /// Letter size; 0.4 × the diameter unless a larger look fixes it.
     property real letterSize: 0.4 * size
 
-    readonly property string picture: Format.avatarPicture(user ?? {})
+    /// The service the picture address may be relative to; the window's own by default.
+    property string serviceBase: typeof app !== "undefined" && app ? app.serviceClient.baseUrl : ""
+
+    readonly property string picture: Format.avatarSource(user ?? {}, serviceBase)
     readonly property string initial: Format.avatarInitial(user ?? {})
     readonly property bool showsPicture: picture.length > 0
 
