@@ -80,6 +80,8 @@ private slots:
     void typingLineFollowsNotices();
     void closedScreenIgnoresLaterEvents();
     void followsReplacedSocket();
+    void heldBackMessageIsKept_data();
+    void heldBackMessageIsKept();
 
 private:
     TestService m_service;
@@ -445,6 +447,48 @@ void TestChatModel::followsReplacedSocket()
     QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("after the switch"));
     QTest::qWait(300);
     QCOMPARE(bobScreen.model.messages()->count(), 1);
+}
+
+void TestChatModel::heldBackMessageIsKept_data()
+{
+    QTest::addColumn<bool>("live");  // over the realtime connection, else over HTTP
+
+    QTest::newRow("over the realtime connection") << true;
+    QTest::newRow("over HTTP") << false;
+}
+
+// The service holds back messages beyond its allowance: the screen keeps the text and says when
+// to try again.
+void TestChatModel::heldBackMessageIsKept()
+{
+    QFETCH(bool, live);
+    TestWindow window(m_service.baseUrl());
+    QVERIFY(live ? window.signInLive(m_ann) : window.signIn(m_ann));
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    // The allowance refills a little every second, so a send may slip through; then it is used up again.
+    bool heldBack = false;
+    for (int round = 0; round < 3 && !heldBack; ++round) {
+        int status = 0;
+        for (int i = 0; i < 200 && status != 429; ++i)
+            status = m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                                       QJsonObject{{"content", "filler"}}).status;
+        QCOMPARE(status, 429);
+        screen.model.editInput(QStringLiteral("one too many"));
+        screen.model.send();
+        QCOMPARE(screen.model.inputText(), QString());
+        heldBack = QTest::qWaitFor([&] { return !screen.model.sendNotice().isEmpty(); }, 5000);
+        if (!heldBack)
+            QTRY_VERIFY(occurrences(screen.model.messages(), QStringLiteral("one too many")) > 0);
+    }
+    QVERIFY(heldBack);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Too many messages — try again in \\d+ s$"))
+                 .match(screen.model.sendNotice()).hasMatch(),
+             qPrintable(screen.model.sendNotice()));
+    QCOMPARE(screen.model.inputText(), QStringLiteral("one too many"));
+    QVERIFY(!screen.model.sending());
+    QCOMPARE(occurrences(screen.model.messages(), QStringLiteral("one too many")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestChatModel)

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcChat, "brisko.ui.chat")
@@ -19,6 +20,8 @@ ChatModel::ChatModel(QObject *parent)
     m_typingTimer.setSingleShot(true);
     m_typingTimer.setInterval(TypingNoticeMs);
     connect(&m_typingTimer, &QTimer::timeout, this, [this] { setTypingName({}); });
+    m_sendNoticeTimer.setSingleShot(true);
+    connect(&m_sendNoticeTimer, &QTimer::timeout, this, [this] { setSendNotice({}); });
 }
 
 ChatModel::~ChatModel()
@@ -189,10 +192,46 @@ void ChatModel::send()
             emit threadChanged();
         setSending(false);
     });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+    connect(reply, &ServiceReply::failed, this, [this, friendId, text](const ServiceError &error) {
         qCWarning(lcChat).noquote() << "Send error:" << error.message;
         setSending(false);
+        if (error.status == 429) {
+            // The service's text names the same number of seconds as its Retry-After.
+            static const QRegularExpression seconds(QStringLiteral("(\\d+) s\\b"));
+            refuseSend(friendId, text, seconds.match(error.serviceText()).captured(1).toInt());
+        }
     });
+}
+
+void ChatModel::onRateLimited(const QJsonValue &payload)
+{
+    const QJsonObject refusal = payload.toObject();
+    if (refusal.value(QStringLiteral("event")).toString() != QLatin1String("send_message"))
+        return;
+    qCWarning(lcChat).noquote() << "Send error:" << refusal.value(QStringLiteral("error")).toString();
+    // Echoes come back in the order of sending, so the refused message is the oldest still waiting.
+    if (m_pendingEchoes.isEmpty())
+        return;
+    const PendingEcho refused = m_pendingEchoes.takeFirst();
+    refuseSend(refused.friendId, refused.content, refusal.value(QStringLiteral("retryAfter")).toInt());
+}
+
+void ChatModel::refuseSend(const QString &friendId, const QString &text, int retryAfter)
+{
+    // The text is not lost: it goes back into the input of its own thread, before anything typed since.
+    if (friendId == m_openFriendId)
+        setInputText(m_inputText.isEmpty() ? text : text + u' ' + m_inputText);
+    setSendNotice(retryAfter > 0 ? QStringLiteral("Too many messages — try again in %1 s").arg(retryAfter)
+                                 : QStringLiteral("Too many messages — try again shortly"));
+    m_sendNoticeTimer.start(std::clamp(retryAfter, 3, 60) * 1000);
+}
+
+void ChatModel::setSendNotice(const QString &notice)
+{
+    if (m_sendNotice == notice)
+        return;
+    m_sendNotice = notice;
+    emit sendNoticeChanged();
 }
 
 QString ChatModel::userId() const
@@ -290,6 +329,7 @@ void ChatModel::resubscribe()
         socket->on(QStringLiteral("message_sent"), [this](const QJsonValue &payload) { onMessageSent(payload); }),
         socket->on(QStringLiteral("new_message"), [this](const QJsonValue &payload) { onNewMessage(payload); }),
         socket->on(QStringLiteral("user_typing"), [this](const QJsonValue &payload) { onUserTyping(payload); }),
+        socket->on(QStringLiteral("rate_limited"), [this](const QJsonValue &payload) { onRateLimited(payload); }),
     };
 }
 

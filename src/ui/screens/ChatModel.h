@@ -53,6 +53,8 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     /// Whose typing notice is shown; empty for none.
     Q_PROPERTY(QString typingName READ typingName NOTIFY typingNameChanged)
+    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s"; empty for none.
+    Q_PROPERTY(QString sendNotice READ sendNotice NOTIFY sendNoticeChanged)
 
 public:
     /// How long a typing notice stays after the last one, in milliseconds.
@@ -81,6 +83,7 @@ public:
     bool sending() const { return m_sending; }
     bool canSend() const;
     QString typingName() const { return m_typingName; }
+    QString sendNotice() const { return m_sendNotice; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -109,6 +112,7 @@ signals:
     void sendingChanged();
     void canSendChanged();
     void typingNameChanged();
+    void sendNoticeChanged();
     /// The thread changed in some way; the view scrolls to its end.
     void threadChanged();
 
@@ -127,6 +131,11 @@ private:
     void resubscribe();
     void unsubscribe();
     void onMessageSent(const QJsonValue &payload);
+    /// The service held back the message \a text to \a friendId for \a retryAfter seconds (0: unknown):
+    /// the text goes back into the input and a notice says when to try again.
+    void refuseSend(const QString &friendId, const QString &text, int retryAfter);
+    void onRateLimited(const QJsonValue &payload);
+    void setSendNotice(const QString &notice);
     void onNewMessage(const QJsonValue &payload);
     void onUserTyping(const QJsonValue &payload);
 
@@ -146,6 +155,8 @@ private:
     bool m_canSend = false;
     QString m_typingName;
     QTimer m_typingTimer;
+    QString m_sendNotice;
+    QTimer m_sendNoticeTimer;
     // Bumped whenever the open thread changes, so a late history answer for another friend is dropped.
     quint64 m_threadGeneration = 0;
     QPointer<SocketIoClient> m_subscribedSocket;

@@ -152,6 +152,13 @@ PageMotion {
                             delegate: ChatBubble { width: messagesColumn.width }
                         }
                         TypingLine { name: chat.typingName }
+                        Text {
+                            objectName: "sendNotice"
+                            visible: chat.sendNotice.length > 0
+                            text: chat.sendNotice
+                            color: Theme.danger
+                            font.pixelSize: Theme.fontSizeSm
+                        }
                     }
                 }
 
