@@ -156,6 +156,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("--dir for send") << QStringList { "send", "bob", missing, "--dir", "/tmp" } << true << true;
     QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
     QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
+    // Last: the failed sign-ins it makes count against the test machine's address too.
+    void signInHeldBack();
     QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true << true;
     QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
     QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
@@ -288,6 +290,23 @@ void TestCli::sendAndReceiveSeveralFiles()
     QVERIFY(source.mkpath(QStringLiteral("send")));
     const QStringList files = {
         writeFile(source.filePath(QStringLiteral("send/data.bin")), 3 * 1024 * 1024 + 17),
+// After repeated failures the service holds the account back; the CLI prints its words as they are.
+void TestCli::signInHeldBack()
+{
+    const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
+    int status = 0;
+    for (int i = 0; i < 20 && status != 429; ++i)
+        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
+                                   QJsonObject{{"email", account.email}, {"password", "wrong-password"}}).status;
+    QCOMPARE(status, 429);
+    QString err;
+    QCOMPARE(CliProcess::run(as(account, { QStringLiteral("friends") }), account.password, nullptr, &err),
+             int(ServiceFailure));
+    QVERIFY2(QRegularExpression(QStringLiteral("^brisko-cli: sign-in failed: Too many attempts — try again in \\d+ s\n$"))
+                 .match(err).hasMatch(),
+             qPrintable(err));
+}
+
         writeFile(source.filePath(QStringLiteral("send/empty.txt")), 0),
         writeFile(source.filePath(QStringLiteral("send/notes v1.txt")), 10000),
     };

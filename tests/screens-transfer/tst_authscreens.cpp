@@ -9,6 +9,8 @@
 #include "SignInModel.h"
 #include "shell/Navigation.h"
 
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 class AuthScreensTest : public QObject
@@ -24,6 +26,7 @@ private slots:
     void signInErrors_data();
     void signInErrors();
     void signInOneCallPerDoublePress();
+    void signInHeldBackShowsTheServiceText();
 
     void registerLiveRules_data();
     void registerLiveRules();
@@ -150,6 +153,31 @@ void AuthScreensTest::signInErrors()
     QCOMPARE(model.password(), QStringLiteral("wrong-password"));
     model.setPassword(QStringLiteral("another-try"));
     QCOMPARE(model.error(), error);
+}
+
+// After repeated failures the service holds the account back, and says for how long; the banner
+// shows its words as they are, even for the right password.
+void AuthScreensTest::signInHeldBackShowsTheServiceText()
+{
+    const TestService::Account held = m_service.registerUser(QStringLiteral("heldback"));
+    int status = 0;
+    for (int i = 0; i < 20 && status != 429; ++i)
+        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
+                                   QJsonObject{{"email", held.email}, {"password", "wrong-password"}}).status;
+    QCOMPARE(status, 429);
+
+    TestWindow window(m_service.baseUrl());
+    Navigation navigation(QStringLiteral("/login"));
+    SignInModel model;
+    model.setSession(window.session.get());
+    model.setNavigation(&navigation);
+    model.setEmail(held.email);
+    model.setPassword(held.password);
+    model.submit();
+    QTRY_VERIFY(!model.busy());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Too many attempts — try again in \\d+ s$")).match(model.error()).hasMatch(),
+             qPrintable(model.error()));
+    QCOMPARE(navigation.path(), QStringLiteral("/login"));
 }
 
 void AuthScreensTest::signInOneCallPerDoublePress()
