@@ -10,6 +10,9 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QFile>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QUdpSocket>
 #include <QJsonObject>
 #include <QTest>
 #include <QUuid>
@@ -25,6 +28,57 @@ QString newId()
 
 using TestFiles::sha256Of;
 using TestFiles::writeRandomFile;
+
+// A UDP relay between two loopback peers that the test can cut: each side is told the other's
+// address is one of the relay's ports, and what the relay drops never arrives.
+class CuttableRelay
+{
+public:
+    bool bind()
+    {
+        const bool bound = m_toSender.bind(QHostAddress::LocalHost, 0) && m_toReceiver.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_toSender, &QUdpSocket::readyRead, [this] { pass(m_toSender, m_toReceiver, m_sender); });
+        QObject::connect(&m_toReceiver, &QUdpSocket::readyRead, [this] { pass(m_toReceiver, m_toSender, m_receiver); });
+        return bound;
+    }
+
+    /// \a candidate of the sender (\a ofSender) or of the receiver as the other side should see it:
+    /// pointing at the relay; an empty object for candidates the relay does not carry.
+    QJsonObject rewrite(QJsonObject candidate, bool ofSender)
+    {
+        static const QRegularExpression hostUdp(QStringLiteral("^(candidate:\\S+ \\d+ udp \\d+ )127\\.0\\.0\\.1 (\\d+)( typ host.*)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = hostUdp.match(candidate.value(QStringLiteral("candidate")).toString());
+        quint16 &real = ofSender ? m_sender : m_receiver;
+        if (!match.hasMatch() || real != 0)
+            return {};
+        real = match.captured(2).toUShort();
+        // The sender reaches the receiver through m_toReceiver's port, and the other way round.
+        const quint16 relayPort = ofSender ? m_toSender.localPort() : m_toReceiver.localPort();
+        candidate.insert(QStringLiteral("candidate"),
+                         match.captured(1) + QStringLiteral("127.0.0.1 ") + QString::number(relayPort) + match.captured(3));
+        return candidate;
+    }
+
+    void cut() { m_cut = true; }
+
+private:
+    // A datagram that reached \a in goes on through \a out to the peer at port \a to.
+    void pass(QUdpSocket &in, QUdpSocket &out, quint16 to)
+    {
+        while (in.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = in.receiveDatagram();
+            if (!m_cut && to != 0)
+                out.writeDatagram(datagram.data(), QHostAddress::LocalHost, to);
+        }
+    }
+
+    QUdpSocket m_toSender;    // the receiver sends here for the sender
+    QUdpSocket m_toReceiver;  // the sender sends here for the receiver
+    quint16 m_sender = 0;
+    quint16 m_receiver = 0;
+    bool m_cut = false;
+};
 
 } // namespace
 
@@ -52,6 +106,7 @@ private slots:
     void silentSenderFailsTheReceiver_data();
     void silentSenderFailsTheReceiver();
     void waitingOfferNeverStalls();
+    void silentReceiverFailsTheSender();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -502,6 +557,57 @@ void TransferEngineTest::waitingOfferNeverStalls()
     QTest::qWait(StallMs * 5);
     QCOMPARE(m_sender->lastStatus(id), QStringLiteral("connecting"));
     QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 0);
+}
+
+// A receiver driven directly through the adapter, behind a relay that is cut in mid-transfer: it
+// neither reads nor hangs up, and the sender's buffer stops draining.
+void TransferEngineTest::silentReceiverFailsTheSender()
+{
+    constexpr int StallMs = 1500;
+    m_sender->engine->setStallMs(StallMs);
+    m_receiver->engine->attach(nullptr);
+    CuttableRelay relay;
+    QVERIFY(relay.bind());
+    SocketIoClient *socket = m_receiver->socket.get();
+    const QString aliceId = m_alice.id;
+    qint64 received = 0;
+    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
+    QVERIFY(peer);
+    PeerConnection *raw = peer.get();
+    QObject::connect(raw, &PeerConnection::dataChannelReceived, [&](DataChannel *channel) {
+        QObject::connect(channel, &DataChannel::messageReceived, [&](const QByteArray &data) { received += data.size(); });
+    });
+    socket->on(QStringLiteral("file_offer"), [=, &relay](const QJsonValue &payload) {
+        const QJsonObject offer = payload.toObject();
+        const QString id = IncomingOffer::idText(offer.value(QStringLiteral("transferId")));
+        QObject::connect(raw, &PeerConnection::iceCandidate, [=, &relay](const QJsonObject &candidate) {
+            const QJsonObject relayed = relay.rewrite(candidate, false);
+            if (!relayed.isEmpty())
+                socket->emitEvent(QStringLiteral("ice_candidate"),
+                                  QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "candidate", relayed } });
+        });
+        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer, const QString &) {
+            socket->emitEvent(QStringLiteral("file_answer"),
+                              QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "answer", answer } });
+        });
+    });
+    socket->on(QStringLiteral("ice_candidate"), [raw, &relay](const QJsonValue &payload) {
+        const QJsonObject relayed = relay.rewrite(payload.toObject().value(QStringLiteral("candidate")).toObject(), true);
+        if (!relayed.isEmpty())
+            raw->addIceCandidate(relayed);
+    });
+
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("unread.bin")), 64 << 20);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_VERIFY_WITH_TIMEOUT(received >= (2 << 20), TransferTimeoutMs);
+    relay.cut();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), TransferTimeoutMs);
+    QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("The peer stopped receiving"));
+    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 1);
+    QVERIFY(!m_sender->engine->holdsResources(id));
+    QVERIFY(received < (64 << 20));
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)
