@@ -27,6 +27,9 @@ namespace {
 // Lets the last realtime messages (such as the receiver's "completed") leave the socket
 // buffers before the connection is torn down.
 constexpr int FlushDelayMs = 250;
+// How long the exit waits for the service to end the session; an unreachable service must not
+// hold the shell.
+constexpr int SignOutWaitMs = 3000;
 
 /// Turns terminal echo off while it lives, so a typed password does not show.
 class EchoOff
@@ -119,10 +122,6 @@ int CliApp::run(const QStringList &arguments, InterruptWatcher *interrupts)
 
     Console console(options.json());
     CliSession session(options.server());
-    if (!session.isUsable()) {
-        console.printError(session.setupError());
-        return int(ExitCode::ServiceFailure);
-    }
     std::unique_ptr<Command> command = makeCommand(options, &session, &console);
     if (const QString problem = command->validate(); !problem.isEmpty()) {
         console.printError(problem);
@@ -150,5 +149,8 @@ int CliApp::run(const QStringList &arguments, InterruptWatcher *interrupts)
     });
     command->start(options.email(), *password);
     loop.exec();
+    // The transfers go first: their connection would otherwise see the token revoked.
+    command.reset();
+    session.signOut(SignOutWaitMs);
     return exitCode;
 }

@@ -8,8 +8,10 @@
 #include "service/SessionStore.h"
 #include "service/TransfersApi.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 
@@ -26,14 +28,10 @@ void deliver(ServiceReply *reply, QObject *context, const CliSession::Completion
 CliSession::CliSession(const QString &serverUrl, QObject *parent)
     : QObject(parent), m_serverUrl(serverUrl)
 {
-    if (!m_settingsDir.isValid()) {
-        m_setupError = QStringLiteral("cannot create a temporary directory: %1").arg(m_settingsDir.errorString());
-        return;
-    }
-    // A memory keyring: a command-line run never leaves its token behind, nor touches the
-    // sign-in saved by the desktop app.
+    // A memory keyring and memory settings: a command-line run never leaves its token or the
+    // user's record behind, nor touches the sign-in saved by the desktop app.
     m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
-                                                   m_settingsDir.filePath(QStringLiteral("brisko-cli.ini")));
+                                                   PersistedStorage::MemoryOnly {});
     m_client = std::make_unique<ServiceClient>(serverUrl, m_storage.get());
     m_session = std::make_unique<SessionStore>(m_client.get(), m_storage.get());
     m_friends = std::make_unique<FriendsApi>(m_client.get());
@@ -45,6 +43,18 @@ CliSession::~CliSession() = default;
 QString CliSession::userId() const
 {
     return m_session ? m_session->user().value(QStringLiteral("id")).toVariant().toString() : QString();
+}
+
+void CliSession::signOut(int timeoutMs)
+{
+    if (m_session->token().isEmpty())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    ServiceReply *reply = m_session->logout();
+    connect(reply, &ServiceReply::finished, &loop, &QEventLoop::quit);
+    connect(reply, &ServiceReply::failed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void CliSession::signIn(const QString &email, const QString &password, Completion done)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -16,7 +15,7 @@ class SessionStore;
 class TransfersApi;
 
 /// The service side of one brisko-cli run: the client, the session and the API groups. The
-/// token stays in memory; the user record goes to a private settings file removed at exit.
+/// token and the user record stay in memory: a run that is killed leaves nothing on disk.
 class CliSession : public QObject
 {
     Q_OBJECT
@@ -35,10 +34,6 @@ public:
     explicit CliSession(const QString &serverUrl, QObject *parent = nullptr);
     ~CliSession() override;
 
-    /// False when the private settings file could not be set up; see setupError().
-    bool isUsable() const { return m_storage != nullptr; }
-    QString setupError() const { return m_setupError; }
-
     QString serverUrl() const { return m_serverUrl; }
     ServiceClient *client() const { return m_client.get(); }
     SessionStore *session() const { return m_session.get(); }
@@ -46,6 +41,9 @@ public:
     TransfersApi *transfers() const { return m_transfers.get(); }
     QString userId() const;
 
+    /// Ends the session on the service, waiting at most \a timeoutMs for its answer, so that no
+    /// usable token outlives the run; nothing happens when not signed in.
+    void signOut(int timeoutMs);
     void signIn(const QString &email, const QString &password, Completion done);
     void registerAccount(const QString &email, const QString &password, const QString &username,
                          Completion done);
@@ -56,10 +54,7 @@ public:
 
 private:
     QString m_serverUrl;
-    QString m_setupError;
-    // Declared in build order so that members are destroyed in reverse: the settings file is
-    // written for the last time before its directory goes.
-    QTemporaryDir m_settingsDir;
+    // Declared in build order so that members are destroyed in reverse.
     std::unique_ptr<PersistedStorage> m_storage;
     std::unique_ptr<ServiceClient> m_client;
     std::unique_ptr<SessionStore> m_session;

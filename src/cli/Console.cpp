@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "transfer/ControlCharacters.h"
+
 #include <QJsonDocument>
 
 #include <sys/ioctl.h>
@@ -39,7 +41,15 @@ Console::~Console()
 
 void Console::printResult(const QString &line)
 {
-    write(STDOUT_FILENO, line + QLatin1Char('\n'));
+    write(STDOUT_FILENO, ControlCharacters::escaped(line) + QLatin1Char('\n'));
+}
+
+void Console::printFields(const QStringList &fields)
+{
+    QStringList escaped;
+    for (const QString &field : fields)
+        escaped.append(ControlCharacters::escaped(field));
+    write(STDOUT_FILENO, escaped.join(QLatin1Char('\t')) + QLatin1Char('\n'));
 }
 
 void Console::printEvent(const QJsonObject &event)
@@ -49,12 +59,12 @@ void Console::printEvent(const QJsonObject &event)
 
 void Console::printError(const QString &message)
 {
-    write(STDERR_FILENO, QStringLiteral("brisko-cli: ") + message + QLatin1Char('\n'));
+    write(STDERR_FILENO, QStringLiteral("brisko-cli: ") + ControlCharacters::escaped(message) + QLatin1Char('\n'));
 }
 
 void Console::printNote(const QString &message)
 {
-    write(STDERR_FILENO, message + QLatin1Char('\n'));
+    write(STDERR_FILENO, ControlCharacters::escaped(message) + QLatin1Char('\n'));
 }
 
 void Console::setLiveLine(const QString &key, const QString &text)
@@ -62,13 +72,14 @@ void Console::setLiveLine(const QString &key, const QString &text)
     if (!m_live)
         return;
     auto it = std::find_if(m_liveLines.begin(), m_liveLines.end(), [&](const auto &line) { return line.first == key; });
-    if (it != m_liveLines.end() && it->second == text)
+    const QString shown = ControlCharacters::escaped(text);
+    if (it != m_liveLines.end() && it->second == shown)
         return;
     eraseLiveBlock();
     if (it != m_liveLines.end())
-        it->second = text;
+        it->second = shown;
     else
-        m_liveLines.append({ key, text });
+        m_liveLines.append({ key, shown });
     drawLiveBlock();
 }
 

@@ -4,9 +4,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 /// The terminal side of brisko-cli: results on standard output, errors and notes on standard
 /// error, and a block of live lines at the bottom of a terminal that other output scrolls past.
+/// Text lines carry names and messages from peers and the service, so every control character
+/// in them is printed as a visible escape.
 class Console
 {
 public:
@@ -22,6 +25,8 @@ public:
 
     /// One line on standard output.
     void printResult(const QString &line);
+    /// One line of tab-separated \a fields on standard output.
+    void printFields(const QStringList &fields);
     /// One JSON object as one line on standard output.
     void printEvent(const QJsonObject &event);
     /// One line on standard error, prefixed with the program name.

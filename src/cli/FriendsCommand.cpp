@@ -48,7 +48,7 @@ void FriendsCommand::listFriends()
                                         { QStringLiteral("username"), entry.username },
                                         { QStringLiteral("id"), entry.id } });
             else
-                m_console->printResult(entry.username + QLatin1Char('\t') + entry.id);
+                m_console->printFields({ entry.username, entry.id });
         }
         finish(ExitCode::Success);
     });
@@ -79,7 +79,7 @@ void FriendsCommand::printRequests(const QString &direction, const QJsonArray &r
                                     { QStringLiteral("username"), username },
                                     { QStringLiteral("id"), idOf(user) } });
         else
-            m_console->printResult(direction + QLatin1Char('\t') + username + QLatin1Char('\t') + idOf(user));
+            m_console->printFields({ direction, username, idOf(user) });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "transfer/TransferEvent.h"
 #include "transfer/TransferStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
 #include <QPointer>
@@ -33,6 +34,7 @@ void ReceiveCommand::connected()
         fail(ExitCode::Usage, QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(downloads->path())));
         return;
     }
+    DownloadFolder::sweepStalePartialFiles(downloads->path(), QDateTime::currentDateTime());
     // Offers are looked at once the store has listed them, outside the model's own signal.
     IncomingOfferListModel *offers = transfers()->store()->incomingOffers();
     connect(offers, &IncomingOfferListModel::rowsInserted, this, [this] {
@@ -74,14 +76,16 @@ void ReceiveCommand::answerPendingOffers()
         transfers()->store()->acceptOffer(offer, [self, offer](const QString &error) {
             if (!self || error.isEmpty() || self->m_ended.contains(offer.transferId))
                 return;
+            // No answer went out, so nothing was received: the place stays free for a file
+            // that can be, and a sender of junk cannot end the run.
+            self->m_accepted.remove(offer.transferId);
             Transfer transfer;
             transfer.id = offer.transferId;
             transfer.fileName = offer.fileName;
             transfer.fileSize = offer.fileSize;
             transfer.direction = QStringLiteral("receive");
             transfer.peerName = offer.fromUsername;
-            self->m_reporter.failed(transfer, error);
-            self->transferEnded(offer.transferId, false);
+            self->m_reporter.failed(transfer, QStringLiteral("cannot answer the offer: %1").arg(error));
         });
     }
 }

@@ -1,8 +1,22 @@
 #include "CliApp.h"
 #include "InterruptWatcher.h"
 
+#include "transfer/ControlCharacters.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Library messages can quote a peer's file name or offer; they reach the terminal escaped.
+void escapingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    defaultHandler(type, context, ControlCharacters::escaped(message));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +27,7 @@ int main(int argc, char *argv[])
     // Library notes appear as the command's own error lines; a failed transfer is reported
     // once, with its reason, by the command rather than by the engine's log line as well.
     qSetMessagePattern(QStringLiteral("brisko-cli: %{message}"));
+    defaultHandler = qInstallMessageHandler(escapingHandler);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\ndefault.critical=false"));
 
     CliApp cli;

@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -34,6 +35,8 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
 {
     if (!m_options.downloadPath.isEmpty())
         m_downloads->setPath(m_options.downloadPath);
+    // What a crash left half written would otherwise stay hidden in the folder for good.
+    DownloadFolder::sweepStalePartialFiles(m_downloads->path(), QDateTime::currentDateTime());
     if (!m_options.colorScheme) {
         m_ownColorScheme = ColorSchemeSource::createForPlatform();
         m_options.colorScheme = m_ownColorScheme.get();

@@ -36,20 +36,32 @@ PersistedStorage::PersistedStorage(std::unique_ptr<KeyringBackend> keyring, cons
     }
 }
 
+PersistedStorage::PersistedStorage(std::unique_ptr<KeyringBackend> keyring, MemoryOnly, QObject *parent)
+    : QObject(parent), m_keyring(std::move(keyring))
+{
+    if (m_keyring)
+        connect(m_keyring.get(), &KeyringBackend::writeFailed, this, &PersistedStorage::onKeyringWriteFailed);
+    else
+        m_secretsPersistent = false;
+}
+
 PersistedStorage::~PersistedStorage()
 {
-    m_settings->sync();
+    if (m_settings)
+        m_settings->sync();
 }
 
 QString PersistedStorage::settingsFileName() const
 {
-    return m_settings->fileName();
+    return m_settings ? m_settings->fileName() : QString();
 }
 
 QString PersistedStorage::value(const QString &key) const
 {
     if (secretKeys().contains(key))
         return m_secrets.value(key);
+    if (!m_settings)
+        return m_plain.value(key);
     return m_settings->value(key).toString();
 }
 
@@ -57,6 +69,8 @@ bool PersistedStorage::contains(const QString &key) const
 {
     if (secretKeys().contains(key))
         return m_secrets.contains(key);
+    if (!m_settings)
+        return m_plain.contains(key);
     return m_settings->contains(key);
 }
 
@@ -66,6 +80,8 @@ void PersistedStorage::setValue(const QString &key, const QString &value)
         m_secrets.insert(key, value);
         if (m_secretsPersistent)
             m_keyring->write(key, value);
+    } else if (!m_settings) {
+        m_plain.insert(key, value);
     } else {
         m_settings->setValue(key, value);
         m_settings->sync();
@@ -79,6 +95,8 @@ void PersistedStorage::remove(const QString &key)
         m_secrets.remove(key);
         if (m_secretsPersistent)
             m_keyring->remove(key);
+    } else if (!m_settings) {
+        m_plain.remove(key);
     } else {
         m_settings->remove(key);
         m_settings->sync();
@@ -111,7 +129,8 @@ void PersistedStorage::loadSecrets()
 
 bool PersistedStorage::flush(int timeoutMs)
 {
-    m_settings->sync();
+    if (m_settings)
+        m_settings->sync();
     return !m_secretsPersistent || m_keyring->flush(timeoutMs);
 }
 

@@ -25,6 +25,10 @@ public:
     /// config location under the application identifier.
     explicit PersistedStorage(std::unique_ptr<KeyringBackend> keyring, const QString &settingsPath = {},
                               QObject *parent = nullptr);
+    /// Asks for a storage that keeps the plain keys in memory too.
+    struct MemoryOnly {};
+    /// Keeps every key for this run only and writes no file (brisko-cli).
+    PersistedStorage(std::unique_ptr<KeyringBackend> keyring, MemoryOnly, QObject *parent = nullptr);
     ~PersistedStorage() override;
 
     /// The stored text, or an empty text when the key is missing.
@@ -40,6 +44,7 @@ public:
     bool flush(int timeoutMs = 3000);
 
     bool secretsPersistent() const { return m_secretsPersistent; }
+    /// The settings file, or an empty text when the keys live in memory only.
     QString settingsFileName() const;
 
 signals:
@@ -51,7 +56,8 @@ private:
     void switchToMemoryOnly(const QString &reason);
 
     std::unique_ptr<KeyringBackend> m_keyring;
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings;  // none when memory-only: the keys are in m_plain
+    QHash<QString, QString> m_plain;
     QHash<QString, QString> m_secrets;
     bool m_secretsPersistent = true;
 };

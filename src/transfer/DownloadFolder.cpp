@@ -1,8 +1,13 @@
 #include "transfer/DownloadFolder.h"
 
+#include "transfer/ControlCharacters.h"
+
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
@@ -12,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -140,8 +146,8 @@ QString DownloadFolder::safeFileName(const QString &offered)
     QString cleaned;
     cleaned.reserve(name.size());
     for (const QChar c : std::as_const(name)) {
-        const ushort code = c.unicode();
-        if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
+        const char16_t code = c.unicode();
+        if (ControlCharacters::isControl(code) || ControlCharacters::isBidiControl(code))
             continue;
         if (QStringLiteral("<>:\"/\\|?*").contains(c))
             cleaned += QLatin1Char('_');
@@ -204,6 +210,46 @@ QString DownloadFolder::createPartialFile(const QString &directory, QString *err
     }
     *error = QStringLiteral("Cannot create a partial file in %1").arg(directory);
     return {};
+}
+
+namespace {
+
+// Whether a writer holds \a path: FileChunkWriter keeps an exclusive lock on its partial file.
+bool isHeld(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path)
+    return false;  // A file open for writing cannot be removed there anyway.
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return true;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+#endif
+}
+
+} // namespace
+
+int DownloadFolder::sweepStalePartialFiles(const QString &directory, const QDateTime &now)
+{
+    // Only names createPartialFile() makes, so that no file of the user's is ever touched; a
+    // resumable transfer would keep its partial file under another name.
+    static const QRegularExpression ownName(QStringLiteral("^\\.brisko-[0-9a-f]{16}\\.part$"));
+    int removed = 0;
+    QDirIterator it(directory, { QStringLiteral(".brisko-*.part") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!ownName.match(info.fileName()).hasMatch())
+            continue;
+        if (info.lastModified().secsTo(now) < StalePartialAgeSecs || isHeld(info.filePath()))
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString DownloadFolder::commitPartialFile(const QString &partialPath, const QString &directory,

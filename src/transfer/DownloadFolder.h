@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +15,8 @@ class DownloadFolder : public QObject
 public:
     /// Longest file name, in UTF-8 bytes, that common file systems accept.
     static constexpr int MaxNameBytes = 255;
+    /// A partial file left unwritten this long belongs to no transfer still running.
+    static constexpr qint64 StalePartialAgeSecs = 24 * 60 * 60;
 
     explicit DownloadFolder(QObject *parent = nullptr);
 
@@ -35,6 +38,10 @@ public:
     /// Moves \a partialPath to the first free name derived from \a offeredName in \a directory
     /// without ever replacing a file (thread-safe); returns the final path, or an empty text
     /// with \a error set.
+    /// Removes what crashed runs left in \a directory: partial files named as createPartialFile()
+    /// names them, unwritten for StalePartialAgeSecs before \a now and held by no writer. Every
+    /// other file stays. Returns how many were removed.
+    static int sweepStalePartialFiles(const QString &directory, const QDateTime &now);
     static QString commitPartialFile(const QString &partialPath, const QString &directory,
                                      const QString &offeredName, QString *error);
 

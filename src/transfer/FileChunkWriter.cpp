@@ -2,6 +2,10 @@
 
 #include "transfer/DownloadFolder.h"
 
+#ifndef Q_OS_WIN
+#include <sys/file.h>
+#endif
+
 FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offeredName,
                                  QObject *parent)
     : QObject(parent), m_directory(directory), m_offeredName(offeredName)
@@ -59,6 +63,10 @@ bool FileChunkWriter::ensureOpen()
         fail(m_file.errorString());
         return false;
     }
+#ifndef Q_OS_WIN
+    // Marks the file as in use for a sweep of stale partial files, however long a write waits.
+    ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
+#endif
     return true;
 }
 

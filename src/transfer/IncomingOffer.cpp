@@ -1,12 +1,54 @@
 #include "transfer/IncomingOffer.h"
 
+#include "transfer/webrtc/PeerConnection.h"
+
 #include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+bool isWholeNumber(const QJsonValue &value)
+{
+    const double number = value.toDouble();
+    return value.isDouble() && std::isfinite(number) && std::floor(number) == number;
+}
+
+bool isId(const QJsonValue &value)
+{
+    return (value.isString() && !value.toString().isEmpty()) || (isWholeNumber(value) && value.toDouble() >= 0);
+}
+
+} // namespace
 
 QString IncomingOffer::idText(const QJsonValue &value)
 {
     if (value.isDouble())
         return QString::number(value.toInteger());
     return value.toString();
+}
+
+QString IncomingOffer::problem(const QJsonObject &json)
+{
+    if (!isId(json.value(QStringLiteral("transferId"))))
+        return QStringLiteral("no transfer id");
+    if (!isId(json.value(QStringLiteral("fromUserId"))))
+        return QStringLiteral("no sender");
+    const QJsonValue name = json.value(QStringLiteral("fileName"));
+    if (!name.isString() || name.toString().isEmpty())
+        return QStringLiteral("no file name");
+    const QJsonValue size = json.value(QStringLiteral("fileSize"));
+    if (!isWholeNumber(size) || size.toDouble() < 0 || size.toDouble() > double(MaxFileSize))
+        return QStringLiteral("no usable file size");
+    for (const char *key : { "fromUsername", "fileType" }) {
+        const QJsonValue text = json.value(QLatin1String(key));
+        if (!text.isUndefined() && !text.isNull() && !text.isString())
+            return QStringLiteral("%1 is not a text").arg(QLatin1String(key));
+    }
+    const QJsonValue offer = json.value(QStringLiteral("offer"));
+    if (!offer.isObject())
+        return QStringLiteral("no session description");
+    return PeerConnection::offerProblem(offer.toObject());
 }
 
 IncomingOffer IncomingOffer::fromJson(const QJsonObject &json)

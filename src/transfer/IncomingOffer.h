@@ -16,8 +16,14 @@ struct IncomingOffer
     qint64 fileSize = 0;
     QString fileType;
 
+    /// The largest file size an offer may name: the largest whole number JSON carries exactly.
+    static constexpr qint64 MaxFileSize = qint64(1) << 53;
+
     /// An id as text; services may send ids as numbers.
     static QString idText(const QJsonValue &value);
+    /// Why \a json is not an offer that can be shown or answered (ids, file description, session
+    /// description); an empty text for one that can. Every way an offer comes in asks this.
+    static QString problem(const QJsonObject &json);
 
     static IncomingOffer fromJson(const QJsonObject &json);
     QJsonObject toJson() const;

@@ -1,5 +1,6 @@
 #include "transfer/TransferEngine.h"
 
+#include "transfer/ControlCharacters.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/FileChunkReader.h"
 #include "transfer/FileChunkWriter.h"
@@ -16,6 +17,8 @@
 #include <QMimeDatabase>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcTransfer, "brisko.transfer")
 
 namespace {
 
@@ -254,11 +257,19 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         connectReceiveChannel(transferId, channel);
     });
 
+    // An offer that could not be answered would otherwise keep its connection and writer.
+    const QPointer<TransferEngine> self(this);
+    const QPointer<PeerConnection> answering(peer);
+    auto answered = [self, transferId, answering, finish](const QString &error) {
+        finish(error);
+        if (!error.isEmpty() && self && answering && self->m_peers.value(transferId) == answering)
+            self->failTransfer(transferId, error);
+    };
     peer->answerOffer(offer.offer,
                       relayDescription(QStringLiteral("file_answer"), QStringLiteral("answer"),
                                        { { QStringLiteral("targetUserId"), offer.fromUserId },
                                          { QStringLiteral("transferId"), transferId } },
-                                       finish));
+                                       answered));
 }
 
 PeerConnection::DescriptionCallback TransferEngine::relayDescription(const QString &event,
@@ -375,6 +386,14 @@ bool TransferEngine::holdsResources(const QString &transferId) const
 void TransferEngine::handleIncomingOffer(const QJsonObject &payload)
 {
     const IncomingOffer offer = IncomingOffer::fromJson(payload);
+    if (const QString problem = IncomingOffer::problem(payload); !problem.isEmpty()) {
+        // Declined at once, so that a sender who means well learns it instead of waiting.
+        qCWarning(lcTransfer).noquote() << "Declined a malformed offer" << ControlCharacters::escaped(offer.transferId)
+                                        << "from" << ControlCharacters::escaped(offer.fromUsername) << "-" << problem;
+        if (!offer.transferId.isEmpty() && !offer.fromUserId.isEmpty())
+            declineOffer(offer);
+        return;
+    }
     TransferEvent event;
     event.type = Incoming;
     event.transfer.id = offer.transferId;

@@ -93,7 +93,8 @@ void TransferStore::setSocket(SocketIoClient *socket)
     if (socket) {
         const QPointer<IncomingOfferListModel> offers(m_incomingOffers);
         m_offerHandler = socket->on(QStringLiteral("file_offer"), [offers](const QJsonValue &payload) {
-            if (offers)
+            // The engine declines a malformed offer; it is never listed.
+            if (offers && IncomingOffer::problem(payload.toObject()).isEmpty())
                 offers->append(IncomingOffer::fromJson(payload.toObject()));
         });
     }

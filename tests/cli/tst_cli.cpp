@@ -3,6 +3,7 @@
 #include "TransferTestPeer.h"
 
 #include "transfer/IncomingOffer.h"
+#include "transfer/socketio/SocketIoClient.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +60,73 @@ QList<QJsonObject> jsonEvents(const QStringList &lines, const QString &type)
 
 } // namespace
 
+/// A connection of \a account's own, as a modified client would use it; null when it did not connect.
+std::unique_ptr<SocketIoClient> rawConnection(const TestService &service, const TestService::Account &account)
+{
+    auto socket = std::make_unique<SocketIoClient>(QUrl(service.baseUrl()), account.token);
+    QSignalSpy up(socket.get(), &SocketIoClient::connected);
+    socket->open();
+    if (!socket->isConnected() && !up.wait(10000))
+        return nullptr;
+    return socket;
+}
+
+/// Just enough of the service for a command that signs in and lists friends; records every
+/// request line with the bearer token it carried, and refuses the realtime link.
+class FakeService : public QTcpServer
+{
+public:
+    FakeService()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+    QStringList requests;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        qsizetype length = 0;
+        QByteArray token;
+        for (const QByteArray &line : lines) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("content-length:"))
+                length = lower.mid(15).trimmed().toLongLong();
+            if (lower.startsWith("authorization: bearer "))
+                token = line.trimmed().mid(22);
+        }
+        if (buffer.size() < end + 4 + length)
+            return;
+        buffer.remove(0, end + 4 + length);
+        const QList<QByteArray> request = lines.first().split(' ');
+        const QByteArray target = request.value(0) + ' ' + request.value(1);
+        requests << QString::fromLatin1(target + (token.isEmpty() ? "" : " " + token));
+        QByteArray body = "{}";
+        int status = 200;
+        if (target == "POST /api/auth/login")
+            body = R"({"token":"fake-token","user":{"id":"1","username":"me","email":"me@example.test"}})";
+        else if (target == "GET /api/friends")
+            body = R"({"friends":[]})";
+        else if (!target.startsWith("POST /api/auth/logout"))
+            status = 404;
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
 /// brisko-cli as scripts use it: its commands against the real service, transfers between two
 /// processes, and the exit codes it documents.
 class TestCli : public QObject
@@ -80,7 +151,13 @@ private slots:
     void timeouts_data();
     void timeouts();
     void interruptedReceptionLeavesNoPartialFile();
+    void malformedOffersNeitherEndNorReachTheTerminal_data();
+    void malformedOffersNeitherEndNorReachTheTerminal();
+    void keepsNothingOnDiskAndSignsOut_data();
+    void keepsNothingOnDiskAndSignsOut();
     void receiverOutlastsAServiceOutage();
+    // Last: the failed sign-ins it makes count against the test machine's address too.
+    void signInHeldBack();
 
 private:
     /// The global options for \a account followed by \a arguments.
@@ -156,8 +233,6 @@ void TestCli::usageErrors_data()
     QTest::newRow("--dir for send") << QStringList { "send", "bob", missing, "--dir", "/tmp" } << true << true;
     QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
     QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
-    // Last: the failed sign-ins it makes count against the test machine's address too.
-    void signInHeldBack();
     QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true << true;
     QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
     QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
@@ -213,6 +288,23 @@ void TestCli::signInFailures()
              int(ServiceFailure));
     QCOMPARE(err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
     QVERIFY2(err.startsWith(QLatin1String("brisko-cli: sign-in failed")), qPrintable(err));
+}
+
+// After repeated failures the service holds the account back; the CLI prints its words as they are.
+void TestCli::signInHeldBack()
+{
+    const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
+    int status = 0;
+    for (int i = 0; i < 20 && status != 429; ++i)
+        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
+                                   QJsonObject{{"email", account.email}, {"password", "wrong-password"}}).status;
+    QCOMPARE(status, 429);
+    QString err;
+    QCOMPARE(CliProcess::run(as(account, { QStringLiteral("friends") }), account.password, nullptr, &err),
+             int(ServiceFailure));
+    QVERIFY2(QRegularExpression(QStringLiteral("^brisko-cli: sign-in failed: Too many attempts — try again in \\d+ s\n$"))
+                 .match(err).hasMatch(),
+             qPrintable(err));
 }
 
 void TestCli::passwordFromStandardInput()
@@ -290,23 +382,6 @@ void TestCli::sendAndReceiveSeveralFiles()
     QVERIFY(source.mkpath(QStringLiteral("send")));
     const QStringList files = {
         writeFile(source.filePath(QStringLiteral("send/data.bin")), 3 * 1024 * 1024 + 17),
-// After repeated failures the service holds the account back; the CLI prints its words as they are.
-void TestCli::signInHeldBack()
-{
-    const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
-    int status = 0;
-    for (int i = 0; i < 20 && status != 429; ++i)
-        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
-                                   QJsonObject{{"email", account.email}, {"password", "wrong-password"}}).status;
-    QCOMPARE(status, 429);
-    QString err;
-    QCOMPARE(CliProcess::run(as(account, { QStringLiteral("friends") }), account.password, nullptr, &err),
-             int(ServiceFailure));
-    QVERIFY2(QRegularExpression(QStringLiteral("^brisko-cli: sign-in failed: Too many attempts — try again in \\d+ s\n$"))
-                 .match(err).hasMatch(),
-             qPrintable(err));
-}
-
         writeFile(source.filePath(QStringLiteral("send/empty.txt")), 0),
         writeFile(source.filePath(QStringLiteral("send/notes v1.txt")), 10000),
     };
@@ -527,4 +602,139 @@ void TestCli::receiverOutlastsAServiceOutage()
 }
 
 QTEST_GUILESS_MAIN(TestCli)
+// A friend's modified client offers junk first, and another friend offers a name full of terminal
+// escapes: the run waits for the one real file, and the terminal sees every escape defused.
+void TestCli::malformedOffersNeitherEndNorReachTheTerminal_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("text") << false;
+    QTest::newRow("json") << true;
+}
+
+void TestCli::malformedOffersNeitherEndNorReachTheTerminal()
+{
+    QFETCH(bool, json);
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const TestService::Account carol = friendOf(bob, QStringLiteral("carol"));
+    const QString file = writeFile(m_files.filePath(QStringLiteral("real%1.bin").arg(m_users)), 100000);
+    QTemporaryDir inbox;
+    // What a crashed run left behind two days ago.
+    const QString stale = inbox.filePath(QStringLiteral(".brisko-00000000000000ff.part"));
+    {
+        QFile leftover(stale);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+
+    QStringList arguments { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--from"), alice.username,
+                            QStringLiteral("--dir"), inbox.path() };
+    if (json)
+        arguments << QStringLiteral("--json");
+    auto receiver = startReceiver(bob, arguments);
+    QVERIFY(!QFileInfo::exists(stale));
+
+    WebRtcRuntime runtime(WebRtcRuntime::NetworkScope::LoopbackOnly);
+    const QJsonObject offer = TransferTestPeer::realOffer(&runtime);
+    QVERIFY(!offer.isEmpty());
+    const QString evil = QStringLiteral("\x1b]0;owned\x07\x1b[2Jred\u202etxt.exe");
+    auto junkSender = rawConnection(m_service, alice);
+    auto evilSender = rawConnection(m_service, carol);
+    QVERIFY(junkSender && evilSender);
+    const QJsonObject base { { "targetUserId", bob.id }, { "offer", offer }, { "fileName", "junk.bin" }, { "fileSize", 3 } };
+    // Each with changes over a good offer and the keys it lacks.
+    const QList<QPair<QJsonObject, QStringList>> junk {
+        { { { "transferId", "no-offer" } }, { "offer" } },
+        { { { "transferId", "bad-sdp" }, { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0\r\n" + evil } } } }, {} },
+        { { { "transferId", "negative" }, { "fileSize", -5 } }, {} },
+        { { { "transferId", "number-name" }, { "fileName", 42 } }, {} },
+        { { { "fileName", evil } }, {} },
+    };
+    for (const auto &[changes, removed] : junk) {
+        QJsonObject payload = base;
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            payload.insert(it.key(), it.value());
+        for (const QString &key : removed)
+            payload.remove(key);
+        junkSender->emitEvent(QStringLiteral("file_offer"), payload);
+    }
+    QJsonObject declined = base;
+    declined.insert(QStringLiteral("transferId"), QStringLiteral("evil-name"));
+    declined.insert(QStringLiteral("fileName"), evil);
+    evilSender->emitEvent(QStringLiteral("file_offer"), declined);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver->err().contains(QLatin1String("only files from")) || receiver->out().contains(QLatin1String("declined")), 20000);
+
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork), alice.password);
+    QVERIFY2(receiver->waitForExit(), qPrintable(receiver->err()));
+    QVERIFY(sender.waitForExit());
+    QCOMPARE(receiver->exitCode(), int(Success));
+    QCOMPARE(sender.exitCode(), int(Success));
+    const QString saved = inbox.filePath(QFileInfo(file).fileName());
+    QCOMPARE(sha256(saved), sha256(file));
+    QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(file).fileName() });
+
+    const QString err = receiver->err();
+    QVERIFY2(err.contains(QLatin1String("malformed")), qPrintable(err));
+    for (const QChar raw : { QChar(0x1b), QChar(0x07), QChar(0x202e) }) {
+        QVERIFY2(!err.contains(raw), qPrintable(err));
+        if (!json)
+            QVERIFY2(!receiver->out().contains(raw), qPrintable(receiver->out()));
+    }
+    if (json) {
+        for (const QString &line : receiver->outLines())
+            QVERIFY2(QJsonDocument::fromJson(line.toUtf8()).isObject(), qPrintable(line));
+        QVERIFY(!receiver->out().contains(QChar(0x1b)));
+    } else {
+        QVERIFY2(err.contains(QLatin1String("Declined \\x1b]0;owned\\x07\\x1b[2Jred\\u202etxt.exe from")), qPrintable(err));
+    }
+    QFile::remove(file);
+}
+
+// A run keeps its settings in memory, so a killed one leaves no file with the user's address,
+// and ends its session on the way out, however it is ended.
+void TestCli::keepsNothingOnDiskAndSignsOut_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("friends, to the end") << QStringLiteral("friends") << false;
+    QTest::newRow("receive, terminated") << QStringLiteral("receive") << true;
+}
+
+void TestCli::keepsNothingOnDiskAndSignsOut()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, terminated);
+    FakeService service;
+    QVERIFY(service.isListening());
+    QTemporaryDir temporary;
+    QTemporaryDir home;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    QStringList arguments { QStringLiteral("--server"), service.url(), QStringLiteral("--email"),
+                            QStringLiteral("me@example.test"), command };
+    if (command == QLatin1String("receive"))
+        arguments << QStringLiteral("--dir") << temporary.filePath(QStringLiteral("inbox"));
+    CliProcess cli(arguments, QStringLiteral("secret"));
+    qputenv("TMPDIR", savedTmp);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    QTRY_VERIFY_WITH_TIMEOUT(service.requests.contains(QLatin1String("GET /api/friends fake-token")) || cli.hasEnded(), 20000);
+    const QStringList inTemporary = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(inTemporary.isEmpty() || inTemporary == QStringList { QStringLiteral("inbox") }, qPrintable(inTemporary.join(' ')));
+    if (terminated) {
+        QTest::qWait(200);
+        cli.terminate();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(cli.hasEnded(), 20000);
+    QCOMPARE(cli.exitCode(), terminated ? 128 + 15 : int(Success));
+    QVERIFY2(service.requests.contains(QLatin1String("POST /api/auth/logout fake-token")), qPrintable(service.requests.join('\n')));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 #include "tst_cli.moc"

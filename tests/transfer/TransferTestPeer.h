@@ -4,8 +4,11 @@
 
 #include "transfer/DownloadFolder.h"
 #include "transfer/TransferEngine.h"
+#include "transfer/webrtc/PeerConnection.h"
+#include "transfer/webrtc/WebRtcRuntime.h"
 #include "transfer/socketio/SocketIoClient.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,6 +50,23 @@ struct TransferTestPeer
         for (const TransferEvent &event : events)
             n += event.type == type && event.transfer.id == transferId;
         return n;
+    }
+
+    /// A session description as a real sender makes it ({"type":"offer","sdp"}); empty when the
+    /// stack did not make one in time.
+    static QJsonObject realOffer(WebRtcRuntime *runtime)
+    {
+        std::unique_ptr<PeerConnection> peer(runtime->createPeerConnection({}, nullptr));
+        if (!peer || !peer->createDataChannel(QStringLiteral("file")))
+            return {};
+        QJsonObject offer;
+        bool done = false;
+        peer->createOffer([&](const QJsonObject &description, const QString &) {
+            offer = description;
+            done = true;
+        });
+        QTest::qWaitFor([&] { return done; }, 10000);
+        return offer;
     }
 
     /// Every entry of the download folder, hidden ones included.

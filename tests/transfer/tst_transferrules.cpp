@@ -1,11 +1,15 @@
-// Rules of the transfer engine that need no network: safe names, clash resolution, progress
-// reporting and the speed estimate.
+// Rules of the transfer engine that need no network: safe names, clash resolution, leftover
+// partial files, text from peers on a terminal, progress reporting and the speed estimate.
 
+#include "transfer/ControlCharacters.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/FileChunkWriter.h"
 #include "transfer/SpeedEstimator.h"
 #include "transfer/TransferProgress.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +26,10 @@ private slots:
     void commitNeverOverwrites_data();
     void commitNeverOverwrites();
     void partialFilesAreHiddenAndDistinct();
+    void sweepRemovesOnlyStaleOwnPartialFiles_data();
+    void sweepRemovesOnlyStaleOwnPartialFiles();
+    void escapedForTerminal_data();
+    void escapedForTerminal();
     void senderProgressCount_data();
     void senderProgressCount();
     void receiverProgressCount_data();
@@ -48,6 +56,11 @@ void TransferRulesTest::safeFileName_data()
     QTest::newRow("forbidden characters") << "a<b>c:d\"e|f?g*h.txt" << "a_b_c_d_e_f_g_h.txt";
     QTest::newRow("control characters") << QStringLiteral("a\u0001b\tc\nd\u007f.txt") << "abcd.txt";
     QTest::newRow("C1 controls") << QStringLiteral("a\u0085b.txt") << "ab.txt";
+    QTest::newRow("right-to-left override") << QStringLiteral("evil\u202etxt.exe") << "eviltxt.exe";
+    QTest::newRow("every bidi control") << QStringLiteral("a\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\u200e\u200f\u061cb.txt")
+                                        << "ab.txt";
+    QTest::newRow("bidi control before a dot") << QStringLiteral("\u2066.bashrc") << "_bashrc";
+    QTest::newRow("only bidi controls") << QStringLiteral("\u202e\u2069") << "download";
     QTest::newRow("reserved CON") << "CON" << "_CON";
     QTest::newRow("reserved with extension") << "CON.txt" << "_CON.txt";
     QTest::newRow("reserved lower case") << "nul.tar.gz" << "_nul.tar.gz";
@@ -164,6 +177,79 @@ void TransferRulesTest::partialFilesAreHiddenAndDistinct()
     QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(error));
     QVERIFY(first != second);
     QVERIFY(QFileInfo(first).fileName().startsWith(QLatin1Char('.')));
+}
+
+// Only what createPartialFile() names, unwritten for a day and held by no writer, goes; whatever
+// else lies in the folder is the user's.
+void TransferRulesTest::sweepRemovesOnlyStaleOwnPartialFiles_data()
+{
+    QTest::addColumn<QString>("name");   // empty: made by createPartialFile()
+    QTest::addColumn<bool>("writing");   // a writer still has it open
+    QTest::addColumn<qint64>("ageSecs");
+    QTest::addColumn<bool>("removed");
+
+    const qint64 stale = DownloadFolder::StalePartialAgeSecs + 60;
+    QTest::newRow("own, stale") << QString() << false << stale << true;
+    QTest::newRow("own, recent") << QString() << false << qint64(3600) << false;
+    QTest::newRow("own, stale, still written") << QString() << true << stale << false;
+    QTest::newRow("user's part file") << "movie.part" << false << stale << false;
+    QTest::newRow("similar hidden name") << ".brisko-notours.part" << false << stale << false;
+    QTest::newRow("own name with more after it") << ".brisko-0123456789abcdef.part.bak" << false << stale << false;
+    QTest::newRow("upper-case digits") << ".brisko-0123456789ABCDEF.part" << false << stale << false;
+}
+
+void TransferRulesTest::sweepRemovesOnlyStaleOwnPartialFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, writing);
+    QFETCH(qint64, ageSecs);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QString error;
+    QString path;
+    std::unique_ptr<FileChunkWriter> writer;
+    if (writing) {
+        writer = std::make_unique<FileChunkWriter>(dir.path(), QStringLiteral("x.bin"));
+        writer->write("abc");
+        const QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(made.size(), 1);
+        path = dir.filePath(made.first());
+    } else if (name.isEmpty()) {
+        path = DownloadFolder::createPartialFile(dir.path(), &error);
+    } else {
+        path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral(".brisko-00000000000000aa.part"))));  // a folder is never ours
+
+    const QDateTime now = QFileInfo(path).lastModified().addSecs(ageSecs);
+    QCOMPARE(DownloadFolder::sweepStalePartialFiles(dir.path(), now), removed ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".brisko-00000000000000aa.part"))).isDir());
+}
+
+void TransferRulesTest::escapedForTerminal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << QStringLiteral("Grüße 日本.txt") << QStringLiteral("Grüße 日本.txt");
+    QTest::newRow("escape sequence") << QStringLiteral("a\x1b]0;owned\x07" "b") << QStringLiteral("a\\x1b]0;owned\\x07b");
+    QTest::newRow("forged line") << QStringLiteral("a.txt\nbrisko-cli: ok") << QStringLiteral("a.txt\\x0abrisko-cli: ok");
+    QTest::newRow("carriage return and tab") << QStringLiteral("a\rb\tc") << QStringLiteral("a\\x0db\\x09c");
+    QTest::newRow("DEL and C1") << QStringLiteral("a\x7f\u009bb") << QStringLiteral("a\\x7f\\x9bb");
+    QTest::newRow("bidi override") << QStringLiteral("evil\u202etxt.exe") << QStringLiteral("evil\\u202etxt.exe");
+    QTest::newRow("isolate and marks") << QStringLiteral("\u2066\u200f\u061c") << QStringLiteral("\\u2066\\u200f\\u061c");
+}
+
+void TransferRulesTest::escapedForTerminal()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ControlCharacters::escaped(text), shown);
 }
 
 // Sender: one "progress" when the channel opens, then one per reported chunk.

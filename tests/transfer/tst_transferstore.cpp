@@ -9,7 +9,9 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,15 +55,20 @@ private slots:
     void duplicateOffersListedAndAnsweredTogether();
     void acceptWithoutConnectionRemovesOfferAndStartsNothing();
     void rebindingMovesSubscriptions();
+    void malformedOffersAreDeclinedAndNeverListed_data();
+    void malformedOffersAreDeclinedAndNeverListed();
 
 private:
-    void emitOffer(const QString &transferId);
+    /// Has Alice offer Bob a small file as \a transferId, with \a changes over a well-formed
+    /// offer and without the keys in \a removed.
+    void emitOffer(const QString &transferId, const QJsonObject &changes = {}, const QStringList &removed = {});
 
     TestService m_service;
     TestService::Account m_alice;
     TestService::Account m_bob;
     std::unique_ptr<WebRtcRuntime> m_runtime;
     std::unique_ptr<SocketIoClient> m_aliceSocket;
+    QJsonObject m_offer;
 };
 
 void TransferStoreTest::initTestCase()
@@ -71,6 +78,8 @@ void TransferStoreTest::initTestCase()
     m_bob = m_service.registerUser(QStringLiteral("bob"));
     m_service.befriend(m_alice, m_bob);
     m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
+    m_offer = TransferTestPeer::realOffer(m_runtime.get());
+    QVERIFY(!m_offer.isEmpty());
 }
 
 void TransferStoreTest::cleanupTestCase()
@@ -150,7 +159,7 @@ void TransferStoreTest::progressChangesOnlyItsRow()
     QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).toString(), QStringLiteral("transferring"));
 }
 
-void TransferStoreTest::emitOffer(const QString &transferId)
+void TransferStoreTest::emitOffer(const QString &transferId, const QJsonObject &changes, const QStringList &removed)
 {
     // Alice's raw connection; the service relays the offer to every connection of Bob.
     if (!m_aliceSocket) {
@@ -159,13 +168,82 @@ void TransferStoreTest::emitOffer(const QString &transferId)
         m_aliceSocket->open();
         QVERIFY(up.wait(10000));
     }
-    m_aliceSocket->emitEvent(QStringLiteral("file_offer"),
-                     QJsonObject { { "targetUserId", m_bob.id },
-                                   { "transferId", transferId },
-                                   { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0" } } },
-                                   { "fileName", "a.txt" },
-                                   { "fileSize", 3 },
-                                   { "fileType", "text/plain" } });
+    QJsonObject payload { { "targetUserId", m_bob.id },
+                          { "transferId", transferId },
+                          { "offer", m_offer },
+                          { "fileName", "a.txt" },
+                          { "fileSize", 3 },
+                          { "fileType", "text/plain" } };
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        payload.insert(it.key(), it.value());
+    for (const QString &key : removed)
+        payload.remove(key);
+    m_aliceSocket->emitEvent(QStringLiteral("file_offer"), payload);
+}
+
+void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed_data()
+{
+    QTest::addColumn<QJsonObject>("changes");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<bool>("declined");  // whether the offer names whom to decline
+
+    QString sdp = m_offer.value(QStringLiteral("sdp")).toString();
+    QString noFingerprint = sdp;
+    noFingerprint.remove(QRegularExpression(QStringLiteral("a=fingerprint:[^\r\n]*\r\n")));
+    QVERIFY(noFingerprint != sdp);
+
+    QTest::newRow("no offer") << QJsonObject {} << QStringList { "offer" } << true;
+    QTest::newRow("offer not an object") << QJsonObject { { "offer", "v=0" } } << QStringList {} << true;
+    QTest::newRow("unreadable SDP") << QJsonObject { { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0\x1b[2J" } } } }
+                                    << QStringList {} << true;
+    QTest::newRow("answer, not an offer") << QJsonObject { { "offer", QJsonObject { { "type", "answer" }, { "sdp", sdp } } } }
+                                          << QStringList {} << true;
+    QTest::newRow("SDP without fingerprint") << QJsonObject { { "offer", QJsonObject { { "type", "offer" }, { "sdp", noFingerprint } } } }
+                                             << QStringList {} << true;
+    QTest::newRow("no transfer id") << QJsonObject {} << QStringList { "transferId" } << false;
+    QTest::newRow("empty transfer id") << QJsonObject { { "transferId", "" } } << QStringList {} << false;
+    QTest::newRow("negative size") << QJsonObject { { "fileSize", -1 } } << QStringList {} << true;
+    QTest::newRow("absurd size") << QJsonObject { { "fileSize", 1e300 } } << QStringList {} << true;
+    QTest::newRow("fractional size") << QJsonObject { { "fileSize", 2.5 } } << QStringList {} << true;
+    QTest::newRow("size as text") << QJsonObject { { "fileSize", "3" } } << QStringList {} << true;
+    QTest::newRow("no size") << QJsonObject {} << QStringList { "fileSize" } << true;
+    QTest::newRow("name not a text") << QJsonObject { { "fileName", 42 } } << QStringList {} << true;
+    QTest::newRow("empty name") << QJsonObject { { "fileName", "" } } << QStringList {} << true;
+    QTest::newRow("type not a text") << QJsonObject { { "fileType", QJsonArray { 1 } } } << QStringList {} << true;
+}
+
+void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed()
+{
+    QFETCH(QJsonObject, changes);
+    QFETCH(QStringList, removed);
+    QFETCH(bool, declined);
+
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    QVERIFY(bob.connect());
+    TransferStore store(bob.engine.get());
+    store.setSocket(bob.socket.get());
+    QStringList statuses;
+    emitOffer(QStringLiteral("warm-up"));  // opens Alice's connection before she listens
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+    store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
+    const auto handler = m_aliceSocket->on(QStringLiteral("transfer_status"), [&statuses](const QJsonValue &payload) {
+        const QJsonObject status = payload.toObject();
+        statuses << IncomingOffer::idText(status.value(QStringLiteral("transferId"))) + QLatin1Char(':')
+                        + status.value(QStringLiteral("status")).toString();
+    });
+
+    emitOffer(QStringLiteral("junk"), changes, removed);
+    // A good offer after it: once that is listed, the junk has been looked at too.
+    emitOffer(QStringLiteral("good"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+    QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("good"));
+    QCOMPARE(bob.count(QStringLiteral("incoming"), QStringLiteral("junk")), 0);
+    QVERIFY(!bob.engine->holdsResources(QStringLiteral("junk")));
+    if (declined)
+        QTRY_COMPARE(statuses, QStringList { QStringLiteral("junk:declined") });
+    else
+        QVERIFY(statuses.isEmpty());
+    m_aliceSocket->off(handler);
 }
 
 void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()

@@ -6,6 +6,7 @@
 #include <api/jsep.h>
 #include <api/set_local_description_observer_interface.h>
 #include <api/set_remote_description_observer_interface.h>
+#include <pc/session_description.h>
 
 #include <QJsonValue>
 
@@ -180,6 +181,38 @@ void PeerConnection::createOffer(DescriptionCallback done)
 {
     d->connection->SetLocalDescription(
             rtc::make_ref_counted<LocalDescriptionObserver>(d->connection, d->gate, std::move(done)));
+}
+
+QString PeerConnection::offerProblem(const QJsonObject &offer)
+{
+    const QJsonValue type = offer.value(QStringLiteral("type"));
+    const QJsonValue sdp = offer.value(QStringLiteral("sdp"));
+    if (type.toString() != QLatin1String("offer"))
+        return QStringLiteral("not an offer");
+    if (!sdp.isString() || sdp.toString().isEmpty())
+        return QStringLiteral("no session description");
+    QString error;
+    const auto description = descriptionFromJson(offer, &error);
+    if (!description)
+        return error;
+    const cricket::SessionDescription *session = description->description();
+    const bool hasData = session && std::any_of(session->contents().cbegin(), session->contents().cend(),
+                                                [](const cricket::ContentInfo &content) {
+        return !content.rejected && content.media_description()
+                && content.media_description()->type() == cricket::MEDIA_TYPE_DATA;
+    });
+    if (!hasData)
+        return QStringLiteral("no data section in the session description");
+    // Without these the stack refuses the description only once a connection has been built.
+    for (const cricket::TransportInfo &transport : session->transport_infos()) {
+        if (transport.description.ice_ufrag.empty() || transport.description.ice_pwd.empty())
+            return QStringLiteral("no ICE credentials in the session description");
+        if (!transport.description.identity_fingerprint)
+            return QStringLiteral("no DTLS fingerprint in the session description");
+    }
+    if (session->transport_infos().empty())
+        return QStringLiteral("no transport in the session description");
+    return {};
 }
 
 void PeerConnection::answerOffer(const QJsonObject &offer, DescriptionCallback done)

@@ -43,6 +43,10 @@ public:
     /// Creates an offer and applies it as the local description.
     void createOffer(DescriptionCallback done);
     /// Applies a remote offer, then creates an answer and applies it as the local description.
+    /// Why \a offer ({"type","sdp"}) cannot be answered: not an offer, SDP the stack cannot
+    /// read, or no data section with the ICE credentials and DTLS fingerprint it needs; an
+    /// empty text for an offer worth answering.
+    static QString offerProblem(const QJsonObject &offer);
     void answerOffer(const QJsonObject &offer, DescriptionCallback done);
     /// Applies a remote description (an answer, on the offering side).
     void setRemoteDescription(const QJsonObject &description, ResultCallback done = {});

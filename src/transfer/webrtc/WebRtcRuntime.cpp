@@ -1,6 +1,7 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include "transfer/webrtc/PeerConnection.h"
+#include "transfer/webrtc/QtLogSink.h"
 #include "transfer/webrtc/WebRtcInternals.h"
 
 #include <api/task_queue/default_task_queue_factory.h>
@@ -54,9 +55,9 @@ public:
 WebRtcRuntime::WebRtcRuntime(NetworkScope scope, QObject *parent)
     : QObject(parent), m_scope(scope), d(std::make_unique<WebRtcRuntimePrivate>())
 {
-    // INFO writes about 180 lines per connection to stderr, and even WARNING reports every
-    // ordinary close; errors are what a user's log needs.
-    rtc::LogMessage::LogToDebug(rtc::LS_ERROR);
+    // The stack's log goes through the "brisko.webrtc" category, escaped: it can quote what a
+    // peer sent, and at INFO it writes about 180 lines per connection.
+    QtLogSink::install();
 
     d->networkThread = rtc::Thread::CreateWithSocketServer();
     d->networkThread->SetName("brisko-rtc-network", nullptr);
