@@ -11,8 +11,8 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QScopedValueRollback>
@@ -67,9 +67,6 @@ TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads
 {
     m_ioThread.setObjectName(QStringLiteral("brisko-transfer-io"));
     m_ioThread.start();
-}
-
-TransferEngine::~TransferEngine()
     connect(&m_stallTimer, &QTimer::timeout, this, &TransferEngine::checkStalls);
     setStallMs(StallMs);
 }
@@ -79,6 +76,9 @@ void TransferEngine::setStallMs(int ms)
     m_stallMs = ms;
     // Checked a few times per period, so a stall is reported at most a tenth late.
     m_stallTimer.setInterval(std::clamp(ms / 10, 10, 1000));
+}
+
+TransferEngine::~TransferEngine()
 {
     destroy();
     // Workers deleted with deleteLater() go with the thread's end, removing partial files.
@@ -507,8 +507,12 @@ void TransferEngine::connectReceiveChannel(const QString &transferId, DataChanne
     });
     // A channel that closes before the end marker would otherwise leave the reception
     // waiting forever on a partial file.
+    if (channel->state() == DataChannel::State::Open)
+        m_stallTimer.start();
     connect(channel, &DataChannel::stateChanged, this, [this, transferId](DataChannel::State state) {
         const auto file = m_receiveFiles.value(transferId);
+        if (state == DataChannel::State::Open)
+            m_stallTimer.start();
         if (state == DataChannel::State::Closed && file && !file->ended)
             failTransfer(transferId, QStringLiteral("Channel closed before the end of the file"));
     });
@@ -522,16 +526,13 @@ void TransferEngine::startStreaming(const QString &transferId)
         return;
     it->status = Transferring;
     file->streaming = true;
+    m_stallTimer.start();
     emitEvent(Progress, transferId);
     pumpChunks(transferId);
 }
 
-    if (channel->state() == DataChannel::State::Open)
-        m_stallTimer.start();
 void TransferEngine::pumpChunks(const QString &transferId)
 {
-        if (state == DataChannel::State::Open)
-            m_stallTimer.start();
     const auto file = m_files.value(transferId);
     if (!file || !file->streaming || file->finished || file->pumping)
         return;
@@ -545,7 +546,6 @@ void TransferEngine::pumpChunks(const QString &transferId)
         DataChannel *channel = m_channels.value(transferId);
         if (!channel || channel->state() != DataChannel::State::Open) {
             failTransfer(transferId, QStringLiteral("Channel closed during send"));
-    m_stallTimer.start();
             return;
         }
         requestReads(transferId, *file);
@@ -680,25 +680,6 @@ void TransferEngine::failTransfer(const QString &transferId, const QString &reas
     cleanupTransfer(transferId);
 }
 
-void TransferEngine::cleanupTransfer(const QString &transferId)
-{
-    dropHeldOffer(transferId);
-    if (PeerConnection *peer = m_peers.take(transferId)) {
-        // Late notifications of this connection must not reach a later transfer.
-        peer->disconnect(this);
-        for (DataChannel *channel : peer->findChildren<DataChannel *>())
-            channel->disconnect(this);
-        peer->close();
-        peer->deleteLater();
-    }
-    m_channels.remove(transferId);
-    if (const auto file = m_files.take(transferId)) {
-        file->reader->disconnect(this);
-        file->reader->deleteLater();
-        // A loop cut off mid-stream still finds its channel closed and reports that too.
-        if (file->streaming && !file->finished) {
-            QTimer::singleShot(0, this, [this, transferId] {
-                failTransfer(transferId, QStringLiteral("Channel closed during send"));
 void TransferEngine::checkStalls()
 {
     const qint64 now = QDeadlineTimer::current().deadline();
@@ -743,6 +724,25 @@ void TransferEngine::checkStalls()
         failTransfer(id, reason);
 }
 
+void TransferEngine::cleanupTransfer(const QString &transferId)
+{
+    dropHeldOffer(transferId);
+    if (PeerConnection *peer = m_peers.take(transferId)) {
+        // Late notifications of this connection must not reach a later transfer.
+        peer->disconnect(this);
+        for (DataChannel *channel : peer->findChildren<DataChannel *>())
+            channel->disconnect(this);
+        peer->close();
+        peer->deleteLater();
+    }
+    m_channels.remove(transferId);
+    if (const auto file = m_files.take(transferId)) {
+        file->reader->disconnect(this);
+        file->reader->deleteLater();
+        // A loop cut off mid-stream still finds its channel closed and reports that too.
+        if (file->streaming && !file->finished) {
+            QTimer::singleShot(0, this, [this, transferId] {
+                failTransfer(transferId, QStringLiteral("Channel closed during send"));
             });
         }
     }
