@@ -564,7 +564,9 @@ void TransferEngineTest::waitingOfferNeverStalls()
 void TransferEngineTest::silentReceiverFailsTheSender()
 {
     constexpr int StallMs = 1500;
-    m_sender->engine->setStallMs(StallMs);
+    // Patient while the relay carries the first megabytes, which a busy machine may pause for a
+    // moment; the short stall time applies once the relay is cut.
+    m_sender->engine->setStallMs(TransferTimeoutMs);
     m_receiver->engine->attach(nullptr);
     CuttableRelay relay;
     QVERIFY(relay.bind());
@@ -602,6 +604,7 @@ void TransferEngineTest::silentReceiverFailsTheSender()
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
     QTRY_VERIFY_WITH_TIMEOUT(received >= (2 << 20), TransferTimeoutMs);
     relay.cut();
+    m_sender->engine->setStallMs(StallMs);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), TransferTimeoutMs);
     QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("The peer stopped receiving"));
