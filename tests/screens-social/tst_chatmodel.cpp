@@ -1,7 +1,7 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "screens/ChatModel.h"
+#include "screens/chat/ChatModel.h"
 #include "shell/Navigation.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "screens/FriendsModel.h"
+#include "screens/friends/FriendsModel.h"
 #include "shell/Navigation.h"
 
 #include <QElapsedTimer>

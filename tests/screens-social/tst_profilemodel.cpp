@@ -1,8 +1,8 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "screens/DateTexts.h"
-#include "screens/ProfileModel.h"
+#include "common/DateTexts.h"
+#include "screens/profile/ProfileModel.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

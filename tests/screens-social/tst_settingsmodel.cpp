@@ -1,7 +1,7 @@
 #include "host/Autostart.h"
 #include "host/AutostartBackend.h"
 
-#include "screens/SettingsModel.h"
+#include "screens/settings/SettingsModel.h"
 #include "service/BuildInfo.h"
 #include "service/ColorSchemeSource.h"
 #include "service/ThemeStore.h"

@@ -1,7 +1,7 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "screens/TransferHistoryModel.h"
+#include "screens/history/TransferHistoryModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

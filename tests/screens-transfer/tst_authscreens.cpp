@@ -5,8 +5,8 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "RegisterModel.h"
-#include "SignInModel.h"
+#include "screens/auth/RegisterModel.h"
+#include "screens/auth/SignInModel.h"
 #include "shell/Navigation.h"
 
 #include <QJsonObject>

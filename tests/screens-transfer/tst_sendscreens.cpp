@@ -9,11 +9,11 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "ChosenFileListModel.h"
-#include "FileDragTracker.h"
-#include "ProgressText.h"
-#include "QuickTransferModel.h"
-#include "SendFilesModel.h"
+#include "screens/send/ChosenFileListModel.h"
+#include "screens/send/FileDragTracker.h"
+#include "screens/transfers/ProgressText.h"
+#include "screens/quick/QuickTransferModel.h"
+#include "screens/send/SendFilesPageModel.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
@@ -52,7 +52,7 @@ struct DetachedStore
 
 /// Binds \a model to \a window's client (and to \a store when given), starts it and waits until
 /// both lists have been asked for; false when that does not end.
-bool load(SendFilesModel &model, TestWindow &window, TransferStore *store = nullptr)
+bool load(SendFilesPageModel &model, TestWindow &window, TransferStore *store = nullptr)
 {
     model.setClient(window.client.get());
     if (store)
@@ -99,7 +99,7 @@ private slots:
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
-    int indexOf(const FileSendModel &model, const QString &username) const;
+    int indexOf(const SendToFriendModel &model, const QString &username) const;
     QStringList historyField(const TestService::Account &account, int count, const QString &key);
     QStringList historyNames(const TestService::Account &account, int count);
     QStringList historyStatuses(const TestService::Account &account, int count);
@@ -129,7 +129,7 @@ QString SendScreensTest::writeFile(const QString &name, const QByteArray &conten
     return file.fileName();
 }
 
-int SendScreensTest::indexOf(const FileSendModel &model, const QString &username) const
+int SendScreensTest::indexOf(const SendToFriendModel &model, const QString &username) const
 {
     const QVariantList friends = model.friends();
     for (int i = 0; i < friends.size(); ++i) {
@@ -317,7 +317,7 @@ void SendScreensTest::recentRow()
     QFETCH(QString, icon);
     QFETCH(QString, tone);
 
-    const QVariantMap row = SendFilesModel::describeRecord(record, QStringLiteral("me"));
+    const QVariantMap row = SendFilesPageModel::describeRecord(record, QStringLiteral("me"));
     QCOMPARE(row.value("meta").toString(), meta);
     QCOMPARE(row.value("statusIcon").toString(), icon);
     QCOMPARE(row.value("statusTone").toString(), tone);
@@ -328,7 +328,7 @@ void SendScreensTest::loadsBothLists()
 {
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
-    SendFilesModel model;
+    SendFilesPageModel model;
     model.setSession(window.session.get());
     model.setClient(window.client.get());
     QVERIFY(model.loading());
@@ -338,7 +338,7 @@ void SendScreensTest::loadsBothLists()
     QCOMPARE(model.friends().size(), 2);
     QVERIFY(indexOf(model, m_ben.username) >= 0);
     QVERIFY(indexOf(model, m_cat.username) >= 0);
-    QVERIFY(model.recentTransfers().size() <= SendFilesModel::RecentLimit);
+    QVERIFY(model.recentTransfers().size() <= SendFilesPageModel::RecentLimit);
     QVERIFY(!model.friendSelected());
 }
 
@@ -359,7 +359,7 @@ void SendScreensTest::loadFailure()
     server.setAnswers({ { 200, R"({"friends":[{"user":{"id":"1","username":"x"}}],"transfers":[{"id":"t"}]})" },
                         { 500, R"({"error":"broken"})" } });
     TestWindow window(partly ? server.baseUrl() : TestService::closedPortUrl());
-    SendFilesModel model;
+    SendFilesPageModel model;
     model.setClient(window.client.get());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dashboard load error: "));
@@ -374,7 +374,7 @@ void SendScreensTest::friendChoiceAndBack()
     const QString file = writeFile("choice.txt", "x");
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
-    SendFilesModel model;
+    SendFilesPageModel model;
     QVERIFY(load(model, window));
 
     // No friend, no files.
@@ -410,14 +410,14 @@ void SendScreensTest::sendsInOrder()
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
-    SendFilesModel model;
+    SendFilesPageModel model;
     model.setSession(window.session.get());
     QVERIFY(load(model, window, &detached.store));
 
     model.selectFriend(indexOf(model, m_ben.username));
     model.addFiles({ QUrl::fromLocalFile(first), QUrl::fromLocalFile(second) });
     model.dropFiles({ QUrl::fromLocalFile(empty), QUrl::fromLocalFile(first) });
-    QSignalSpy sent(&model, &FileSendModel::sent);
+    QSignalSpy sent(&model, &SendToFriendModel::sent);
     model.send();
     QVERIFY(model.sending());
     QVERIFY(!model.canSend());
@@ -464,7 +464,7 @@ void SendScreensTest::uuidWhenRecordHasNoId()
                             R"("transfer":{"fileName":"no-id.txt"}})" });
     TestWindow window(server.baseUrl());
     DetachedStore detached;
-    SendFilesModel model;
+    SendFilesPageModel model;
     QVERIFY(load(model, window, &detached.store));
     model.selectFriend(0);
     model.addFiles({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) });
@@ -492,7 +492,7 @@ void SendScreensTest::answerWithoutRecord()
     server.setAnswer({ 201, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfers":[]})" });
     TestWindow window(server.baseUrl());
     DetachedStore detached;
-    SendFilesModel model;
+    SendFilesPageModel model;
     QVERIFY(load(model, window, &detached.store));
     model.selectFriend(0);
     model.addFiles({ QUrl::fromLocalFile(file) });
@@ -514,7 +514,7 @@ void SendScreensTest::failureOnSecondOfThree()
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
-    SendFilesModel model;
+    SendFilesPageModel model;
     model.setSession(window.session.get());
     QVERIFY(load(model, window, &detached.store));
     const QVariantList recentBefore = model.recentTransfers();
@@ -544,7 +544,7 @@ void SendScreensTest::leavingDuringSend()
     TestWindow window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
-    auto model = std::make_unique<SendFilesModel>();
+    auto model = std::make_unique<SendFilesPageModel>();
     model->setClient(window.client.get());
     model->setTransferStore(&detached.store);
     model->start();
@@ -589,11 +589,11 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     TransferStore store(&engine);
     store.setSocket(link.socket());
 
-    std::unique_ptr<FileSendModel> model;
+    std::unique_ptr<SendToFriendModel> model;
     if (quick)
         model = std::make_unique<QuickTransferModel>();
     else
-        model = std::make_unique<SendFilesModel>();
+        model = std::make_unique<SendFilesPageModel>();
     model->setClient(window.client.get());
     model->setTransferStore(&store);
     model->start();
@@ -601,7 +601,7 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     model->selectFriend(indexOf(*model, m_ben.username));
     model->addFiles({ QUrl::fromLocalFile(file) });
 
-    QSignalSpy sent(model.get(), &FileSendModel::sent);
+    QSignalSpy sent(model.get(), &SendToFriendModel::sent);
     model->send();
     QVERIFY(sent.wait(20000));
     if (linkUp) {
@@ -627,7 +627,7 @@ void SendScreensTest::quickRules()
     QVERIFY(window.signIn(m_ann));
     QuickTransferModel model;
     model.setClient(window.client.get());
-    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
     QCOMPARE(model.friends().size(), 2);
@@ -663,14 +663,14 @@ void SendScreensTest::quickSendsToFriendChosenLast()
     QuickTransferModel model;
     model.setClient(window.client.get());
     model.setTransferStore(&detached.store);
-    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
 
     model.selectFriend(indexOf(model, m_ben.username));
     model.dropFiles({ QUrl::fromLocalFile(file) });
     model.selectFriend(indexOf(model, m_cat.username));
-    QSignalSpy sent(&model, &FileSendModel::sent);
+    QSignalSpy sent(&model, &SendToFriendModel::sent);
     model.send();
     QVERIFY(sent.wait(20000));
     QVERIFY(!model.sending());
@@ -695,13 +695,13 @@ void SendScreensTest::quickSendDoesNotReload()
     QuickTransferModel model;
     model.setClient(window.client.get());
     model.setTransferStore(&detached.store);
-    QSignalSpy friends(&model, &FileSendModel::friendsChanged);
+    QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
     model.selectFriend(0);
     model.addFiles({ QUrl::fromLocalFile(file) });
 
-    QSignalSpy sent(&model, &FileSendModel::sent);
+    QSignalSpy sent(&model, &SendToFriendModel::sent);
     model.send();
     QVERIFY(sent.wait(20000));
     QVERIFY(!model.sending());

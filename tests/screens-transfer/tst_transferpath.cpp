@@ -7,8 +7,8 @@
 #include "TestService.h"
 #include "TestWindow.h"
 
-#include "SendFilesModel.h"
-#include "SignInModel.h"
+#include "screens/send/SendFilesPageModel.h"
+#include "screens/auth/SignInModel.h"
 #include "shell/Navigation.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
@@ -127,7 +127,7 @@ void TransferPathTest::sendAcceptReceive()
         QVERIFY(sender.signIn(ann));
         QVERIFY(receiver.signIn(ben));
 
-        SendFilesModel screen;
+        SendFilesPageModel screen;
         screen.setSession(sender.window.session.get());
         screen.setClient(sender.window.client.get());
         screen.setTransferStore(&sender.store);
@@ -136,7 +136,7 @@ void TransferPathTest::sendAcceptReceive()
         QCOMPARE(screen.friends().size(), 1);
         screen.selectFriend(0);
         screen.addFiles({ QUrl::fromLocalFile(source) });
-        QSignalSpy sent(&screen, &FileSendModel::sent);
+        QSignalSpy sent(&screen, &SendToFriendModel::sent);
         screen.send();
         QVERIFY(sent.wait(20000));
 

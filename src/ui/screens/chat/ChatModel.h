@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QTimer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "ConversationListModel.h"
+#include "common/LoadRecovery.h"
+#include "MessageListModel.h"
+#include "service/ServiceClient.h"
+#include "service/SessionStore.h"
+#include "shell/Navigation.h"
+#include "transfer/RealtimeConnection.h"
+
+/// The chat screen: the conversations, the open thread, live messages and typing notices, and sending.
+class ChatModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    /// Who is signed in; the user's id tells own messages apart.
+    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// The service calls.
+    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
+    /// The window's realtime connection; without one nothing arrives live and sending uses HTTP.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// The window's location; its `friend` query key opens a conversation when the screen starts.
+    Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// The conversations in the service's order.
+    Q_PROPERTY(ConversationListModel *conversations READ conversations CONSTANT)
+    /// The open thread.
+    Q_PROPERTY(MessageListModel *messages READ messages CONSTANT)
+    /// True until the conversations have loaded or failed to, and again while a failed load is retried.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the conversations could not be loaded; empty while they loaded or are loading. A failed
+    /// load is made again when the realtime connection connects.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    /// The user id of the friend whose conversation is open; empty for none.
+    Q_PROPERTY(QString openFriendId READ openFriendId NOTIFY openFriendIdChanged)
+    /// Whether a conversation entry matches openFriendId, so that the thread is shown.
+    Q_PROPERTY(bool hasOpenConversation READ hasOpenConversation NOTIFY openConversationChanged)
+    /// The friend record of the open conversation; empty when none is shown.
+    Q_PROPERTY(QVariantMap openFriend READ openFriend NOTIFY openConversationChanged)
+    /// The text of the input line.
+    Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
+    /// True while a message is being sent.
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    /// Whether the send button is usable: some text beyond blanks and no send running.
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+    /// Whose typing notice is shown; empty for none.
+    Q_PROPERTY(QString typingName READ typingName NOTIFY typingNameChanged)
+    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s"; empty for none.
+    Q_PROPERTY(QString sendNotice READ sendNotice NOTIFY sendNoticeChanged)
+
+public:
+    /// How long a typing notice stays after the last one, in milliseconds.
+    static constexpr int TypingNoticeMs = 2000;
+
+    explicit ChatModel(QObject *parent = nullptr);
+    ~ChatModel() override;
+
+    SessionStore *session() const { return m_session; }
+    void setSession(SessionStore *session);
+    ServiceClient *client() const { return m_client; }
+    void setClient(ServiceClient *client);
+    RealtimeConnection *realtime() const { return m_realtime; }
+    void setRealtime(RealtimeConnection *realtime);
+    Navigation *navigation() const { return m_navigation; }
+    void setNavigation(Navigation *navigation);
+    ConversationListModel *conversations() const { return m_conversations; }
+    MessageListModel *messages() const { return m_messages; }
+    bool loading() const { return m_loading; }
+    QString loadError() const { return m_recovery->error(); }
+    QString openFriendId() const { return m_openFriendId; }
+    bool hasOpenConversation() const { return !m_openConversation.isEmpty(); }
+    QVariantMap openFriend() const;
+    QString inputText() const { return m_inputText; }
+    void setInputText(const QString &text);
+    bool sending() const { return m_sending; }
+    bool canSend() const;
+    QString typingName() const { return m_typingName; }
+    QString sendNotice() const { return m_sendNotice; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    /// Reads the route's `friend` once and loads the conversations; called when the screen opens.
+    Q_INVOKABLE void start();
+    /// Loads the conversations again, after a failure.
+    Q_INVOKABLE void reload();
+    /// Opens the conversation with \a friendId and records it in the location (a new history entry).
+    Q_INVOKABLE void openConversation(const QString &friendId);
+    /// The user changed the input line to \a text: keeps it and tells the friend that the user types.
+    Q_INVOKABLE void editInput(const QString &text);
+    /// Sends the trimmed input, over the realtime connection while it is connected, else over HTTP.
+    Q_INVOKABLE void send();
+
+signals:
+    void sessionChanged();
+    void clientChanged();
+    void realtimeChanged();
+    void navigationChanged();
+    void loadingChanged();
+    void loadErrorChanged();
+    void openFriendIdChanged();
+    void openConversationChanged();
+    void inputTextChanged();
+    void sendingChanged();
+    void canSendChanged();
+    void typingNameChanged();
+    void sendNoticeChanged();
+    /// The thread changed in some way; the view scrolls to its end.
+    void threadChanged();
+
+private:
+    /// The friend whose conversation the echo of one's own message with \a content belongs to.
+    QString takeEchoFriend(const QString &content);
+    QString userId() const;
+    bool realtimeConnected() const;
+    void setOpenFriendId(const QString &friendId);
+    void updateOpenConversation();
+    void loadMessages();
+    void loadConversations();
+    void setLoading(bool loading);
+    void setSending(bool sending);
+    void setTypingName(const QString &name);
+    void resubscribe();
+    void unsubscribe();
+    void onMessageSent(const QJsonValue &payload);
+    /// The service held back the message \a text to \a friendId for \a retryAfter seconds (0: unknown):
+    /// the text goes back into the input and a notice says when to try again.
+    void refuseSend(const QString &friendId, const QString &text, int retryAfter);
+    void onRateLimited(const QJsonValue &payload);
+    void setSendNotice(const QString &notice);
+    void onNewMessage(const QJsonValue &payload);
+    void onUserTyping(const QJsonValue &payload);
+
+    QPointer<SessionStore> m_session;
+    QPointer<ServiceClient> m_client;
+    QPointer<RealtimeConnection> m_realtime;
+    QPointer<Navigation> m_navigation;
+    ConversationListModel *m_conversations;
+    MessageListModel *m_messages;
+    LoadRecovery *m_recovery;
+    bool m_started = false;
+    bool m_loading = true;
+    QString m_openFriendId;
+    QJsonObject m_openConversation;
+    QString m_inputText;
+    bool m_sending = false;
+    bool m_canSend = false;
+    QString m_typingName;
+    QTimer m_typingTimer;
+    QString m_sendNotice;
+    QTimer m_sendNoticeTimer;
+    // Bumped whenever the open thread changes, so a late history answer for another friend is dropped.
+    quint64 m_threadGeneration = 0;
+    QPointer<SocketIoClient> m_subscribedSocket;
+    QList<SocketIoClient::HandlerId> m_handlers;
+    /// Messages sent over the realtime connection whose echo has not come back: the echo names
+    /// no receiver, so this is how it finds its conversation.
+    struct PendingEcho {
+        QString friendId;
+        QString content;
+    };
+    QList<PendingEcho> m_pendingEchoes;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+#include "common/LoadRecovery.h"
+#include "service/ServiceClient.h"
+#include "service/SessionStore.h"
+
+/// The transfer history screen: the recorded transfers of the signed-in user, the counters over all of
+/// them and the rows of the selected tab.
+class TransferHistoryModel : public QAbstractListModel, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    /// Who is signed in; the user's id decides the direction of each record.
+    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// The service calls.
+    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
+    /// The window's realtime connection; a failed load is made again when it connects.
+    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// True until the history has loaded or failed to, and again while a failed load is retried.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// Why the history could not be loaded; empty while it loaded or is loading.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    /// The selected tab: "all", "sent" or "received".
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
+    /// Number of records.
+    Q_PROPERTY(int total READ total NOTIFY countersChanged)
+    /// Records the user sent.
+    Q_PROPERTY(int sent READ sent NOTIFY countersChanged)
+    /// Records the user received.
+    Q_PROPERTY(int received READ received NOTIFY countersChanged)
+    /// Records whose status is "completed".
+    Q_PROPERTY(int completed READ completed NOTIFY countersChanged)
+    /// Number of rows the selected tab shows.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        RecordIdRole = Qt::UserRole + 1,
+        FileNameRole,
+        OutgoingRole,
+        OtherUserRole,
+        MetaRole,
+        StatusRole,
+    };
+    Q_ENUM(Role)
+
+    /// How many records the screen asks the service for.
+    static constexpr int HistoryLimit = 200;
+
+    /// The four counters over a whole history.
+    struct Counters {
+        int total = 0;
+        int sent = 0;
+        int received = 0;
+        int completed = 0;
+        bool operator==(const Counters &) const = default;
+    };
+
+    explicit TransferHistoryModel(QObject *parent = nullptr);
+
+    SessionStore *session() const { return m_session; }
+    void setSession(SessionStore *session);
+    ServiceClient *client() const { return m_client; }
+    void setClient(ServiceClient *client);
+    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
+    void setRealtime(RealtimeConnection *realtime);
+    bool loading() const { return m_loading; }
+    QString loadError() const { return m_recovery->error(); }
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+    int total() const { return m_counters.total; }
+    int sent() const { return m_counters.sent; }
+    int received() const { return m_counters.received; }
+    int completed() const { return m_counters.completed; }
+    int count() const { return int(m_visible.size()); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    /// Asks the service for the history; called once when the screen opens.
+    Q_INVOKABLE void load();
+    /// Asks for the history again, after a failure.
+    Q_INVOKABLE void reload();
+
+    static Counters countersOf(const QJsonArray &history, const QString &userId);
+    /// "To bob · 1.5 MB · Mar 5, 02:07 PM" for \a record seen by \a userId.
+    static QString metaText(const QJsonObject &record, const QString &userId, const QLocale &locale = QLocale());
+
+signals:
+    void sessionChanged();
+    void clientChanged();
+    void realtimeChanged();
+    void loadingChanged();
+    void loadErrorChanged();
+    void filterChanged();
+    void countersChanged();
+    void countChanged();
+
+private:
+    QString userId() const;
+    void setHistory(const QJsonArray &history);
+    void rebuildVisible();
+    void setLoading(bool loading);
+    void fetch();
+
+    QPointer<SessionStore> m_session;
+    QPointer<ServiceClient> m_client;
+    LoadRecovery *m_recovery;
+    bool m_loading = true;
+    bool m_started = false;
+    QString m_filter = QStringLiteral("all");
+    QJsonArray m_history;
+    QList<QJsonObject> m_visible;
+    Counters m_counters;
+};

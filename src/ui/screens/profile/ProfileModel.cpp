@@ -1,0 +1,197 @@
+#include "ProfileModel.h"
+
+#include "common/DateTexts.h"
+#include "service/TransfersApi.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcProfile, "brisko.ui.profile")
+
+namespace {
+// The picture in \a path drawn at most ProfileModel::MaxPictureSide pixels on each side, as a data URL:
+// PNG when it has transparency, JPEG otherwise. Re-encoding also drops whatever metadata the file held.
+// Empty, with \a error set, when the file is no readable image.
+QString scaledPictureDataUrl(const QString &path, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *error = QStringLiteral("the file is not a readable image (%1)").arg(reader.errorString());
+        return {};
+    }
+    const int side = ProfileModel::MaxPictureSide;
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const bool transparent = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, transparent ? "PNG" : "JPEG", transparent ? -1 : 90)) {
+        *error = QStringLiteral("the picture could not be encoded");
+        return {};
+    }
+    return QStringLiteral("data:image/") + QLatin1String(transparent ? "png" : "jpeg") + QStringLiteral(";base64,")
+        + QString::fromLatin1(bytes.toBase64());
+}
+}
+
+ProfileModel::ProfileModel(QObject *parent)
+    : QObject(parent)
+    , m_badges(new BadgeListModel(this))
+{
+}
+
+void ProfileModel::setSession(SessionStore *session)
+{
+    if (m_session == session)
+        return;
+    if (m_session)
+        m_session->disconnect(this);
+    m_session = session;
+    if (m_session)
+        connect(m_session, &SessionStore::userChanged, this, &ProfileModel::followUser);
+    followUser();
+    emit sessionChanged();
+}
+
+void ProfileModel::setClient(ServiceClient *client)
+{
+    if (m_client == client)
+        return;
+    m_client = client;
+    emit clientChanged();
+}
+
+QString ProfileModel::memberSince() const
+{
+    return QStringLiteral("Member since ") + DateTexts::longUsDate(m_user.value(QStringLiteral("createdAt")).toString());
+}
+
+void ProfileModel::setBioText(const QString &text)
+{
+    const QString limited = text.left(MaxBioLength);
+    if (m_bioText == limited) {
+        // The field may hold more than was kept; hearing the kept text again puts it back in step.
+        if (limited.size() != text.size())
+            emit bioTextChanged();
+        return;
+    }
+    m_bioText = limited;
+    emit bioTextChanged();
+}
+
+QString ProfileModel::bioCounter() const
+{
+    return QString::number(m_bioText.size()) + QStringLiteral("/") + QString::number(MaxBioLength);
+}
+
+void ProfileModel::componentComplete()
+{
+    start();
+}
+
+void ProfileModel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // Taken once: a later refresh of the stored user must not overwrite what is being typed.
+    setBioText(m_user.value(QStringLiteral("bio")).toString());
+}
+
+void ProfileModel::saveBio()
+{
+    if (!m_client)
+        return;
+    setSaving(true);
+    ServiceReply *reply = TransfersApi(m_client).updateProfile(userId(), {{QStringLiteral("bio"), m_bioText}});
+    connect(reply, &ServiceReply::finished, this, [this] {
+        if (m_session)
+            m_session->refreshUser();
+        setSaved(true);
+        // Each success has its own timer and none is cancelled, so the earliest one ends the mark.
+        QTimer::singleShot(SavedMarkMs, this, [this] { setSaved(false); });
+        setSaving(false);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        qCWarning(lcProfile).noquote() << "Save profile error:" << error.message;
+        setSaving(false);
+    });
+}
+
+void ProfileModel::uploadPicture(const QUrl &file)
+{
+    if (file.isEmpty())
+        return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    // The chooser's image filter only narrows the choice. The file's size is checked before it is read.
+    if (QFileInfo(path).size() > MaxPictureBytes) {
+        emit alertRequested(QStringLiteral("Image must be under 2MB"));
+        return;
+    }
+    if (!m_client)
+        return;
+    setUploading(true);
+    QString error;
+    const QString dataUrl = scaledPictureDataUrl(path, &error);
+    if (dataUrl.isEmpty()) {
+        qCWarning(lcProfile).noquote() << "Upload error:" << error;
+        setUploading(false);
+        return;
+    }
+    ServiceReply *reply = TransfersApi(m_client).updateProfile(userId(), {{QStringLiteral("profilePicture"), dataUrl}});
+    connect(reply, &ServiceReply::finished, this, [this] {
+        if (m_session)
+            m_session->refreshUser();
+        setUploading(false);
+    });
+    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
+        qCWarning(lcProfile).noquote() << "Upload error:" << error.message;
+        setUploading(false);
+    });
+}
+
+void ProfileModel::followUser()
+{
+    const QJsonObject user = m_session ? m_session->user() : QJsonObject();
+    if (user == m_user)
+        return;
+    m_user = user;
+    m_badges->setUser(m_user);
+    emit userChanged();
+}
+
+void ProfileModel::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    emit savingChanged();
+}
+
+void ProfileModel::setSaved(bool saved)
+{
+    if (m_saved == saved)
+        return;
+    m_saved = saved;
+    emit savedChanged();
+}
+
+void ProfileModel::setUploading(bool uploading)
+{
+    if (m_uploading == uploading)
+        return;
+    m_uploading = uploading;
+    emit uploadingChanged();
+}
+
+QString ProfileModel::userId() const
+{
+    return m_user.value(QStringLiteral("id")).toString();
+}

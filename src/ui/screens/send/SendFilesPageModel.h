@@ -1,0 +1,58 @@
+#pragma once
+
+#include "SendToFriendModel.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include "service/SessionStore.h"
+
+/// State of the Send Files screen: the friend picker with the recent transfers, and the send view
+/// for one friend. Loads both lists when the screen opens and reloads the recent ones after a send.
+class SendFilesPageModel : public SendToFriendModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    /// The window's session; its user's id tells sent records from received ones.
+    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// The ten most recent transfer records, in the service's order, each with the row's texts
+    /// added: `meta` ("Sent to bob · 1.5 MB"), `statusIcon` and `statusTone`.
+    Q_PROPERTY(QVariantList recentTransfers READ recentTransfers NOTIFY recentTransfersChanged)
+    /// True until the first load has ended.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    static constexpr int RecentLimit = 10;
+    static constexpr int NoticeMs = 3000;
+
+    explicit SendFilesPageModel(QObject *parent = nullptr);
+
+    SessionStore *session() const { return m_session; }
+    void setSession(SessionStore *session);
+    QVariantList recentTransfers() const { return m_recentTransfers; }
+    bool loading() const { return m_loading; }
+
+    /// Returns to the friend picker and empties the file list.
+    Q_INVOKABLE void back();
+
+    /// One recent-transfer row: \a record with the texts the row shows, as seen by \a userId.
+    static QVariantMap describeRecord(const QJsonObject &record, const QString &userId);
+
+signals:
+    void sessionChanged();
+    void recentTransfersChanged();
+    void loadingChanged();
+
+protected:
+    /// Asks for the friends and the recent transfers together; neither list is set unless both arrive.
+    void load() override;
+    void afterSend() override;
+
+private:
+    void setRecentTransfers(const QJsonValue &records);
+    void setLoading(bool loading);
+
+    QPointer<SessionStore> m_session;
+    QVariantList m_recentTransfers;
+    bool m_loading = true;
+};

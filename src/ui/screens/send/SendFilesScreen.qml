@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Layouts
+import Brisko
+
+// The Send Files screen at /dashboard: the friend picker with the recent transfers, or the send
+// view for the chosen friend.
+PageMotion {
+    id: page
+
+    implicitHeight: views.implicitHeight
+
+    SendFilesPageModel {
+        id: sendFilesModel
+        session: app.session
+        client: app.serviceClient
+        transferStore: app.transferStore
+        realtime: app.realtime
+    }
+
+    FileChooser {
+        id: picker
+        title: "Choose files to send"
+        multiple: true
+        onAccepted: (files) => sendFilesModel.addFiles(files)
+    }
+
+    Loader {
+        id: views
+        width: Math.min(page.width, Theme.pageMaxWidth)
+        anchors.horizontalCenter: parent.horizontalCenter
+        sourceComponent: sendFilesModel.friendSelected ? sendView : pickerView
+    }
+
+    Component {
+        id: pickerView
+
+        ColumnLayout {
+            spacing: Theme.pad2xl
+
+            RiseIn {
+                staggerIndex: 0
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: Theme.padSm
+
+                    Row {
+                        spacing: Theme.spacingMd
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "lightning"
+                            size: Theme.iconXxl
+                            color: Theme.accent
+                        }
+                        Heading {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Send Files"
+                        }
+                    }
+                    BodyText {
+                        Layout.fillWidth: true
+                        tone: "secondary"
+                        text: "Select a friend to start sending files."
+                    }
+                }
+            }
+
+            LoadingBlock {
+                visible: sendFilesModel.loading
+            }
+            RiseIn {
+                staggerIndex: 1
+                visible: !sendFilesModel.loading && sendFilesModel.loadError !== ""
+                Layout.fillWidth: true
+
+                Card {
+                    width: parent.width
+                    LoadErrorBlock {
+                        what: "your friends"
+                        error: sendFilesModel.loadError
+                        onRetryRequested: sendFilesModel.reload()
+                    }
+                }
+            }
+            RiseIn {
+                staggerIndex: 1
+                visible: !sendFilesModel.loading && sendFilesModel.loadError === "" && sendFilesModel.friends.length === 0
+                Layout.fillWidth: true
+
+                Card {
+                    width: parent.width
+                    EmptyBlock {
+                        iconName: "two-people"
+                        title: "No friends yet"
+                        text: "Add friends to start sending files"
+                    }
+                }
+            }
+            FriendGrid {
+                objectName: "friendGrid"
+                visible: !sendFilesModel.loading && sendFilesModel.friends.length > 0
+                Layout.fillWidth: true
+                friends: sendFilesModel.friends
+                onFriendClicked: (index) => sendFilesModel.selectFriend(index)
+            }
+
+            RiseIn {
+                staggerIndex: 2
+                visible: sendFilesModel.loadError === ""
+                Layout.fillWidth: true
+
+                Card {
+                    width: parent.width
+
+                    CardHeader {
+                        iconName: "history"
+                        text: "Recent Transfers"
+                    }
+                    ColumnLayout {
+                        visible: !sendFilesModel.loading && sendFilesModel.recentTransfers.length === 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.padLg
+                        Layout.bottomMargin: Theme.padLg
+                        spacing: Theme.padSm
+
+                        Icon {
+                            Layout.alignment: Qt.AlignHCenter
+                            name: "paper-plane"
+                            size: Theme.iconHuge
+                            color: Theme.textMuted
+                        }
+                        BodyText {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            tone: "muted"
+                            text: "No transfers yet. Select a friend above!"
+                        }
+                    }
+                    Repeater {
+                        model: sendFilesModel.recentTransfers
+                        delegate: ColumnLayout {
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            spacing: Theme.padMd
+
+                            Divider {
+                                visible: index > 0
+                                Layout.fillWidth: true
+                            }
+                            RecentTransferRow {
+                                Layout.fillWidth: true
+                                Layout.bottomMargin: Theme.padMd
+                                record: modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sendView
+
+        ColumnLayout {
+            spacing: Theme.padLg
+
+            RiseIn {
+                staggerIndex: 0
+                AppButton {
+                    objectName: "backButton"
+                    variant: "ghost"
+                    text: "Back"
+                    onClicked: sendFilesModel.back()
+                    contentItem: Row {
+                        spacing: Theme.spacingMd
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow-up"
+                            rotation: -90
+                            size: Theme.iconMedium
+                            color: Theme.textSecondary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Back"
+                            color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSizeControl
+                            font.weight: Theme.weightMedium
+                        }
+                    }
+                }
+            }
+
+            RiseIn {
+                staggerIndex: 1
+                Layout.fillWidth: true
+
+                SendCard {
+                    objectName: "sendCard"
+                    width: parent.width
+                    sendFiles: sendFilesModel
+                    onBrowseRequested: picker.open()
+                }
+            }
+        }
+    }
+
+    // The notice floats over the whole window, not over the scrolling page.
+    PopIn {
+        parent: page.Window.contentItem
+        x: parent ? parent.width - width - Theme.pad2xl : 0
+        y: Theme.pad2xl
+        z: 10000
+        shown: sendFilesModel.sentNotice
+
+        Toast {
+            success: true
+            iconName: "check-circle"
+            text: "Files sent!"
+        }
+    }
+
+    ChooserErrorNotice {
+        parent: page.Window.contentItem
+        chooser: picker
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Layouts
+import Brisko
+
+/// The settings page: theme, start with the session, the server address for staff, about and support.
+SettingsStagger {
+    id: page
+
+    spacing: Theme.pad2xl
+
+    SettingsModel {
+        id: settings
+        themeStore: app.themeStore
+        autostart: app.autostart
+        role: app.session.user.role ?? ""
+    }
+
+    Heading { Layout.fillWidth: true; text: "Settings" }
+
+    SettingsItem {
+        staggerIndex: 0
+        Card {
+            width: parent.width
+            CardHeader { text: "Appearance"; iconName: "sun" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.padMd
+                Repeater {
+                    model: ThemeOptions.options
+                    delegate: ThemeOptionButton {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: modelData.label
+                        iconName: modelData.icon
+                        active: settings.theme === modelData.value
+                        onClicked: settings.chooseTheme(modelData.value)
+                    }
+                }
+            }
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 1
+        Card {
+            width: parent.width
+            CardHeader { text: "Startup"; iconName: "power" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.padLg
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingXs
+                    Text {
+                        text: "Launch at startup"
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSizeControl
+                        font.weight: Theme.weightMedium
+                    }
+                    BodyText {
+                        Layout.fillWidth: true
+                        tone: "secondary"
+                        font.pixelSize: Theme.fontSizeSm
+                        text: "Automatically start Brisko when you log in."
+                    }
+                }
+                ToggleSwitch {
+                    // The switch shows what the host reports; a click only asks for the change.
+                    checkable: false
+                    checked: settings.startWithSession
+                    enabled: !settings.checking
+                    Accessible.name: "Launch at startup"
+                    onClicked: settings.toggleStartWithSession()
+                }
+            }
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 2
+        visible: settings.showsServer
+        Card {
+            width: parent.width
+            CardHeader { text: "Connected Server"; iconName: "globe" }
+            BodyText {
+                Layout.fillWidth: true
+                Layout.bottomMargin: Theme.padSm
+                tone: "secondary"
+                font.pixelSize: Theme.fontSizeSm
+                text: "This app connects to a single server set at build time."
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: address.implicitHeight + 2 * SettingsMetrics.serverBoxPadV
+                radius: Theme.radiusMd
+                color: Theme.bgTertiary
+                Text {
+                    id: address
+                    x: SettingsMetrics.serverBoxPadH
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 2 * SettingsMetrics.serverBoxPadH
+                    text: settings.serviceUrl
+                    elide: Text.ElideRight
+                    color: Theme.accent
+                    font.family: SettingsMetrics.monospaceFamily
+                    font.pixelSize: Theme.fontSizeLabel
+                }
+            }
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 3
+        Card {
+            width: parent.width
+            CardHeader { text: "About Brisko"; iconName: "info-circle" }
+            Text {
+                text: settings.versionText
+                color: Theme.textPrimary
+                font.pixelSize: Theme.fontSizeBody
+                font.weight: Theme.weightBold
+            }
+            BodyText {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.padSm
+                tone: "secondary"
+                text: settings.aboutText
+            }
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 4
+        Card {
+            width: parent.width
+            CardHeader { text: "Support Development"; iconName: "heart"; iconColor: Theme.danger }
+            BodyText {
+                Layout.fillWidth: true
+                Layout.bottomMargin: Theme.padLg
+                tone: "secondary"
+                font.pixelSize: Theme.fontSizeSm
+                text: "If you enjoy Brisko, consider supporting the developer!"
+            }
+            // This build has no embedded web view, so the donation page opens in the default browser.
+            AppButton {
+                text: " Open donation page"
+                iconName: "heart"
+                onClicked: app.linkOpener.open(settings.donationUrl)
+            }
+        }
+    }
+}
