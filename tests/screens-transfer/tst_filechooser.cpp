@@ -148,8 +148,9 @@ QQuickWindow *FileChooserTest::clickChooser(const QString &where)
         // The zone takes files once a friend is chosen.
         const auto await = [quick](const QString &objectName) {
             QQuickItem *item = nullptr;
-            QTest::qWaitFor([&] { return (item = findVisibleItem(quick->contentItem(), objectName)); },
-                            DesktopTimeouts::UiMs);
+            if (!QTest::qWaitFor([&] { return (item = findVisibleItem(quick->contentItem(), objectName)); },
+                                 DesktopTimeouts::UiMs))
+                return item;
             QTest::qWait(DesktopTimeouts::SettleMs);
             return item;
         };

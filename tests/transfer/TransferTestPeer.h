@@ -65,7 +65,8 @@ struct TransferTestPeer
             offer = description;
             done = true;
         });
-        QTest::qWaitFor([&] { return done; }, 10000);
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            return {};
         return offer;
     }
 
