@@ -83,7 +83,7 @@ void ReceiveCommand::answerPendingOffers()
             transfer.id = offer.transferId;
             transfer.fileName = offer.fileName;
             transfer.fileSize = offer.fileSize;
-            transfer.direction = QStringLiteral("receive");
+            transfer.direction = Transfer::Direction::Receive;
             transfer.peerName = offer.fromUsername;
             self->m_reporter.failed(transfer, QStringLiteral("cannot answer the offer: %1").arg(error));
         });
@@ -106,19 +106,24 @@ QString ReceiveCommand::refusal(const IncomingOffer &offer) const
 void ReceiveCommand::handleEvent(const TransferEvent &event)
 {
     const QString &id = event.transfer.id;
-    if (!m_accepted.contains(id) || m_ended.contains(id) || event.transfer.direction != QLatin1String("receive"))
+    if (!m_accepted.contains(id) || m_ended.contains(id) || event.transfer.direction != Transfer::Direction::Receive)
         return;
-    if (event.type == QLatin1String("started")) {
+    switch (event.type) {
+    case TransferEvent::Type::Started:
         m_reporter.started(event.transfer);
-    } else if (event.type == QLatin1String("progress")) {
+        break;
+    case TransferEvent::Type::Progress:
         m_reporter.progress(event.transfer);
-    } else if (event.type == QLatin1String("completed")) {
+        break;
+    case TransferEvent::Type::Completed:
         m_reporter.completed(event.transfer);
         transferEnded(id, true);
-    } else if (event.type == QLatin1String("failed")) {
+        break;
+    case TransferEvent::Type::Failed:
         m_reporter.failed(event.transfer, event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed")
                                                                          : event.transfer.error);
         transferEnded(id, false);
+        break;
     }
 }
 

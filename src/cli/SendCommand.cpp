@@ -59,17 +59,15 @@ bool SendCommand::prepare()
 void SendCommand::connected()
 {
     // The receiver confirms each file once saved; the engine itself only heeds declines.
-    transfers()->realtime()->socket()->on(QStringLiteral("transfer_status"), [self = QPointer<SendCommand>(this)](const QJsonValue &payload) {
-        if (self && !self->isFinished())
-            self->handleRemoteStatus(payload.toObject());
+    connect(transfers()->engine(), &TransferEngine::peerStatusReceived, this,
+            [this](const QString &transferId, TransferEngine::PeerStatus status) {
+        if (!isFinished())
+            handleRemoteStatus(transferId, status);
     });
     // The answer tells when the receiver accepted: the time before it is theirs, not the transfer's.
-    transfers()->realtime()->socket()->on(QStringLiteral("file_answer"), [self = QPointer<SendCommand>(this)](const QJsonValue &payload) {
-        if (!self || self->isFinished())
-            return;
-        const QString id = IncomingOffer::idText(payload.toObject().value(QStringLiteral("transferId")));
-        if (self->indexOf(id) >= 0)
-            self->m_reporter.answered(id);
+    connect(transfers()->engine(), &TransferEngine::answerReceived, this, [this](const QString &transferId) {
+        if (!isFinished() && indexOf(transferId) >= 0)
+            m_reporter.answered(transferId);
     });
     initiateNext();
 }
@@ -111,7 +109,7 @@ void SendCommand::startSending(int index, const QString &transferId)
     file.state = State::Sending;
     file.last.id = transferId;
     file.last.fileName = QFileInfo(file.path).fileName();
-    file.last.direction = QStringLiteral("send");
+    file.last.direction = Transfer::Direction::Send;
     file.last.peerName = m_recipient.username;
     file.last.fileSize = QFileInfo(file.path).size();
     const QPointer<SendCommand> self(this);
@@ -128,19 +126,23 @@ void SendCommand::startSending(int index, const QString &transferId)
 void SendCommand::handleEvent(const TransferEvent &event)
 {
     const int index = indexOf(event.transfer.id);
-    if (index < 0 || event.transfer.direction != QLatin1String("send"))
+    if (index < 0 || event.transfer.direction != Transfer::Direction::Send)
         return;
     Outgoing &file = m_files[index];
     if (file.state != State::Sending)
         return;
     file.last = event.transfer;
-    if (event.type == QLatin1String("started")) {
+    switch (event.type) {
+    case TransferEvent::Type::Started:
         m_reporter.started(event.transfer);
-    } else if (event.type == QLatin1String("progress")) {
+        break;
+    case TransferEvent::Type::Progress:
         m_reporter.progress(event.transfer);
-    } else if (event.type == QLatin1String("failed")) {
+        break;
+    case TransferEvent::Type::Failed:
         markFailed(index, event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed") : event.transfer.error);
-    } else if (event.type == QLatin1String("completed")) {
+        break;
+    case TransferEvent::Type::Completed:
         // Every byte is handed to the connection; it counts once the receiver has saved it.
         file.state = State::HandedOver;
         m_reporter.progress(event.transfer);
@@ -150,21 +152,26 @@ void SendCommand::handleEvent(const TransferEvent &event)
             markFailed(index, QStringLiteral("%1 did not confirm receiving it").arg(m_recipient.username));
         });
         file.confirmation->start(ConfirmationTimeoutMs);
+        break;
     }
 }
 
-void SendCommand::handleRemoteStatus(const QJsonObject &payload)
+void SendCommand::handleRemoteStatus(const QString &transferId, TransferEngine::PeerStatus status)
 {
-    const int index = indexOf(IncomingOffer::idText(payload.value(QStringLiteral("transferId"))));
+    const int index = indexOf(transferId);
     if (index < 0)
         return;
-    const QString status = payload.value(QStringLiteral("status")).toString();
-    if (status == QLatin1String("completed"))
+    switch (status) {
+    case TransferEngine::PeerStatus::Completed:
         markConfirmed(index);
-    else if (status == QLatin1String("failed"))
+        break;
+    case TransferEngine::PeerStatus::Failed:
         markFailed(index, QStringLiteral("%1 could not receive it").arg(m_recipient.username));
-    else if (status == QLatin1String("declined"))
+        break;
+    case TransferEngine::PeerStatus::Declined:
         markFailed(index, QStringLiteral("Declined by %1").arg(m_recipient.username));
+        break;
+    }
 }
 
 void SendCommand::markFailed(int index, const QString &reason)

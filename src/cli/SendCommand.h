@@ -3,6 +3,7 @@
 #include "TransferCommand.h"
 
 #include "transfer/Transfer.h"
+#include "transfer/TransferEngine.h"
 
 #include <QList>
 #include <QTimer>
@@ -40,7 +41,7 @@ private:
 
     void initiateNext();
     void startSending(int index, const QString &transferId);
-    void handleRemoteStatus(const QJsonObject &payload);
+    void handleRemoteStatus(const QString &transferId, TransferEngine::PeerStatus status);
     void markFailed(int index, const QString &reason);
     void markConfirmed(int index);
     int indexOf(const QString &transferId) const;

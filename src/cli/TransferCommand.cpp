@@ -17,11 +17,7 @@ TransferCommand::TransferCommand(const CliOptions &options, CliSession *session,
     });
 }
 
-TransferCommand::~TransferCommand()
-{
-    if (m_unsubscribe)
-        m_unsubscribe();
-}
+TransferCommand::~TransferCommand() = default;
 
 void TransferCommand::run()
 {
@@ -57,7 +53,7 @@ void TransferCommand::startTransfers()
     // Without a deadline a sender would wait for the service forever; a receiver is meant to.
     settings.keepTrying = m_options.timeoutSeconds() > 0 || m_options.command() == QLatin1String("receive");
     m_transfers = std::make_unique<CliTransfers>(m_session->session(), settings);
-    m_unsubscribe = m_transfers->engine()->on([this](const TransferEvent &event) {
+    connect(m_transfers->engine(), &TransferEngine::transferEvent, this, [this](const TransferEvent &event) {
         if (!isFinished())
             handleEvent(event);
     });

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class CliTransfers;
@@ -45,7 +44,6 @@ private:
 
     QList<CliSession::Friend> m_friends;
     std::unique_ptr<CliTransfers> m_transfers;
-    std::function<void()> m_unsubscribe;
     QTimer m_deadline;
     bool m_connectedOnce = false;
 };

@@ -12,7 +12,7 @@ namespace {
 
 bool isSend(const Transfer &transfer)
 {
-    return transfer.direction == QLatin1String("send");
+    return transfer.direction == Transfer::Direction::Send;
 }
 
 QString direction(const Transfer &transfer)
@@ -40,11 +40,31 @@ QString TransferReporter::progressLine(const Transfer &transfer)
     return line;
 }
 
+QString TransferReporter::word(Transfer::Direction direction)
+{
+    switch (direction) {
+    case Transfer::Direction::Send: return QStringLiteral("send");
+    case Transfer::Direction::Receive: return QStringLiteral("receive");
+    }
+    return {};
+}
+
+QString TransferReporter::word(TransferEvent::Type type)
+{
+    switch (type) {
+    case TransferEvent::Type::Started: return QStringLiteral("started");
+    case TransferEvent::Type::Progress: return QStringLiteral("progress");
+    case TransferEvent::Type::Completed: return QStringLiteral("completed");
+    case TransferEvent::Type::Failed: return QStringLiteral("failed");
+    }
+    return {};
+}
+
 void TransferReporter::started(const Transfer &transfer)
 {
     m_clocks[transfer.id].sinceStart.start();
     if (m_console->json())
-        m_console->printEvent(record(QStringLiteral("started"), transfer));
+        m_console->printEvent(record(TransferEvent::Type::Started, transfer));
     else
         m_console->setLiveLine(transfer.id, progressLine(transfer));
 }
@@ -59,7 +79,7 @@ void TransferReporter::answered(const QString &transferId)
 void TransferReporter::progress(const Transfer &transfer)
 {
     if (m_console->json()) {
-        QJsonObject event = record(QStringLiteral("progress"), transfer);
+        QJsonObject event = record(TransferEvent::Type::Progress, transfer);
         event.insert(QStringLiteral("speed"), transfer.speed);
         m_console->printEvent(event);
     } else {
@@ -79,7 +99,7 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
     const double average = seconds > 0 ? double(transfer.fileSize) / seconds : 0;
     m_console->removeLiveLine(transfer.id);
     if (m_console->json()) {
-        QJsonObject event = record(QStringLiteral("completed"), transfer);
+        QJsonObject event = record(TransferEvent::Type::Completed, transfer);
         event.insert(QStringLiteral("bytes"), transfer.fileSize);
         event.insert(QStringLiteral("progress"), 1);
         event.insert(QStringLiteral("seconds"), seconds);
@@ -108,7 +128,7 @@ void TransferReporter::failed(const Transfer &transfer, const QString &reason)
 {
     m_console->removeLiveLine(transfer.id);
     if (m_console->json()) {
-        QJsonObject event = record(QStringLiteral("failed"), transfer);
+        QJsonObject event = record(TransferEvent::Type::Failed, transfer);
         event.insert(QStringLiteral("error"), reason);
         m_console->printEvent(event);
     }
@@ -130,10 +150,10 @@ void TransferReporter::declined(const IncomingOffer &offer, const QString &reaso
     }
 }
 
-QJsonObject TransferReporter::record(const QString &event, const Transfer &transfer) const
+QJsonObject TransferReporter::record(TransferEvent::Type event, const Transfer &transfer) const
 {
-    return { { QStringLiteral("event"), event },
-             { QStringLiteral("direction"), transfer.direction },
+    return { { QStringLiteral("event"), word(event) },
+             { QStringLiteral("direction"), word(transfer.direction) },
              { QStringLiteral("id"), transfer.id },
              { QStringLiteral("file"), transfer.fileName },
              { QStringLiteral("size"), transfer.fileSize },

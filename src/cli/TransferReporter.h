@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/Transfer.h"
+#include "transfer/TransferEvent.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -29,6 +30,9 @@ public:
 
     /// The live line of \a transfer, as the app's progress card words it.
     static QString progressLine(const Transfer &transfer);
+    /// The word the output uses for \a direction ("send", "receive") or for \a type ("started", …).
+    static QString word(Transfer::Direction direction);
+    static QString word(TransferEvent::Type type);
 
 private:
     /// When one transfer started and, for a sent file, how long the receiver took to accept it.
@@ -37,7 +41,7 @@ private:
         qint64 answeredAfterNs = -1;
     };
 
-    QJsonObject record(const QString &event, const Transfer &transfer) const;
+    QJsonObject record(TransferEvent::Type event, const Transfer &transfer) const;
 
     Console *m_console;
     QHash<QString, Clock> m_clocks;

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 
@@ -30,3 +31,5 @@ struct IncomingOffer
     static IncomingOffer fromVariantMap(const QVariantMap &map);
     QVariantMap toVariantMap() const;
 };
+
+Q_DECLARE_METATYPE(IncomingOffer)

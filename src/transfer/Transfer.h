@@ -1,24 +1,67 @@
 #pragma once
 
+#include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 /// The client-side record of one file transfer, in one direction.
 struct Transfer
 {
+    Q_GADGET
+    /// The id both sides and the service know the transfer by.
+    Q_PROPERTY(QString id MEMBER id)
+    /// The file's name as offered.
+    Q_PROPERTY(QString fileName MEMBER fileName)
+    /// The file's size in bytes as offered.
+    Q_PROPERTY(qint64 fileSize MEMBER fileSize)
+    /// The file's MIME type, or empty.
+    Q_PROPERTY(QString fileType MEMBER fileType)
+    /// Whether this side sends or receives.
+    Q_PROPERTY(Direction direction MEMBER direction)
+    /// The other user's id.
+    Q_PROPERTY(QString peerId MEMBER peerId)
+    /// The other user's name.
+    Q_PROPERTY(QString peerName MEMBER peerName)
+    /// Fraction done, 0 to 1.
+    Q_PROPERTY(double progress MEMBER progress)
+    /// Bytes handed to the channel (sending) or received (receiving).
+    Q_PROPERTY(qint64 bytesTransferred MEMBER bytesTransferred)
+    /// Where the transfer stands.
+    Q_PROPERTY(Status status MEMBER status)
+    /// Bytes per second, lately.
+    Q_PROPERTY(double speed MEMBER speed)
+    /// Receiving only: where the completed file was saved.
+    Q_PROPERTY(QString savedPath MEMBER savedPath)
+    /// Failed only: why, in words a user can act on.
+    Q_PROPERTY(QString error MEMBER error)
+
+public:
+    /// Which way the file goes, seen from this side.
+    enum class Direction { Send, Receive };
+    Q_ENUM(Direction)
+    /// Where a transfer stands; Completed and Failed are final.
+    enum class Status { Connecting, Transferring, Completed, Failed };
+    Q_ENUM(Status)
+
     QString id;
     QString fileName;
     qint64 fileSize = 0;
     QString fileType;
-    QString direction;  // "send" or "receive"
+    Direction direction = Direction::Send;
     QString peerId;
     QString peerName;
     double progress = 0;
     qint64 bytesTransferred = 0;
-    QString status;  // "connecting", "transferring", "completed" or "failed"
+    Status status = Status::Connecting;
     double speed = 0;
-    QString savedPath;  // receive only: where the completed file was saved
-    QString error;      // failed only: why, in words a user can act on
+    QString savedPath;
+    QString error;
+
+    bool operator==(const Transfer &other) const = default;
+
+    /// Whether the transfer has ended, well or not.
+    bool isFinished() const { return status == Status::Completed || status == Status::Failed; }
 
     QVariantMap toVariantMap() const
     {
@@ -26,12 +69,14 @@ struct Transfer
                  { QStringLiteral("fileName"), fileName },
                  { QStringLiteral("fileSize"), fileSize },
                  { QStringLiteral("fileType"), fileType },
-                 { QStringLiteral("direction"), direction },
+                 { QStringLiteral("direction"), QVariant::fromValue(direction) },
                  { QStringLiteral("peerId"), peerId },
                  { QStringLiteral("peerName"), peerName },
                  { QStringLiteral("progress"), progress },
                  { QStringLiteral("bytesTransferred"), bytesTransferred },
-                 { QStringLiteral("status"), status },
+                 { QStringLiteral("status"), QVariant::fromValue(status) },
                  { QStringLiteral("speed"), speed } };
     }
 };
+
+Q_DECLARE_METATYPE(Transfer)

@@ -17,12 +17,12 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
     case FileNameRole: return t.fileName;
     case FileSizeRole: return t.fileSize;
     case FileTypeRole: return t.fileType;
-    case DirectionRole: return t.direction;
+    case DirectionRole: return QVariant::fromValue(t.direction);
     case PeerIdRole: return t.peerId;
     case PeerNameRole: return t.peerName;
     case ProgressRole: return t.progress;
     case BytesTransferredRole: return t.bytesTransferred;
-    case StatusRole: return t.status;
+    case StatusRole: return QVariant::fromValue(t.status);
     case SpeedRole: return t.speed;
     }
     return {};

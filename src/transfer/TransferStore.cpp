@@ -20,16 +20,12 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
       m_transfers(new TransferListModel(this)),
       m_incomingOffers(new IncomingOfferListModel(this))
 {
-    m_unsubscribe = m_engine->on([this](const TransferEvent &event) { handleEvent(event); });
+    connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
+    // The engine has declined a malformed offer already; only well-formed ones arrive here.
+    connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
 }
 
-TransferStore::~TransferStore()
-{
-    if (m_socket && m_offerHandler)
-        m_socket->off(m_offerHandler);
-    if (m_unsubscribe)
-        m_unsubscribe();
-}
+TransferStore::~TransferStore() = default;
 
 void TransferStore::sendFile(const QString &transferId, const QString &peerId,
                              const QString &peerName, const QString &file, Completion done)
@@ -84,28 +80,24 @@ void TransferStore::dismissTransfer(const QString &transferId)
 
 void TransferStore::setSocket(SocketIoClient *socket)
 {
-    if (m_socket && m_offerHandler)
-        m_socket->off(m_offerHandler);
-    m_offerHandler = 0;
     const bool changed = m_socket != socket;
     m_socket = socket;
     m_engine->attach(socket);
-    if (socket) {
-        const QPointer<IncomingOfferListModel> offers(m_incomingOffers);
-        m_offerHandler = socket->on(QStringLiteral("file_offer"), [offers](const QJsonValue &payload) {
-            // The engine declines a malformed offer; it is never listed.
-            if (offers && IncomingOffer::problem(payload.toObject()).isEmpty())
-                offers->append(IncomingOffer::fromJson(payload.toObject()));
-        });
-    }
     if (changed)
         emit socketChanged();
 }
 
 void TransferStore::handleEvent(const TransferEvent &event)
 {
-    if (event.type == QLatin1String("started") || event.type == QLatin1String("progress"))
+    switch (event.type) {
+    case TransferEvent::Type::Started:
+    case TransferEvent::Type::Progress:
         m_transfers->upsert(event.transfer);
-    else if (event.type == QLatin1String("completed") || event.type == QLatin1String("failed"))
+        break;
+    case TransferEvent::Type::Completed:
+    case TransferEvent::Type::Failed:
+        // A dismissed transfer does not come back for its end.
         m_transfers->replaceExisting(event.transfer);
+        break;
+    }
 }

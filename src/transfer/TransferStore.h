@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
 
 class IncomingOfferListModel;
 class SocketIoClient;
@@ -50,13 +49,11 @@ public:
     Q_INVOKABLE void declineOffer(const QVariantMap &offer);
     /// Removes the transfer's rows; the engine is not told.
     Q_INVOKABLE void dismissTransfer(const QString &transferId);
-    /// Applies one engine event to the transfers list (the store's engine listener).
+    /// Applies one engine event to the transfers list (connected to the engine's transferEvent).
     void handleEvent(const TransferEvent &event);
 
 public slots:
-    /// Rebinds to a new connection (or none): the store's offer handler leaves the old one,
-    /// the engine moves, then the store subscribes on the new one, so the engine's handler
-    /// runs first on every offer.
+    /// Binds the engine to a new connection (or none); both lists stay.
     void setSocket(SocketIoClient *socket);
 
 signals:
@@ -69,6 +66,4 @@ private:
     TransferListModel *m_transfers;
     IncomingOfferListModel *m_incomingOffers;
     QPointer<SocketIoClient> m_socket;
-    SocketIoClient::HandlerId m_offerHandler = 0;
-    std::function<void()> m_unsubscribe;
 };

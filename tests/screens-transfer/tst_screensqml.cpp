@@ -314,8 +314,8 @@ void ScreensQmlTest::progressCards()
     QVERIFY(list);
     QVERIFY(!list->isVisible());
 
-    const auto transfer = [](const QString &id, const QString &name, qint64 size, const QString &direction,
-                             double progress, qint64 bytes, const QString &status) {
+    const auto transfer = [](const QString &id, const QString &name, qint64 size, Transfer::Direction direction,
+                             double progress, qint64 bytes, Transfer::Status status) {
         Transfer record;
         record.id = id;
         record.fileName = name;
@@ -326,8 +326,9 @@ void ScreensQmlTest::progressCards()
         record.status = status;
         return record;
     };
-    Transfer running = transfer("t1", "movie.mkv", 26214400, "receive", 0.42, 11010048, "transferring");
-    Transfer other = transfer("t2", "notes.txt", 8, "send", 0, 0, "connecting");
+    Transfer running = transfer("t1", "movie.mkv", 26214400, Transfer::Direction::Receive, 0.42, 11010048,
+                                Transfer::Status::Transferring);
+    Transfer other = transfer("t2", "notes.txt", 8, Transfer::Direction::Send, 0, 0, Transfer::Status::Connecting);
     m_store->transfers()->upsert(running);
     m_store->transfers()->upsert(other);
     QTRY_VERIFY(list->isVisible());
@@ -350,7 +351,7 @@ void ScreensQmlTest::progressCards()
     // Dismiss appears once finished and removes only that card.
     for (QQuickItem *button : findItems(list, QStringLiteral("dismissButton")))
         QVERIFY(!button->isVisible());
-    running.status = QStringLiteral("completed");
+    running.status = Transfer::Status::Completed;
     running.progress = 1;
     m_store->transfers()->upsert(running);
     QTRY_COMPARE(texts("statusLine"), (QStringList { "0% · 0 B / 8 B", "Complete" }));

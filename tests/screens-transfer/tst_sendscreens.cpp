@@ -254,7 +254,7 @@ void SendScreensTest::dragDepth()
 
 void SendScreensTest::progressTexts_data()
 {
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<Transfer::Status>("status");
     QTest::addColumn<double>("progress");
     QTest::addColumn<double>("bytes");
     QTest::addColumn<double>("size");
@@ -262,21 +262,21 @@ void SendScreensTest::progressTexts_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("side");
 
-    QTest::newRow("connecting") << "connecting" << 0.0 << 0.0 << 26214400.0 << 0.0 << "0% · 0 B / 25 MB" << "";
-    QTest::newRow("running, no speed yet") << "transferring" << 0.42 << 11010048.0 << 26214400.0 << 0.0
+    QTest::newRow("connecting") << Transfer::Status::Connecting << 0.0 << 0.0 << 26214400.0 << 0.0 << "0% · 0 B / 25 MB" << "";
+    QTest::newRow("running, no speed yet") << Transfer::Status::Transferring << 0.42 << 11010048.0 << 26214400.0 << 0.0
                                            << "42% · 10.5 MB / 25 MB" << "";
-    QTest::newRow("half rounds up") << "transferring" << 0.125 << 1.0 << 8.0 << 1536.0 << "13% · 1 B / 8 B"
+    QTest::newRow("half rounds up") << Transfer::Status::Transferring << 0.125 << 1.0 << 8.0 << 1536.0 << "13% · 1 B / 8 B"
                                     << "2 KB/s";
-    QTest::newRow("megabytes per second") << "transferring" << 0.5 << 4.0 << 8.0 << 1572864.0
+    QTest::newRow("megabytes per second") << Transfer::Status::Transferring << 0.5 << 4.0 << 8.0 << 1572864.0
                                           << "50% · 4 B / 8 B" << "1.5 MB/s";
-    QTest::newRow("completed") << "completed" << 1.0 << 8.0 << 8.0 << 1572864.0 << "Complete" << "8 B";
-    QTest::newRow("completed empty file") << "completed" << 1.0 << 0.0 << 0.0 << 0.0 << "Complete" << "0 B";
-    QTest::newRow("failed") << "failed" << 0.3 << 3.0 << 10.0 << 100.0 << "Failed" << "10 B";
+    QTest::newRow("completed") << Transfer::Status::Completed << 1.0 << 8.0 << 8.0 << 1572864.0 << "Complete" << "8 B";
+    QTest::newRow("completed empty file") << Transfer::Status::Completed << 1.0 << 0.0 << 0.0 << 0.0 << "Complete" << "0 B";
+    QTest::newRow("failed") << Transfer::Status::Failed << 0.3 << 3.0 << 10.0 << 100.0 << "Failed" << "10 B";
 }
 
 void SendScreensTest::progressTexts()
 {
-    QFETCH(QString, status);
+    QFETCH(Transfer::Status, status);
     QFETCH(double, progress);
     QFETCH(double, bytes);
     QFETCH(double, size);
@@ -286,7 +286,8 @@ void SendScreensTest::progressTexts()
 
     QCOMPARE(ProgressText::statusLine(status, progress, bytes, size), line);
     QCOMPARE(ProgressText::sideText(status, speed, size), side);
-    QCOMPARE(ProgressText::finished(status), status == "completed" || status == "failed");
+    QCOMPARE(ProgressText::finished(status),
+             status == Transfer::Status::Completed || status == Transfer::Status::Failed);
 }
 
 void SendScreensTest::recentRow_data()
@@ -613,7 +614,7 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
         QVERIFY(!model->sentNotice());
         const QList<Transfer> transfers = store.transfers()->transfers();
         QCOMPARE(transfers.size(), 1);
-        QCOMPARE(transfers.first().status, QStringLiteral("failed"));
+        QCOMPARE(transfers.first().status, Transfer::Status::Failed);
         QCOMPARE(transfers.first().error, QStringLiteral("Not connected"));
         QTRY_COMPARE(historyStatuses(m_ann, 1), QStringList { "failed" });
     }

@@ -151,12 +151,12 @@ void TransferPathTest::sendAcceptReceive()
 
         receiver.store.acceptOffer(offer);
         QCOMPARE(receiver.store.incomingOffers()->rowCount(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.transfer(id).value_or(Transfer {}).status, QStringLiteral("completed"),
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.transfer(id).value_or(Transfer {}).status, Transfer::Status::Completed,
                                   TransferTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(sender.transfer(id).value_or(Transfer {}).status, QStringLiteral("completed"),
+        QTRY_COMPARE_WITH_TIMEOUT(sender.transfer(id).value_or(Transfer {}).status, Transfer::Status::Completed,
                                   TransferTimeoutMs);
-        QCOMPARE(sender.transfer(id)->direction, QStringLiteral("send"));
-        QCOMPARE(receiver.transfer(id)->direction, QStringLiteral("receive"));
+        QCOMPARE(sender.transfer(id)->direction, Transfer::Direction::Send);
+        QCOMPARE(receiver.transfer(id)->direction, Transfer::Direction::Receive);
 
         const QStringList received = QDir(receiver.downloadDir.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(received, QStringList { name });

@@ -207,8 +207,8 @@ void TwoWindowsTest::progressCardsLeaveTheChatComposerClear()
         finished.fileSize = 1000;
         finished.bytesTransferred = 1000;
         finished.progress = 1;
-        finished.direction = QStringLiteral("send");
-        finished.status = QStringLiteral("completed");
+        finished.direction = Transfer::Direction::Send;
+        finished.status = Transfer::Status::Completed;
         store->transfers()->upsert(finished);
         ids.append(finished.id);
     }

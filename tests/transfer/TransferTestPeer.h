@@ -15,9 +15,10 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 /// One signed-in user of a transfer test: a realtime connection to the local service, a
-/// temporary download folder and an engine, recording every event the engine raises.
+/// temporary download folder and an engine, recording every event and offer the engine reports.
 struct TransferTestPeer
 {
     TransferTestPeer(const TestService &service, const TestService::Account &account,
@@ -27,7 +28,10 @@ struct TransferTestPeer
         socket = std::make_unique<SocketIoClient>(QUrl(service.baseUrl()), account.token);
         downloads.setPath(downloadDir.path());
         engine = std::make_unique<TransferEngine>(runtime, &downloads, QStringList {});
-        engine->on([this](const TransferEvent &event) { events.append(event); });
+        QObject::connect(engine.get(), &TransferEngine::transferEvent,
+                         [this](const TransferEvent &event) { events.append(event); });
+        QObject::connect(engine.get(), &TransferEngine::offerReceived,
+                         [this](const IncomingOffer &offer) { offers.append(offer); });
     }
 
     /// Opens the connection and waits for it; false on time-out.
@@ -38,17 +42,26 @@ struct TransferTestPeer
         return socket->isConnected() || spy.wait(10000);
     }
 
-    QString lastStatus(const QString &transferId) const
+    /// The status of the engine's record, if it has one.
+    std::optional<Transfer::Status> lastStatus(const QString &transferId) const
     {
         const auto transfer = engine->transfer(transferId);
-        return transfer ? transfer->status : QString();
+        return transfer ? std::optional(transfer->status) : std::nullopt;
     }
 
-    int count(const QString &type, const QString &transferId) const
+    int count(TransferEvent::Type type, const QString &transferId) const
     {
         int n = 0;
         for (const TransferEvent &event : events)
             n += event.type == type && event.transfer.id == transferId;
+        return n;
+    }
+
+    int offerCount(const QString &transferId) const
+    {
+        int n = 0;
+        for (const IncomingOffer &offer : offers)
+            n += offer.transferId == transferId;
         return n;
     }
 
@@ -82,4 +95,5 @@ struct TransferTestPeer
     DownloadFolder downloads;
     std::unique_ptr<TransferEngine> engine;
     QList<TransferEvent> events;
+    QList<IncomingOffer> offers;
 };

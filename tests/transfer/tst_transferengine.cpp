@@ -2,6 +2,7 @@
 // service, on loopback only and without ICE servers.
 
 #include "TestFiles.h"
+#include "ScriptedSender.h"
 #include "TestService.h"
 #include "TransferTestPeer.h"
 
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr int TransferTimeoutMs = 60000;
+
+using Type = TransferEvent::Type;
+constexpr auto Connecting = std::optional(Transfer::Status::Connecting);
+constexpr auto Completed = std::optional(Transfer::Status::Completed);
+constexpr auto Failed = std::optional(Transfer::Status::Failed);
 
 QString newId()
 {
@@ -107,6 +113,9 @@ private slots:
     void silentSenderFailsTheReceiver();
     void waitingOfferNeverStalls();
     void silentReceiverFailsTheSender();
+    void destroyingMidStreamReleasesEverything_data();
+    void destroyingMidStreamReleasesEverything();
+    void strayOrLateSignallingIsIgnored();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -156,8 +165,8 @@ void TransferEngineTest::cleanupTestCase()
 void TransferEngineTest::autoAccept()
 {
     TransferEngine *engine = m_receiver->engine.get();
-    m_receiver->socket->on(QStringLiteral("file_offer"), [engine](const QJsonValue &payload) {
-        engine->acceptOffer(IncomingOffer::fromJson(payload.toObject()));
+    QObject::connect(engine, &TransferEngine::offerReceived, [engine](const IncomingOffer &offer) {
+        engine->acceptOffer(offer);
     });
 }
 
@@ -191,8 +200,8 @@ void TransferEngineTest::sendsFile()
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source,
                                [&sendError](const QString &error) { sendError = error; });
     QTRY_COMPARE(sendError, QString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
 
     QCOMPARE(m_receiver->downloadedNames(), QStringList { name });
     QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(name)), sha256Of(source));
@@ -203,16 +212,16 @@ void TransferEngineTest::sendsFile()
         QCOMPARE(transfer.fileSize, size);
         QCOMPARE(transfer.progress, 1.0);
         QCOMPARE(transfer.bytesTransferred, size);
-        QCOMPARE(peer->count(QStringLiteral("started"), id), 1);
-        QCOMPARE(peer->count(QStringLiteral("completed"), id), 1);
-        QCOMPARE(peer->count(QStringLiteral("failed"), id), 0);
+        QCOMPARE(peer->count(Type::Started, id), 1);
+        QCOMPARE(peer->count(Type::Completed, id), 1);
+        QCOMPARE(peer->count(Type::Failed, id), 0);
     }
-    QCOMPARE(m_sender->engine->transfer(id)->direction, QStringLiteral("send"));
+    QCOMPARE(m_sender->engine->transfer(id)->direction, Transfer::Direction::Send);
     QCOMPARE(m_receiver->engine->transfer(id)->peerName, m_alice.username);
     if (senderProgress >= 0)
-        QCOMPARE(m_sender->count(QStringLiteral("progress"), id), senderProgress);
+        QCOMPARE(m_sender->count(Type::Progress, id), senderProgress);
     if (receiverProgress >= 0)
-        QCOMPARE(m_receiver->count(QStringLiteral("progress"), id), receiverProgress);
+        QCOMPARE(m_receiver->count(Type::Progress, id), receiverProgress);
 
     // Both sides let go of the connection after the cleanup delay; the records stay.
     QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 10000);
@@ -223,19 +232,19 @@ void TransferEngineTest::sendsFile()
 void TransferEngineTest::declineFailsSender()
 {
     TransferEngine *engine = m_receiver->engine.get();
-    m_receiver->socket->on(QStringLiteral("file_offer"), [engine](const QJsonValue &payload) {
-        engine->declineOffer(IncomingOffer::fromJson(payload.toObject()));
+    QObject::connect(engine, &TransferEngine::offerReceived, [engine](const IncomingOffer &offer) {
+        engine->declineOffer(offer);
     });
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("declined.bin")), 1000);
     const QString id = newId();
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), 10000);
-    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, 10000);
+    QCOMPARE(m_sender->count(Type::Failed, id), 1);
     QVERIFY(!m_sender->engine->holdsResources(id));
     // Declining records nothing on the receiving side.
     QVERIFY(!m_receiver->engine->transfer(id).has_value());
-    QCOMPARE(m_receiver->count(QStringLiteral("incoming"), id), 1);
+    QCOMPARE(m_receiver->offerCount(id), 1);
 }
 
 void TransferEngineTest::peerClosingMidTransferFailsBothSides()
@@ -245,8 +254,8 @@ void TransferEngineTest::peerClosingMidTransferFailsBothSides()
     const QString id = newId();
     bool closed = false;
     TransferEngine *senderEngine = m_sender->engine.get();
-    m_receiver->engine->on([&](const TransferEvent &event) {
-        if (closed || event.type != QLatin1String("progress") || event.transfer.bytesTransferred < (2 << 20))
+    QObject::connect(m_receiver->engine.get(), &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+        if (closed || event.type != Type::Progress || event.transfer.bytesTransferred < (2 << 20))
             return;
         closed = true;
         // The sending window goes away: its peer connection closes under the running transfer.
@@ -256,8 +265,8 @@ void TransferEngineTest::peerClosingMidTransferFailsBothSides()
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
 
     QTRY_VERIFY_WITH_TIMEOUT(closed, TransferTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("failed"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Failed, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
     QVERIFY(!m_receiver->engine->holdsResources(id));
 }
@@ -313,7 +322,7 @@ void TransferEngineTest::senderWaitsForTheReceiver()
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
     QTRY_VERIFY_WITH_TIMEOUT(ended, TransferTimeoutMs);
     QCOMPARE(received, size);
-    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("completed"));
+    QCOMPARE(m_sender->lastStatus(id), Completed);
 
     QTest::qWait(2 * TransferEngine::CleanupDelayMs + 500);
     QVERIFY(m_sender->engine->holdsResources(id));
@@ -325,8 +334,8 @@ void TransferEngineTest::senderWaitsForTheReceiver()
         peer.reset();
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 3 * TransferEngine::CleanupDelayMs);
-    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("completed"));
-    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 0);
+    QCOMPARE(m_sender->lastStatus(id), Completed);
+    QCOMPARE(m_sender->count(Type::Failed, id), 0);
 }
 
 // A sender driven directly through the adapter, saying one thing in its offer and doing another.
@@ -335,13 +344,13 @@ void TransferEngineTest::hostileSender_data()
     QTest::addColumn<QString>("offeredName");
     QTest::addColumn<qint64>("offeredSize");
     QTest::addColumn<qint64>("sentSize");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<Transfer::Status>("status");
     QTest::addColumn<QString>("savedName");
 
-    QTest::newRow("path in name") << "../../x" << qint64(10) << qint64(10) << "completed" << "x";
-    QTest::newRow("reserved name") << "CON.txt" << qint64(10) << qint64(10) << "completed" << "_CON.txt";
-    QTest::newRow("more than offered") << "big.bin" << qint64(10) << qint64(70000) << "failed" << "";
-    QTest::newRow("less than offered") << "small.bin" << qint64(100000) << qint64(10) << "failed" << "";
+    QTest::newRow("path in name") << "../../x" << qint64(10) << qint64(10) << Transfer::Status::Completed << "x";
+    QTest::newRow("reserved name") << "CON.txt" << qint64(10) << qint64(10) << Transfer::Status::Completed << "_CON.txt";
+    QTest::newRow("more than offered") << "big.bin" << qint64(10) << qint64(70000) << Transfer::Status::Failed << "";
+    QTest::newRow("less than offered") << "small.bin" << qint64(100000) << qint64(10) << Transfer::Status::Failed << "";
 }
 
 void TransferEngineTest::hostileSender()
@@ -349,48 +358,21 @@ void TransferEngineTest::hostileSender()
     QFETCH(QString, offeredName);
     QFETCH(qint64, offeredSize);
     QFETCH(qint64, sentSize);
-    QFETCH(QString, status);
+    QFETCH(Transfer::Status, status);
     QFETCH(QString, savedName);
 
     autoAccept();
     const QString id = newId();
-    SocketIoClient *socket = m_sender->socket.get();
-    const QString bobId = m_bob.id;
-
-    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
-    QVERIFY(peer);
-    DataChannel *channel = peer->createDataChannel(QStringLiteral("file"));
-    QVERIFY(channel);
-    QObject::connect(peer.get(), &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
-        socket->emitEvent(QStringLiteral("ice_candidate"),
-                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "candidate", candidate } });
-    });
-    PeerConnection *raw = peer.get();
-    socket->on(QStringLiteral("file_answer"), [raw](const QJsonValue &payload) {
-        raw->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
-    });
-    socket->on(QStringLiteral("ice_candidate"), [raw](const QJsonValue &payload) {
-        raw->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
-    });
-    QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
-        if (state != DataChannel::State::Open)
-            return;
+    ScriptedSender sender(m_runtime.get(), m_sender->socket.get(), m_bob.id);
+    QVERIFY(sender.channel());
+    sender.offer(id, offeredName, offeredSize, [sentSize](DataChannel *channel) {
         QByteArray data(sentSize, 'z');
         for (qint64 offset = 0; offset < sentSize; offset += 65536)
             channel->send(data.mid(offset, 65536));
         channel->send(QByteArray());
     });
-    raw->createOffer([=](const QJsonObject &offer, const QString &) {
-        socket->emitEvent(QStringLiteral("file_offer"),
-                          QJsonObject { { "targetUserId", bobId },
-                                        { "transferId", id },
-                                        { "offer", offer },
-                                        { "fileName", offeredName },
-                                        { "fileSize", offeredSize },
-                                        { "fileType", "" } });
-    });
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), status, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), std::optional(status), TransferTimeoutMs);
     const QStringList expected = savedName.isEmpty() ? QStringList {} : QStringList { savedName };
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), expected, 10000);
     // Nothing was written beside the download folder either.
@@ -402,7 +384,6 @@ void TransferEngineTest::hostileSender()
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray(sentSize, 'z'));
     }
-    peer.reset();
 }
 
 void TransferEngineTest::notConnected()
@@ -457,13 +438,13 @@ void TransferEngineTest::offerWaitsForTheLink()
                                [&sendError](const QString &error) { sendError = error; });
     QTest::qWait(WaitMs / 3);
     QCOMPARE(sendError, QStringLiteral("pending"));
-    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("connecting"));
+    QCOMPARE(m_sender->lastStatus(id), Connecting);
 
     if (linkReturns) {
         late.open();
         QTRY_COMPARE(sendError, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("completed"), TransferTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
         // The offer went first, then the candidates found while it waited.
         QVERIFY(arrived.size() >= 2);
         QCOMPARE(arrived.first(), QStringLiteral("file_offer"));
@@ -471,7 +452,7 @@ void TransferEngineTest::offerWaitsForTheLink()
         QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("held.bin"))), sha256Of(source));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(sendError, QStringLiteral("Not connected"), WaitMs * 3);
-        QCOMPARE(m_sender->lastStatus(id), QStringLiteral("failed"));
+        QCOMPARE(m_sender->lastStatus(id), Failed);
         QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("Not connected"));
         QVERIFY(!m_sender->engine->holdsResources(id));
         // A link that comes back later must not deliver an offer its sender gave up on.
@@ -501,45 +482,21 @@ void TransferEngineTest::silentSenderFailsTheReceiver()
     m_receiver->engine->setStallMs(StallMs);
     autoAccept();
     const QString id = newId();
-    SocketIoClient *socket = m_sender->socket.get();
-    const QString bobId = m_bob.id;
-
-    std::unique_ptr<PeerConnection> peer(m_runtime->createPeerConnection({}, nullptr));
-    QVERIFY(peer);
-    DataChannel *channel = peer->createDataChannel(QStringLiteral("file"));
-    QVERIFY(channel);
-    PeerConnection *raw = peer.get();
-    QObject::connect(raw, &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
-        socket->emitEvent(QStringLiteral("ice_candidate"),
-                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "candidate", candidate } });
-    });
-    socket->on(QStringLiteral("file_answer"), [raw](const QJsonValue &payload) {
-        raw->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
-    });
-    socket->on(QStringLiteral("ice_candidate"), [raw](const QJsonValue &payload) {
-        raw->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
-    });
-    QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
-        if (state == DataChannel::State::Open) {
-            for (int i = 0; i < chunks; ++i)
-                channel->send(QByteArray(65536, 'q'));
-        }
-    });
-    raw->createOffer([=](const QJsonObject &offer, const QString &) {
-        socket->emitEvent(QStringLiteral("file_offer"),
-                          QJsonObject { { "targetUserId", bobId }, { "transferId", id }, { "offer", offer },
-                                        { "fileName", "endless.bin" }, { "fileSize", 10 << 20 }, { "fileType", "" } });
+    ScriptedSender sender(m_runtime.get(), m_sender->socket.get(), m_bob.id);
+    QVERIFY(sender.channel());
+    sender.offer(id, QStringLiteral("endless.bin"), 10 << 20, [chunks](DataChannel *channel) {
+        for (int i = 0; i < chunks; ++i)
+            channel->send(QByteArray(65536, 'q'));
     });
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), QStringLiteral("failed"), TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Failed, TransferTimeoutMs);
     QCOMPARE(m_receiver->engine->transfer(id)->error, QStringLiteral("The peer stopped sending"));
     QCOMPARE(m_receiver->engine->transfer(id)->bytesTransferred, qint64(chunks) * 65536);
-    QCOMPARE(m_receiver->count(QStringLiteral("failed"), id), 1);
+    QCOMPARE(m_receiver->count(Type::Failed, id), 1);
     QVERIFY(!m_receiver->engine->holdsResources(id));
     // The partial file goes with the transfer, and the receiver hangs up on the silent sender.
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(channel->state(), DataChannel::State::Closed, 10000);
-    peer.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(sender.channel()->state(), DataChannel::State::Closed, 10000);
 }
 
 // An offer the receiver has not accepted yet has no running channel: however long the user takes,
@@ -555,8 +512,8 @@ void TransferEngineTest::waitingOfferNeverStalls()
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
     QTRY_VERIFY(offered);
     QTest::qWait(StallMs * 5);
-    QCOMPARE(m_sender->lastStatus(id), QStringLiteral("connecting"));
-    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 0);
+    QCOMPARE(m_sender->lastStatus(id), Connecting);
+    QCOMPARE(m_sender->count(Type::Failed, id), 0);
 }
 
 // A receiver driven directly through the adapter, behind a relay that is cut in mid-transfer: it
@@ -606,11 +563,111 @@ void TransferEngineTest::silentReceiverFailsTheSender()
     relay.cut();
     m_sender->engine->setStallMs(StallMs);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), QStringLiteral("failed"), TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, TransferTimeoutMs);
     QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("The peer stopped receiving"));
-    QCOMPARE(m_sender->count(QStringLiteral("failed"), id), 1);
+    QCOMPARE(m_sender->count(Type::Failed, id), 1);
     QVERIFY(!m_sender->engine->holdsResources(id));
     QVERIFY(received < (64 << 20));
+}
+
+void TransferEngineTest::destroyingMidStreamReleasesEverything_data()
+{
+    QTest::addColumn<bool>("senderSide");  // otherwise the receiver's engine goes
+    QTest::addColumn<bool>("fromItsEvent");  // destroyed inside its own progress notification
+
+    QTest::newRow("receiver's engine deleted") << false << false;
+    QTest::newRow("receiver's engine destroyed from its event") << false << true;
+    QTest::newRow("sender's engine deleted") << true << false;
+    QTest::newRow("sender's engine destroyed from its event") << true << true;
+}
+
+// Whichever side goes away mid-stream closes its connection, so the other side fails at once, and
+// leaves no partial file behind.
+void TransferEngineTest::destroyingMidStreamReleasesEverything()
+{
+    QFETCH(bool, senderSide);
+    QFETCH(bool, fromItsEvent);
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("cut.bin")), 64 << 20);
+    const QString id = newId();
+    TransferTestPeer *going = senderSide ? m_sender.get() : m_receiver.get();
+    TransferTestPeer *staying = senderSide ? m_receiver.get() : m_sender.get();
+    bool midStream = false;
+    QObject::connect(going->engine.get(), &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+        if (midStream || event.type != Type::Progress || event.transfer.bytesTransferred < (2 << 20))
+            return;
+        midStream = true;
+        if (fromItsEvent)
+            going->engine->destroy();
+    });
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_VERIFY_WITH_TIMEOUT(midStream, TransferTimeoutMs);
+
+    if (fromItsEvent) {
+        QVERIFY(!going->engine->transfer(id).has_value());
+        QVERIFY(!going->engine->holdsResources(id));
+        QCOMPARE(going->engine->socket(), nullptr);
+    } else {
+        going->engine.reset();
+        // The I/O thread has ended with the engine, and the partial file with it.
+        if (!senderSide)
+            QCOMPARE(m_receiver->downloadedNames(), QStringList {});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(staying->lastStatus(id), Failed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!staying->engine->holdsResources(id), 10000);
+}
+
+// Signalling that names a finished transfer or one never seen changes nothing: a finished record
+// stays as it ended, and no connection is made or touched.
+void TransferEngineTest::strayOrLateSignallingIsIgnored()
+{
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("done.bin")), 1000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+    const auto eventsOf = [&id](const TransferTestPeer *peer) {
+        return std::count_if(peer->events.cbegin(), peer->events.cend(),
+                             [&id](const TransferEvent &event) { return event.transfer.id == id; });
+    };
+    const auto senderEvents = eventsOf(m_sender.get());
+    const auto receiverEvents = eventsOf(m_receiver.get());
+    const QJsonObject offer = TransferTestPeer::realOffer(m_runtime.get());
+    QVERIFY(!offer.isEmpty());
+
+    // Each side hears every kind of message for the finished id and for an unknown one.
+    const QString unknown = newId();
+    for (TransferTestPeer *from : { m_sender.get(), m_receiver.get() }) {
+        const QString to = from == m_sender.get() ? m_bob.id : m_alice.id;
+        for (const QString &target : { id, unknown }) {
+            from->socket->emitEvent(QStringLiteral("file_answer"),
+                                    QJsonObject { { "targetUserId", to }, { "transferId", target }, { "answer", offer } });
+            from->socket->emitEvent(QStringLiteral("ice_candidate"),
+                                    QJsonObject { { "targetUserId", to }, { "transferId", target },
+                                                  { "candidate", QJsonObject { { "candidate", "junk" } } } });
+            for (const char *status : { "declined", "failed", "completed", "nonsense" })
+                from->socket->emitEvent(QStringLiteral("transfer_status"),
+                                        QJsonObject { { "targetUserId", to }, { "transferId", target }, { "status", status } });
+        }
+        // An offer after them: once it is reported, the messages before it have been handled.
+        from->socket->emitEvent(QStringLiteral("file_offer"),
+                                QJsonObject { { "targetUserId", to }, { "transferId", "marker" }, { "offer", offer },
+                                              { "fileName", "m.txt" }, { "fileSize", 1 }, { "fileType", "" } });
+    }
+    QTRY_COMPARE(m_receiver->offerCount(QStringLiteral("marker")), 1);
+    QTRY_COMPARE(m_sender->offerCount(QStringLiteral("marker")), 1);
+
+    for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() }) {
+        QCOMPARE(peer->lastStatus(id), Completed);
+        QVERIFY(peer->engine->transfer(id)->error.isEmpty());
+        QVERIFY(!peer->engine->transfer(unknown).has_value());
+        QVERIFY(!peer->engine->holdsResources(unknown));
+    }
+    QCOMPARE(eventsOf(m_sender.get()), senderEvents);
+    QCOMPARE(eventsOf(m_receiver.get()), receiverEvents);
+    QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("done.bin") });
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)

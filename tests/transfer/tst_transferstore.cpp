@@ -11,14 +11,14 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-TransferEvent makeEvent(const QString &type, const QString &id, const QString &status,
-                    qint64 bytes = 0)
+TransferEvent makeEvent(TransferEvent::Type type, const QString &id, Transfer::Status status, qint64 bytes = 0)
 {
     TransferEvent e;
     e.type = type;
@@ -31,11 +31,21 @@ TransferEvent makeEvent(const QString &type, const QString &id, const QString &s
     return e;
 }
 
+template<typename Enum>
+Enum fromKey(const QString &key)
+{
+    bool ok = false;
+    const int value = QMetaEnum::fromType<Enum>().keyToValue(key.toLatin1().constData(), &ok);
+    if (!ok)
+        qFatal("No such key: %s", qPrintable(key));
+    return Enum(value);
+}
+
 QStringList ids(const TransferListModel *model)
 {
     QStringList result;
     for (const Transfer &transfer : model->transfers())
-        result << transfer.id + QLatin1Char(':') + transfer.status;
+        result << transfer.id + QLatin1Char(':') + QLatin1String(QMetaEnum::fromType<Transfer::Status>().valueToKey(int(transfer.status)));
     return result;
 }
 
@@ -90,34 +100,35 @@ void TransferStoreTest::cleanupTestCase()
 
 void TransferStoreTest::transferEvents_data()
 {
-    // Each step is "type id status"; the expected list is "id:status" in order.
+    // Each step is "Type id Status" (the enums' keys), "dismiss id" or "offer id"; the expected
+    // list is "id:Status" in order.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("started appends")
-            << QStringList { "started a connecting", "started b connecting" }
-            << QStringList { "a:connecting", "b:connecting" };
+            << QStringList { "Started a Connecting", "Started b Connecting" }
+            << QStringList { "a:Connecting", "b:Connecting" };
     QTest::newRow("progress replaces in place")
-            << QStringList { "started a connecting", "started b connecting", "progress a transferring" }
-            << QStringList { "a:transferring", "b:connecting" };
+            << QStringList { "Started a Connecting", "Started b Connecting", "Progress a Transferring" }
+            << QStringList { "a:Transferring", "b:Connecting" };
     QTest::newRow("progress of unknown id appends")
-            << QStringList { "progress a transferring" } << QStringList { "a:transferring" };
+            << QStringList { "Progress a Transferring" } << QStringList { "a:Transferring" };
     QTest::newRow("completed replaces")
-            << QStringList { "started a connecting", "completed a completed" }
-            << QStringList { "a:completed" };
+            << QStringList { "Started a Connecting", "Completed a Completed" }
+            << QStringList { "a:Completed" };
     QTest::newRow("completed for unknown id adds nothing")
-            << QStringList { "started a connecting", "completed b completed" }
-            << QStringList { "a:connecting" };
+            << QStringList { "Started a Connecting", "Completed b Completed" }
+            << QStringList { "a:Connecting" };
     QTest::newRow("failed for unknown id adds nothing")
-            << QStringList { "failed b failed" } << QStringList {};
+            << QStringList { "Failed b Failed" } << QStringList {};
     QTest::newRow("progress after dismiss adds again at the end")
-            << QStringList { "started a connecting", "started b connecting", "dismiss a", "progress a transferring" }
-            << QStringList { "b:connecting", "a:transferring" };
+            << QStringList { "Started a Connecting", "Started b Connecting", "dismiss a", "Progress a Transferring" }
+            << QStringList { "b:Connecting", "a:Transferring" };
     QTest::newRow("completed after dismiss adds nothing")
-            << QStringList { "started a connecting", "dismiss a", "completed a completed" }
+            << QStringList { "Started a Connecting", "dismiss a", "Completed a Completed" }
             << QStringList {};
-    QTest::newRow("incoming is ignored")
-            << QStringList { "incoming a connecting" } << QStringList {};
+    QTest::newRow("an offer is no transfer")
+            << QStringList { "offer a" } << QStringList {};
 }
 
 void TransferStoreTest::transferEvents()
@@ -131,10 +142,17 @@ void TransferStoreTest::transferEvents()
     QAbstractItemModelTester tester(store.transfers());
     for (const QString &step : steps) {
         const QStringList parts = step.split(QLatin1Char(' '));
-        if (parts.first() == QLatin1String("dismiss"))
+        if (parts.first() == QLatin1String("dismiss")) {
             store.dismissTransfer(parts.at(1));
-        else
-            store.handleEvent(makeEvent(parts.at(0), parts.at(1), parts.at(2)));
+        } else if (parts.first() == QLatin1String("offer")) {
+            IncomingOffer offer;
+            offer.transferId = parts.at(1);
+            emit engine.offerReceived(offer);
+            QCOMPARE(store.incomingOffers()->rowCount(), 1);
+        } else {
+            emit engine.transferEvent(makeEvent(fromKey<TransferEvent::Type>(parts.at(0)), parts.at(1),
+                                                fromKey<Transfer::Status>(parts.at(2))));
+        }
     }
     QCOMPARE(ids(store.transfers()), expected);
 }
@@ -145,18 +163,19 @@ void TransferStoreTest::progressChangesOnlyItsRow()
     TransferEngine engine(m_runtime.get(), &downloads, {});
     TransferStore store(&engine);
     for (const char *id : { "a", "b", "c" })
-        store.handleEvent(makeEvent(QStringLiteral("started"), QString::fromLatin1(id), QStringLiteral("connecting")));
+        store.handleEvent(makeEvent(TransferEvent::Type::Started, QString::fromLatin1(id), Transfer::Status::Connecting));
 
     QSignalSpy changed(store.transfers(), &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(store.transfers(), &QAbstractItemModel::rowsInserted);
-    store.handleEvent(makeEvent(QStringLiteral("progress"), QStringLiteral("b"), QStringLiteral("transferring"), 40));
+    store.handleEvent(makeEvent(TransferEvent::Type::Progress, QStringLiteral("b"), Transfer::Status::Transferring, 40));
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
     QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
     const QModelIndex row = store.transfers()->index(1);
     QCOMPARE(row.data(TransferListModel::BytesTransferredRole).toLongLong(), 40);
-    QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).toString(), QStringLiteral("transferring"));
+    QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).value<Transfer::Status>(), Transfer::Status::Transferring);
+    QCOMPARE(row.data(TransferListModel::StatusRole).value<Transfer::Status>(), Transfer::Status::Transferring);
 }
 
 void TransferStoreTest::emitOffer(const QString &transferId, const QJsonObject &changes, const QStringList &removed)
@@ -237,7 +256,7 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed()
     emitOffer(QStringLiteral("good"));
     QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
     QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("good"));
-    QCOMPARE(bob.count(QStringLiteral("incoming"), QStringLiteral("junk")), 0);
+    QCOMPARE(bob.offerCount(QStringLiteral("junk")), 0);
     QVERIFY(!bob.engine->holdsResources(QStringLiteral("junk")));
     if (declined)
         QTRY_COMPARE(statuses, QStringList { QStringLiteral("junk:declined") });
@@ -301,11 +320,6 @@ void TransferStoreTest::rebindingMovesSubscriptions()
     QVERIFY(up.wait(10000));
 
     TransferStore store(bob.engine.get());
-    QList<int> listedWhenIncoming;
-    bob.engine->on([&](const TransferEvent &e) {
-        if (e.type == QLatin1String("incoming"))
-            listedWhenIncoming << store.incomingOffers()->rowCount();
-    });
 
     store.setSocket(bob.socket.get());
     QCOMPARE(bob.engine->socket(), bob.socket.get());
@@ -313,7 +327,7 @@ void TransferStoreTest::rebindingMovesSubscriptions()
     QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
 
     // Signing in again: a new connection; both lists stay.
-    store.handleEvent(makeEvent(QStringLiteral("started"), QStringLiteral("kept"), QStringLiteral("connecting")));
+    store.handleEvent(makeEvent(TransferEvent::Type::Started, QStringLiteral("kept"), Transfer::Status::Connecting));
     store.setSocket(&second);
     QCOMPARE(bob.engine->socket(), &second);
     emitOffer(QStringLiteral("two"));
@@ -323,8 +337,8 @@ void TransferStoreTest::rebindingMovesSubscriptions()
     QCOMPARE(store.incomingOffers()->rowCount(), 2);
     QCOMPARE(store.transfers()->rowCount(), 1);
 
-    // The engine's handler ran first each time, and only on the current connection.
-    QCOMPARE(listedWhenIncoming, (QList<int> { 0, 1 }));
+    // The engine reported each offer once, from the current connection only.
+    QCOMPARE(bob.offers.size(), 2);
 
     store.setSocket(nullptr);
     QCOMPARE(bob.engine->socket(), nullptr);

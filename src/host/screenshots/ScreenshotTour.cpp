@@ -193,7 +193,7 @@ QString ScreenshotTour::shootOverlays()
     const auto finished = [store, id = first.transferId] {
         for (const Transfer &transfer : store->transfers()->transfers()) {
             if (transfer.id == id)
-                return transfer.status == QLatin1String("completed") || transfer.status == QLatin1String("failed");
+                return transfer.isFinished();
         }
         return false;
     };

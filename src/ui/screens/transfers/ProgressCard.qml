@@ -9,18 +9,18 @@ Item {
 
     property string fileName
     property real fileSize
-    /// "send" or "receive".
-    property string direction
+    /// Transfer.Send or Transfer.Receive.
+    property int direction
     /// Fraction done, 0 to 1.
     property real progress
     property real bytesTransferred
-    /// "connecting", "transferring", "completed" or "failed".
-    property string status
+    /// Transfer.Connecting, Transfer.Transferring, Transfer.Completed or Transfer.Failed.
+    property int status
     /// Bytes per second.
     property real speed
 
     readonly property bool finished: ProgressText.finished(status)
-    readonly property bool failed: status === "failed"
+    readonly property bool failed: status === Transfer.Failed
     /// Longest the file name gets before it is cut.
     readonly property int fileNameWidth: 200
 
@@ -60,9 +60,9 @@ Item {
             spacing: Theme.spacingSm
 
             Icon {
-                name: card.direction === "send" ? "arrow-up" : "arrow-down"
+                name: card.direction === Transfer.Send ? "arrow-up" : "arrow-down"
                 size: Theme.iconSmall
-                color: card.direction === "send" ? Theme.accent : Theme.success
+                color: card.direction === Transfer.Send ? Theme.accent : Theme.success
             }
             Text {
                 Layout.maximumWidth: card.fileNameWidth

@@ -14,23 +14,23 @@ int ProgressText::percent(double progress)
     return int(std::floor(progress * 100 + 0.5));
 }
 
-bool ProgressText::finished(const QString &status)
+bool ProgressText::finished(Transfer::Status status)
 {
-    return status == QLatin1String("completed") || status == QLatin1String("failed");
+    return status == Transfer::Status::Completed || status == Transfer::Status::Failed;
 }
 
-QString ProgressText::statusLine(const QString &status, double progress, double bytesTransferred, double fileSize)
+QString ProgressText::statusLine(Transfer::Status status, double progress, double bytesTransferred, double fileSize)
 {
-    if (status == QLatin1String("completed"))
+    if (status == Transfer::Status::Completed)
         return QStringLiteral("Complete");
-    if (status == QLatin1String("failed"))
+    if (status == Transfer::Status::Failed)
         return QStringLiteral("Failed");
     return QStringLiteral("%1% · %2 / %3")
         .arg(percent(progress))
         .arg(Format::fileSize(bytesTransferred), Format::fileSize(fileSize));
 }
 
-QString ProgressText::sideText(const QString &status, double speed, double fileSize)
+QString ProgressText::sideText(Transfer::Status status, double speed, double fileSize)
 {
     if (finished(status))
         return Format::fileSize(fileSize);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "transfer/Transfer.h"
+
 /// The texts of a transfer progress card, from the transfer's status, progress, sizes and speed.
 class ProgressText : public QObject
 {
@@ -17,10 +19,10 @@ public:
     /// Progress (0 to 1) as a whole percentage, halves rounded upward.
     Q_INVOKABLE static int percent(double progress);
     /// Whether a transfer in \a status has ended, well or not.
-    Q_INVOKABLE static bool finished(const QString &status);
+    Q_INVOKABLE static bool finished(Transfer::Status status);
     /// The meta line: "Complete", "Failed", or for example "42% · 10.5 MB / 25 MB".
-    Q_INVOKABLE static QString statusLine(const QString &status, double progress, double bytesTransferred,
+    Q_INVOKABLE static QString statusLine(Transfer::Status status, double progress, double bytesTransferred,
                                           double fileSize);
     /// The right-hand text: the size once finished, the speed while running and above 0, else nothing.
-    Q_INVOKABLE static QString sideText(const QString &status, double speed, double fileSize);
+    Q_INVOKABLE static QString sideText(Transfer::Status status, double speed, double fileSize);
 };

@@ -1,0 +1,146 @@
+#include "transfer/PeerTransfer.h"
+
+#include "transfer/StallWatch.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/webrtc/DataChannel.h"
+#include "transfer/webrtc/PeerConnection.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTimer>
+
+PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int stallMs, QObject *parent)
+    : QObject(parent),
+      m_record(record),
+      m_peer(peer),
+      m_stallWatch(new StallWatch([this] { return stallMark(); }, stallMs, this))
+{
+    peer->setParent(this);
+    connect(m_stallWatch, &StallWatch::stalled, this, [this] {
+        fail(m_record.direction == Transfer::Direction::Send ? QStringLiteral("The peer stopped receiving")
+                                                             : QStringLiteral("The peer stopped sending"));
+    });
+    connect(peer, &PeerConnection::iceCandidate, this, &PeerTransfer::candidateFound);
+    connect(peer, &PeerConnection::iceCandidateError, this, [](const QString &message) {
+        qWarning().noquote() << "ICE candidate error:" << message;
+    });
+    connect(peer, &PeerConnection::stateChanged, this, [this](PeerConnection::State state) {
+        if (state == PeerConnection::State::Failed)
+            fail(QStringLiteral("Connection failed"));
+    });
+}
+
+PeerTransfer::~PeerTransfer()
+{
+    // The kinds have let go of their files in their own destructors.
+    releasePeer();
+}
+
+bool PeerTransfer::holdsResources() const
+{
+    return !m_peer.isNull() || holdsFile();
+}
+
+void PeerTransfer::setStallMs(int ms)
+{
+    m_stallWatch->setLimitMs(ms);
+}
+
+void PeerTransfer::addRemoteCandidate(const QJsonObject &candidate)
+{
+    if (m_peer && !m_record.isFinished())
+        m_peer->addIceCandidate(candidate);
+}
+
+void PeerTransfer::fail(const QString &reason)
+{
+    end(reason, true);
+}
+
+void PeerTransfer::declinedByPeer()
+{
+    end(QStringLiteral("Declined by %1").arg(m_record.peerName.isEmpty() ? QStringLiteral("the receiver")
+                                                                         : m_record.peerName),
+        false);
+}
+
+void PeerTransfer::end(const QString &reason, bool tellPeer)
+{
+    // A transfer ends once; a later notice of the same end keeps the first reason.
+    if (m_record.isFinished())
+        return;
+    if (tellPeer)
+        qCritical().noquote() << "Transfer" << m_record.id << "failed:" << reason;
+    m_record.status = Transfer::Status::Failed;
+    m_record.error = reason;
+    if (!report(TransferEvent::Type::Failed))
+        return;
+    if (tellPeer) {
+        const QPointer<PeerTransfer> self(this);
+        emit endedHere(Transfer::Status::Failed);
+        if (!self)
+            return;
+    }
+    release();
+}
+
+bool PeerTransfer::report(TransferEvent::Type type)
+{
+    const QPointer<PeerTransfer> self(this);
+    emit reported({ type, m_record });
+    return self;
+}
+
+void PeerTransfer::complete()
+{
+    m_record.status = Transfer::Status::Completed;
+    m_record.progress = 1;
+    if (!report(TransferEvent::Type::Completed))
+        return;
+    const QPointer<PeerTransfer> self(this);
+    emit endedHere(Transfer::Status::Completed);
+    if (self)
+        releaseLater();
+}
+
+void PeerTransfer::releaseLater()
+{
+    QTimer::singleShot(TransferEngine::CleanupDelayMs, this, &PeerTransfer::release);
+}
+
+void PeerTransfer::release()
+{
+    m_stallWatch->stop();
+    releaseFile();
+    releasePeer();
+    emit released();
+}
+
+void PeerTransfer::releasePeer()
+{
+    if (!m_peer)
+        return;
+    // Late notifications of this connection must not reach the record any more.
+    m_peer->disconnect(this);
+    for (DataChannel *channel : m_peer->findChildren<DataChannel *>())
+        channel->disconnect(this);
+    m_peer->close();
+    m_peer->deleteLater();
+    m_peer = nullptr;
+    m_channel = nullptr;
+}
+
+double PeerTransfer::sampleSpeed(qint64 totalBytes)
+{
+    return m_speed.addSample(totalBytes, QDateTime::currentMSecsSinceEpoch());
+}
+
+bool PeerTransfer::channelOpen() const
+{
+    return m_channel && m_channel->state() == DataChannel::State::Open;
+}
+
+void PeerTransfer::watchForStalls()
+{
+    m_stallWatch->start();
+}

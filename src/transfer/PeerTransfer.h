@@ -1,0 +1,80 @@
+#pragma once
+
+#include "transfer/SpeedEstimator.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferEvent.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+class DataChannel;
+class PeerConnection;
+class StallWatch;
+
+/// One transfer while it lives: its record, its peer connection and data channel, its speed
+/// estimate and stall watch. OutgoingTransfer and IncomingTransfer add the file's side.
+/// Everything it holds goes when it is released or destroyed; the record stays until destroyed.
+class PeerTransfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~PeerTransfer() override;
+
+    const Transfer &record() const { return m_record; }
+    /// Whether the connection or the file is still held.
+    bool holdsResources() const;
+    void setStallMs(int ms);
+
+    /// Adds a candidate the peer found, while the transfer runs.
+    void addRemoteCandidate(const QJsonObject &candidate);
+    /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
+    void fail(const QString &reason);
+    /// The peer turned the transfer down.
+    void declinedByPeer();
+    /// Lets go of the connection and the file; the record stays.
+    void release();
+
+signals:
+    /// The transfer started, moved on or ended.
+    void reported(const TransferEvent &event);
+    /// A local candidate the peer needs.
+    void candidateFound(const QJsonObject &candidate);
+    /// How the transfer ended on this side, for the peer to hear.
+    void endedHere(Transfer::Status status);
+    /// The connection and the file are gone.
+    void released();
+
+protected:
+    /// Takes \a peer over.
+    PeerTransfer(const Transfer &record, PeerConnection *peer, int stallMs, QObject *parent);
+
+    /// Reports \a type with the record as it is; false when a listener destroyed this transfer.
+    bool report(TransferEvent::Type type);
+    /// Marks the record done, tells the listeners and the peer, and lets go after a delay.
+    void complete();
+    /// Releases after the cleanup delay.
+    virtual void releaseLater();
+    /// Closes the file's side: the reader or the writer goes.
+    virtual void releaseFile() = 0;
+    virtual bool holdsFile() const = 0;
+    /// The stall watch's mark; see StallWatch::Probe.
+    virtual std::optional<qint64> stallMark() const = 0;
+    /// Records \a totalBytes moved now and returns the speed.
+    double sampleSpeed(qint64 totalBytes);
+    bool channelOpen() const;
+    /// Starts the stall watch.
+    void watchForStalls();
+
+    Transfer m_record;
+    QPointer<PeerConnection> m_peer;
+    QPointer<DataChannel> m_channel;
+
+private:
+    void end(const QString &reason, bool tellPeer);
+    void releasePeer();
+
+    SpeedEstimator m_speed;
+    StallWatch *m_stallWatch;
+};
