@@ -91,7 +91,9 @@ struct TransferTestPeer
 
     TestService::Account account;
     std::unique_ptr<SocketIoClient> socket;
-    QTemporaryDir downloadDir;
+    /// A private parent for the download folder, so a test can tell that nothing landed beside it.
+    QTemporaryDir home;
+    QTemporaryDir downloadDir { home.filePath(QStringLiteral("downloads-XXXXXX")) };
     DownloadFolder downloads;
     std::unique_ptr<TransferEngine> engine;
     QList<TransferEvent> events;
