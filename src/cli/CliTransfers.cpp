@@ -6,6 +6,7 @@
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
 #include "transfer/TransferStore.h"
+#include "transfer/TransferChain.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QUrl>
@@ -13,46 +14,54 @@
 #include <utility>
 
 CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObject *parent)
-    : QObject(parent), m_session(session), m_serverUrl(settings.serverUrl), m_keepTrying(settings.keepTrying)
+    : QObject(parent), m_serverUrl(settings.serverUrl), m_keepTrying(settings.keepTrying)
 {
     m_runtime = std::make_unique<WebRtcRuntime>(settings.loopbackOnly ? WebRtcRuntime::NetworkScope::LoopbackOnly
                                                                       : WebRtcRuntime::NetworkScope::AllInterfaces);
     m_downloads = std::make_unique<DownloadFolder>();
     if (!settings.directory.isEmpty())
         m_downloads->setPath(settings.directory);
-    m_engine = std::make_unique<TransferEngine>(m_runtime.get(), m_downloads.get(), settings.iceServers);
-    m_store = std::make_unique<TransferStore>(m_engine.get());
-    m_realtime = std::make_unique<RealtimeConnection>(QUrl(settings.serverUrl));
-    SocketIoClient::Options options;
-    options.patientRetryMs = settings.retryIntervalMs;
-    m_realtime->setOptions(options);
     m_network = std::make_unique<NetworkWatcher>();
-    connect(m_network.get(), &NetworkWatcher::chanceToReconnect, m_realtime.get(), &RealtimeConnection::retryNow);
+    TransferChain::Setup chain { settings.serverUrl, {}, m_network.get(), m_runtime.get(), m_downloads.get(),
+                                 settings.iceServers };
+    chain.realtime.patientRetryMs = settings.retryIntervalMs;
+    m_chain = std::make_unique<TransferChain>(session, chain);
+    RealtimeConnection *realtime = m_chain->realtime();
 
-    connect(m_realtime.get(), &RealtimeConnection::socketChanged, this, &CliTransfers::bindSocket);
-    connect(m_realtime.get(), &RealtimeConnection::connectedChanged, this, [this] {
-        if (m_realtime->connected()) {
+    connect(realtime, &RealtimeConnection::socketChanged, this, &CliTransfers::watchSocket);
+    connect(realtime, &RealtimeConnection::connectedChanged, this, [this, realtime] {
+        if (realtime->connected()) {
             if (std::exchange(m_lost, false))
                 emit linkBack();
             emit connected();
-        } else if (m_realtime->socket() && m_realtime->socket()->willRetry()) {
+        } else if (realtime->socket() && realtime->socket()->willRetry()) {
             m_lost = true;
             emit linkLost();
         }
     });
-    connect(m_session, &SessionStore::tokenChanged, this, [this] { m_realtime->setToken(m_session->token()); });
-    m_realtime->setToken(m_session->token());
+    watchSocket();
 }
 
-CliTransfers::~CliTransfers()
+CliTransfers::~CliTransfers() = default;
+
+TransferEngine *CliTransfers::engine() const
 {
-    m_store->setSocket(nullptr);
+    return m_chain->engine();
 }
 
-void CliTransfers::bindSocket()
+TransferStore *CliTransfers::store() const
 {
-    SocketIoClient *socket = m_realtime->socket();
-    m_store->setSocket(socket);
+    return m_chain->store();
+}
+
+RealtimeConnection *CliTransfers::realtime() const
+{
+    return m_chain->realtime();
+}
+
+void CliTransfers::watchSocket()
+{
+    SocketIoClient *socket = m_chain->realtime()->socket();
     if (!socket)
         return;
     connect(socket, &SocketIoClient::reconnectFailed, this, [this] {

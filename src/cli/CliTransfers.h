@@ -12,6 +12,7 @@ class RealtimeConnection;
 class SessionStore;
 class TransferEngine;
 class TransferStore;
+class TransferChain;
 class WebRtcRuntime;
 
 /// The transfer side of one brisko-cli run: the realtime connection following the session's
@@ -36,10 +37,10 @@ public:
     CliTransfers(SessionStore *session, const Settings &settings, QObject *parent = nullptr);
     ~CliTransfers() override;
 
-    TransferEngine *engine() const { return m_engine.get(); }
-    TransferStore *store() const { return m_store.get(); }
+    TransferEngine *engine() const;
+    TransferStore *store() const;
     DownloadFolder *downloads() const { return m_downloads.get(); }
-    RealtimeConnection *realtime() const { return m_realtime.get(); }
+    RealtimeConnection *realtime() const;
 
 signals:
     /// The realtime connection is up: offers can be sent and received from now on.
@@ -52,9 +53,9 @@ signals:
     void linkBack();
 
 private:
-    void bindSocket();
+    /// Reports the end of the current socket's attempts.
+    void watchSocket();
 
-    SessionStore *m_session;
     QString m_serverUrl;
     bool m_keepTrying = true;
     bool m_lost = false;
@@ -62,8 +63,7 @@ private:
     // uses it, the WebRTC stack last.
     std::unique_ptr<WebRtcRuntime> m_runtime;
     std::unique_ptr<DownloadFolder> m_downloads;
-    std::unique_ptr<TransferEngine> m_engine;
-    std::unique_ptr<TransferStore> m_store;
-    std::unique_ptr<RealtimeConnection> m_realtime;
     std::unique_ptr<NetworkWatcher> m_network;
+    // Goes before the runtime, folder and watcher it uses.
+    std::unique_ptr<TransferChain> m_chain;
 };

@@ -4,6 +4,7 @@
 
 #include "service/PersistedStorage.h"
 #include "shell/TrayLogoutListener.h"
+#include "transfer/TransferChain.h"
 
 WindowContext::WindowContext(const Setup &setup, QObject *parent)
     : QObject(parent)
@@ -17,21 +18,13 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     m_themeStore = new ThemeStore(setup.storage, setup.colorScheme, this);
     m_serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
     m_session = new SessionStore(m_serviceClient, setup.storage, this);
-    m_realtime = new RealtimeConnection(QUrl(setup.serviceUrl), this);
-    m_realtime->setOptions(setup.realtime);
-    if (setup.network)
-        connect(setup.network, &NetworkWatcher::chanceToReconnect, m_realtime, &RealtimeConnection::retryNow);
-    m_transferEngine = new TransferEngine(setup.webrtc, setup.downloads, setup.iceServers, this);
-    m_transferStore = new TransferStore(m_transferEngine, this);
-
-    connect(m_session, &SessionStore::tokenChanged, this, [this] { m_realtime->setToken(m_session->token()); });
-    connect(m_realtime, &RealtimeConnection::socketChanged, this,
-            [this] { m_transferStore->setSocket(m_realtime->socket()); });
-    // A sign-in restored while the service was unreachable is confirmed once the realtime link is up.
-    connect(m_realtime, &RealtimeConnection::connectedChanged, this, [this] {
-        if (m_realtime->connected())
-            m_session->revalidate();
-    });
+    m_transfers = new TransferChain(m_session,
+                                    { setup.serviceUrl, setup.realtime, setup.network, setup.webrtc, setup.downloads,
+                                      setup.iceServers },
+                                    this);
+    m_realtime = m_transfers->realtime();
+    m_transferEngine = m_transfers->engine();
+    m_transferStore = m_transfers->store();
 
     m_windowOps = new WindowOps(setup.window, this);
     m_autostart = new Autostart({}, this);

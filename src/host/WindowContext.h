@@ -21,6 +21,7 @@ class DownloadFolder;
 class PersistedStorage;
 class QWindow;
 class TrayLogoutListener;
+class TransferChain;
 class WebRtcRuntime;
 
 /// Everything one window's page works with, exposed to its QML as `app`: the window's own chain of
@@ -120,6 +121,7 @@ private:
     ThemeStore *m_themeStore = nullptr;
     ServiceClient *m_serviceClient = nullptr;
     SessionStore *m_session = nullptr;
+    TransferChain *m_transfers = nullptr;
     RealtimeConnection *m_realtime = nullptr;
     TransferEngine *m_transferEngine = nullptr;
     TransferStore *m_transferStore = nullptr;

@@ -1,0 +1,35 @@
+#include "TransferChain.h"
+
+#include "service/SessionStore.h"
+#include "transfer/NetworkWatcher.h"
+#include "transfer/RealtimeConnection.h"
+#include "transfer/TransferEngine.h"
+#include "transfer/TransferStore.h"
+
+#include <QUrl>
+
+TransferChain::TransferChain(SessionStore *session, const Setup &setup, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_realtime(new RealtimeConnection(QUrl(setup.serviceUrl), this))
+    , m_engine(new TransferEngine(setup.webrtc, setup.downloads, setup.iceServers, this))
+    , m_store(new TransferStore(m_engine, this))
+{
+    m_realtime->setOptions(setup.realtime);
+    if (setup.network)
+        connect(setup.network, &NetworkWatcher::chanceToReconnect, m_realtime, &RealtimeConnection::retryNow);
+    connect(m_realtime, &RealtimeConnection::socketChanged, this, [this] { m_store->setSocket(m_realtime->socket()); });
+    // A sign-in restored while the service was unreachable is confirmed once the realtime link is up.
+    connect(m_realtime, &RealtimeConnection::connectedChanged, this, [this] {
+        if (m_realtime->connected())
+            m_session->revalidate();
+    });
+    connect(m_session, &SessionStore::tokenChanged, this, [this] { m_realtime->setToken(m_session->token()); });
+    m_realtime->setToken(m_session->token());
+}
+
+TransferChain::~TransferChain()
+{
+    // The store leaves the socket before the connection that owns it goes.
+    m_store->setSocket(nullptr);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "transfer/socketio/SocketIoClient.h"
+
+class DownloadFolder;
+class NetworkWatcher;
+class RealtimeConnection;
+class SessionStore;
+class TransferEngine;
+class TransferStore;
+class WebRtcRuntime;
+
+/// One signed-in user's live side: the realtime connection that follows the session's token, and the
+/// transfer engine and store bound to whichever socket it holds. A window and brisko-cli each build one.
+class TransferChain : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// What the chain is built from; the pointers are not owned and must outlive it.
+    struct Setup {
+        QString serviceUrl;
+        /// Reconnection settings of the realtime connection.
+        SocketIoClient::Options realtime;
+        /// Says when to try the service again at once; may be null.
+        NetworkWatcher *network = nullptr;
+        WebRtcRuntime *webrtc = nullptr;
+        /// Where received files are saved.
+        DownloadFolder *downloads = nullptr;
+        /// STUN/TURN servers for the peer connections.
+        QStringList iceServers;
+    };
+
+    TransferChain(SessionStore *session, const Setup &setup, QObject *parent = nullptr);
+    ~TransferChain() override;
+
+    RealtimeConnection *realtime() const { return m_realtime; }
+    TransferEngine *engine() const { return m_engine; }
+    TransferStore *store() const { return m_store; }
+
+private:
+    SessionStore *m_session;
+    RealtimeConnection *m_realtime;
+    TransferEngine *m_engine;
+    TransferStore *m_store;
+};
