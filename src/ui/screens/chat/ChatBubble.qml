@@ -78,7 +78,7 @@ Item {
                     height: bubble.radius
                     x: message.own ? bubble.width - width : 0
                     y: bubble.height - height
-                    radius: ChatMetrics.bubbleTailRadius
+                    radius: Theme.radiusSm // the sharper lower outer corner
                     color: bubble.color
                     border.width: bubble.border.width
                     border.color: bubble.border.color

@@ -1,15 +1,13 @@
 pragma Singleton
 import QtQuick
-import Brisko
 
-// Metrics and timings only the chat screen uses; the shared tokens stay in Theme.
+// Metrics and timings only the chat screen uses; the shared tokens stay in Theme. It imports nothing of the
+// module: sibling singletons that import it are reported as a cycle.
 QtObject {
     /// Width of the chat screen's conversation pane.
     readonly property int chatPaneWidth: 300
     /// Share of the thread's width a message bubble may take.
     readonly property real bubbleWidthShare: 0.75
-    /// Radius of the sharper corner of a bubble (its lower outer corner).
-    readonly property int bubbleTailRadius: Theme.radiusSm
     /// A message's entry: rise distance, starting scale and duration.
     readonly property int bubbleEntryRise: 10
     readonly property real bubbleEntryScale: 0.95

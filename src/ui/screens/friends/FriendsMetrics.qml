@@ -1,8 +1,8 @@
 pragma Singleton
 import QtQuick
-import Brisko
 
-// Metrics and timings only the friends screen uses; the shared tokens stay in Theme.
+// Metrics and timings only the friends screen uses; the shared tokens stay in Theme. It imports nothing of the
+// module: sibling singletons that import it are reported as a cycle.
 QtObject {
     /// Scale and rise of a friend card under the pointer.
     readonly property real cardHoverScale: 1.01

@@ -1,8 +1,8 @@
 pragma Singleton
 import QtQuick
-import Brisko
 
-// Metrics and timings only the profile screen uses; the shared tokens stay in Theme.
+// Metrics and timings only the profile screen uses; the shared tokens stay in Theme. It imports nothing of the
+// module: sibling singletons that import it are reported as a cycle.
 QtObject {
     /// Narrowest column of the badge grid.
     readonly property int badgeColumnMinWidth: 250

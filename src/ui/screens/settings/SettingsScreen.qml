@@ -92,14 +92,14 @@ SettingsStagger {
             }
             Rectangle {
                 Layout.fillWidth: true
-                implicitHeight: address.implicitHeight + 2 * SettingsMetrics.serverBoxPadV
+                implicitHeight: address.implicitHeight + 2 * SettingsMetrics.serverBoxPadVRem * Theme.rem
                 radius: Theme.radiusMd
                 color: Theme.bgTertiary
                 Text {
                     id: address
-                    x: SettingsMetrics.serverBoxPadH
+                    x: SettingsMetrics.serverBoxPadHRem * Theme.rem
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 2 * SettingsMetrics.serverBoxPadH
+                    width: parent.width - 2 * SettingsMetrics.serverBoxPadHRem * Theme.rem
                     text: settings.serviceUrl
                     elide: Text.ElideRight
                     color: Theme.accent
