@@ -12,12 +12,15 @@ struct TransferRecord {
     Q_GADGET
     /// The record id, which the live transfer also goes by.
     Q_PROPERTY(QString id MEMBER id)
+    /// Who offered the file.
     Q_PROPERTY(QString senderId MEMBER senderId)
+    /// Whom it was offered to.
     Q_PROPERTY(QString receiverId MEMBER receiverId)
     /// The sender's record, as far as the service sent it.
     Q_PROPERTY(User sender MEMBER sender)
     /// The receiver's record, as far as the service sent it.
     Q_PROPERTY(User receiver MEMBER receiver)
+    /// The file's name as the sender gave it, never a path.
     Q_PROPERTY(QString fileName MEMBER fileName)
     /// Size in bytes.
     Q_PROPERTY(qint64 fileSize MEMBER fileSize)
