@@ -9,8 +9,6 @@
 #include "service/TransfersApi.h"
 
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTimer>
 
 namespace {
@@ -42,7 +40,7 @@ CliSession::~CliSession() = default;
 
 QString CliSession::userId() const
 {
-    return m_session ? m_session->user().value(QStringLiteral("id")).toVariant().toString() : QString();
+    return m_session ? m_session->user().id : QString();
 }
 
 void CliSession::signOut(int timeoutMs)
@@ -70,28 +68,22 @@ void CliSession::registerAccount(const QString &email, const QString &password, 
 
 void CliSession::fetchFriends(FriendsCompletion done)
 {
-    ServiceReply *reply = m_friends->getFriends();
-    connect(reply, &ServiceReply::finished, this, [done](const QJsonValue &result) {
-        QList<Friend> friends;
-        for (const QJsonValue &entry : result.toArray()) {
-            // Each entry wraps the friend's user record next to the friendship id.
-            const QJsonObject object = entry.toObject();
-            const QJsonObject user = object.contains(QStringLiteral("user"))
-                    ? object.value(QStringLiteral("user")).toObject() : object;
-            friends.append({ user.value(QStringLiteral("id")).toVariant().toString(),
-                             user.value(QStringLiteral("username")).toString() });
-        }
-        done(friends, {});
-    });
-    connect(reply, &ServiceReply::failed, this, [done](const ServiceError &error) {
-        done({}, error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
-    });
+    m_friends->getFriends()
+        .onFinished(this, [done](const QList<Friendship> &friendships) {
+            QList<User> friends;
+            for (const Friendship &friendship : friendships)
+                friends.append(friendship.user);
+            done(friends, {});
+        })
+        .onFailed(this, [done](const ServiceError &error) {
+            done({}, error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
+        });
 }
 
-std::optional<CliSession::Friend> CliSession::findFriend(const QList<Friend> &friends, const QString &username)
+std::optional<User> CliSession::findFriend(const QList<User> &friends, const QString &username)
 {
     for (Qt::CaseSensitivity sensitivity : { Qt::CaseSensitive, Qt::CaseInsensitive }) {
-        for (const Friend &candidate : friends) {
+        for (const User &candidate : friends) {
             if (candidate.username.compare(username, sensitivity) == 0)
                 return candidate;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/User.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -24,12 +26,7 @@ public:
     /// Receives an empty text on success, the reason otherwise.
     using Completion = std::function<void(const QString &error)>;
 
-    /// A friend as the commands need one.
-    struct Friend {
-        QString id;
-        QString username;
-    };
-    using FriendsCompletion = std::function<void(const QList<Friend> &friends, const QString &error)>;
+    using FriendsCompletion = std::function<void(const QList<User> &friends, const QString &error)>;
 
     explicit CliSession(const QString &serverUrl, QObject *parent = nullptr);
     ~CliSession() override;
@@ -50,7 +47,7 @@ public:
     /// Fetches the signed-in user's friends.
     void fetchFriends(FriendsCompletion done);
     /// The friend called \a username in \a friends; exact spelling first, then ignoring case.
-    static std::optional<Friend> findFriend(const QList<Friend> &friends, const QString &username);
+    static std::optional<User> findFriend(const QList<User> &friends, const QString &username);
 
 private:
     QString m_serverUrl;

@@ -6,14 +6,7 @@
 #include "service/FriendsApi.h"
 #include "service/ServiceReply.h"
 
-#include <QJsonObject>
-
 namespace {
-
-QString idOf(const QJsonObject &object)
-{
-    return object.value(QStringLiteral("id")).toVariant().toString();
-}
 
 QString serviceMessage(const ServiceError &error)
 {
@@ -37,12 +30,12 @@ void FriendsCommand::run()
 
 void FriendsCommand::listFriends()
 {
-    m_session->fetchFriends([this](const QList<CliSession::Friend> &friends, const QString &error) {
+    m_session->fetchFriends([this](const QList<User> &friends, const QString &error) {
         if (!error.isEmpty()) {
             failWith(QStringLiteral("cannot list friends"), error);
             return;
         }
-        for (const CliSession::Friend &entry : friends) {
+        for (const User &entry : friends) {
             if (m_console->json())
                 m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("friend") },
                                         { QStringLiteral("username"), entry.username },
@@ -56,37 +49,36 @@ void FriendsCommand::listFriends()
 
 void FriendsCommand::listRequests()
 {
-    ServiceReply *reply = m_session->friends()->getRequests();
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &result) {
-        const QJsonObject answer = result.toObject();
-        printRequests(QStringLiteral("incoming"), answer.value(QStringLiteral("incoming")).toArray());
-        printRequests(QStringLiteral("outgoing"), answer.value(QStringLiteral("outgoing")).toArray());
-        finish(ExitCode::Success);
-    });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
-    });
+    m_session->friends()
+        ->getRequests()
+        .onFinished(this, [this](const FriendsApi::Requests &requests) {
+            printRequests(QStringLiteral("incoming"), requests.incoming);
+            printRequests(QStringLiteral("outgoing"), requests.outgoing);
+            finish(ExitCode::Success);
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
+        });
 }
 
-void FriendsCommand::printRequests(const QString &direction, const QJsonArray &requests)
+void FriendsCommand::printRequests(const QString &direction, const QList<Friendship> &requests)
 {
-    for (const QJsonValue &entry : requests) {
-        const QJsonObject user = entry.toObject().value(QStringLiteral("user")).toObject();
-        const QString username = user.value(QStringLiteral("username")).toString();
+    for (const Friendship &request : requests) {
+        const User &user = request.user;
         if (m_console->json())
             m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("request") },
                                     { QStringLiteral("direction"), direction },
-                                    { QStringLiteral("username"), username },
-                                    { QStringLiteral("id"), idOf(user) } });
+                                    { QStringLiteral("username"), user.username },
+                                    { QStringLiteral("id"), user.id } });
         else
-            m_console->printFields({ direction, username, idOf(user) });
+            m_console->printFields({ direction, user.username, user.id });
     }
 }
 
 void FriendsCommand::sendRequest(const QString &username)
 {
-    ServiceReply *reply = m_session->friends()->sendRequest(username);
-    connect(reply, &ServiceReply::finished, this, [this, username](const QJsonValue &) {
+    ServiceReply *reply = m_session->friends()->sendRequest(username).reply();
+    connect(reply, &ServiceReply::finished, this, [this, username] {
         if (m_console->json())
             m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("requested") },
                                     { QStringLiteral("username"), username } });
@@ -102,18 +94,15 @@ void FriendsCommand::sendRequest(const QString &username)
 void FriendsCommand::answerRequest(const QString &username, const QString &action)
 {
     // The service answers requests by their id; the user knows the sender's name.
-    ServiceReply *lookup = m_session->friends()->getRequests();
-    connect(lookup, &ServiceReply::failed, this, [this](const ServiceError &error) {
+    const auto lookup = m_session->friends()->getRequests();
+    lookup.onFailed(this, [this](const ServiceError &error) {
         failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
     });
-    connect(lookup, &ServiceReply::finished, this, [this, username, action](const QJsonValue &result) {
+    lookup.onFinished(this, [this, username, action](const FriendsApi::Requests &requests) {
         QString requestId;
-        const QJsonArray incoming = result.toObject().value(QStringLiteral("incoming")).toArray();
-        for (const QJsonValue &entry : incoming) {
-            const QJsonObject request = entry.toObject();
-            const QString sender = request.value(QStringLiteral("user")).toObject().value(QStringLiteral("username")).toString();
-            if (sender.compare(username, Qt::CaseInsensitive) == 0) {
-                requestId = idOf(request);
+        for (const Friendship &request : requests.incoming) {
+            if (request.user.username.compare(username, Qt::CaseInsensitive) == 0) {
+                requestId = request.id;
                 break;
             }
         }
@@ -122,7 +111,7 @@ void FriendsCommand::answerRequest(const QString &username, const QString &actio
             return;
         }
         ServiceReply *reply = m_session->friends()->respond(requestId, action);
-        connect(reply, &ServiceReply::finished, this, [this, username, action](const QJsonValue &) {
+        connect(reply, &ServiceReply::finished, this, [this, username, action] {
             const bool accepted = action == QLatin1String("accept");
             if (m_console->json())
                 m_console->printEvent({ { QStringLiteral("event"), accepted ? QStringLiteral("accepted") : QStringLiteral("declined") },

@@ -2,7 +2,9 @@
 
 #include "Command.h"
 
-#include <QJsonArray>
+#include "service/Friendship.h"
+
+#include <QList>
 
 /// `friends`, `requests`, `request USERNAME`, `accept USERNAME` and `decline USERNAME`.
 class FriendsCommand : public Command
@@ -21,6 +23,6 @@ private:
     void sendRequest(const QString &username);
     /// \a action is "accept" or "decline".
     void answerRequest(const QString &username, const QString &action);
-    void printRequests(const QString &direction, const QJsonArray &requests);
+    void printRequests(const QString &direction, const QList<Friendship> &requests);
     void failWith(const QString &what, const QString &error);
 };

@@ -93,7 +93,7 @@ void ReceiveCommand::answerPendingOffers()
 QString ReceiveCommand::refusal(const IncomingOffer &offer) const
 {
     const bool fromFriend = std::any_of(friends().cbegin(), friends().cend(),
-                                        [&](const CliSession::Friend &f) { return f.id == offer.fromUserId; });
+                                        [&](const User &f) { return f.id == offer.fromUserId; });
     if (!fromFriend)
         return QStringLiteral("not a friend");
     if (!m_fromUserId.isEmpty() && offer.fromUserId != m_fromUserId)

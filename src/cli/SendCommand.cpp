@@ -82,16 +82,16 @@ void SendCommand::initiateNext()
     }
     const int index = m_nextToInitiate++;
     const QFileInfo info(m_files[index].path);
-    ServiceReply *reply = m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(),
-                                                           mimeTypeOf(info.filePath()));
-    connect(reply, &ServiceReply::finished, this, [this, index](const QJsonValue &result) {
-        QString id = IncomingOffer::idText(result.toObject().value(QStringLiteral("id")));
+    const auto reply = m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(),
+                                                        mimeTypeOf(info.filePath()));
+    reply.onFinished(this, [this, index](const std::optional<TransferRecord> &record) {
+        QString id = record ? record->id : QString();
         if (id.isEmpty())
             id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         startSending(index, id);
         initiateNext();
     });
-    connect(reply, &ServiceReply::failed, this, [this, index](const ServiceError &error) {
+    reply.onFailed(this, [this, index](const ServiceError &error) {
         // Files not yet recorded are not sent; those under way still finish.
         m_serviceFailed = true;
         m_console->printError(QStringLiteral("cannot record %1 on the service: %2")

@@ -47,7 +47,7 @@ private:
     int indexOf(const QString &transferId) const;
     void finishWhenDone();
 
-    CliSession::Friend m_recipient;
+    User m_recipient;
     QList<Outgoing> m_files;
     int m_nextToInitiate = 0;
     bool m_serviceFailed = false;

@@ -24,7 +24,7 @@ void TransferCommand::run()
     if (m_options.timeoutSeconds() > 0)
         m_deadline.start(std::chrono::milliseconds(qint64(m_options.timeoutSeconds() * 1000)));
     const QPointer<TransferCommand> self(this);
-    m_session->fetchFriends([self](const QList<CliSession::Friend> &friends, const QString &error) {
+    m_session->fetchFriends([self](const QList<User> &friends, const QString &error) {
         if (!self || self->isFinished())
             return;
         if (!error.isEmpty()) {

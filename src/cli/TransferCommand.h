@@ -35,14 +35,14 @@ protected:
     virtual void timedOut();
 
     CliTransfers *transfers() const { return m_transfers.get(); }
-    const QList<CliSession::Friend> &friends() const { return m_friends; }
+    const QList<User> &friends() const { return m_friends; }
 
     TransferReporter m_reporter;
 
 private:
     void startTransfers();
 
-    QList<CliSession::Friend> m_friends;
+    QList<User> m_friends;
     std::unique_ptr<CliTransfers> m_transfers;
     QTimer m_deadline;
     bool m_connectedOnce = false;

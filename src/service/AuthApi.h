@@ -1,5 +1,8 @@
 #pragma once
 
+#include "service/TypedReply.h"
+#include "service/User.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,16 +15,22 @@ class AuthApi : public QObject
     Q_OBJECT
 
 public:
+    /// What a successful sign-in or registration hands back.
+    struct SignIn {
+        User user;
+        QString token;
+
+        static SignIn fromJson(const QJsonValue &json);
+    };
+
     explicit AuthApi(ServiceClient *client, QObject *parent = nullptr);
 
-    /// Completes with the whole AuthResult ({user, token}).
-    Q_INVOKABLE ServiceReply *registerAccount(const QString &email, const QString &password, const QString &username);
-    /// Completes with the whole AuthResult ({user, token}).
-    Q_INVOKABLE ServiceReply *login(const QString &email, const QString &password);
+    TypedReply<SignIn> registerAccount(const QString &email, const QString &password, const QString &username);
+    TypedReply<SignIn> login(const QString &email, const QString &password);
     /// Completes with null.
-    Q_INVOKABLE ServiceReply *logout();
-    /// Completes with the `user` object.
-    Q_INVOKABLE ServiceReply *me();
+    ServiceReply *logout();
+    /// The signed-in user's own record, e-mail address included.
+    TypedReply<User> me();
 
 private:
     ServiceClient *m_client;

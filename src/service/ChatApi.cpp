@@ -2,38 +2,44 @@
 
 #include "service/ServiceClient.h"
 
+namespace {
+ChatMessage messageOf(const QJsonValue &answer)
+{
+    return ChatMessage::fromJson(answer[QLatin1String("message")].toObject());
+}
+}
+
 ChatApi::ChatApi(ServiceClient *client, QObject *parent)
     : QObject(parent)
     , m_client(client)
 {
 }
 
-ServiceReply *ChatApi::getConversations()
+TypedReply<QList<Conversation>> ChatApi::getConversations()
 {
-    return ServiceReply::readKey(m_client->get(QStringLiteral("/chat/conversations")),
-                                 QStringLiteral("conversations"));
+    return {m_client->get(QStringLiteral("/chat/conversations")), [](const QJsonValue &answer) {
+                return Conversation::listFromJson(answer[QLatin1String("conversations")]);
+            }};
 }
 
-ServiceReply *ChatApi::getMessages(const QString &friendId, int limit)
+TypedReply<QList<ChatMessage>> ChatApi::getMessages(const QString &friendId, int limit)
 {
-    return ServiceReply::readKey(
-        m_client->get(QStringLiteral("/chat/") + friendId, {{QStringLiteral("limit"), QString::number(limit)}}),
-        QStringLiteral("messages"));
+    return {m_client->get(QStringLiteral("/chat/") + friendId, {{QStringLiteral("limit"), QString::number(limit)}}),
+            [](const QJsonValue &answer) { return ChatMessage::listFromJson(answer[QLatin1String("messages")]); }};
 }
 
-ServiceReply *ChatApi::sendMessage(const QString &friendId, const QString &content)
+TypedReply<ChatMessage> ChatApi::sendMessage(const QString &friendId, const QString &content)
 {
-    return ServiceReply::readKey(
-        m_client->post(QStringLiteral("/chat/") + friendId, QJsonObject{{QStringLiteral("content"), content}}),
-        QStringLiteral("message"));
+    return {m_client->post(QStringLiteral("/chat/") + friendId, QJsonObject{{QStringLiteral("content"), content}}),
+            &messageOf};
 }
 
-ServiceReply *ChatApi::sendFile(const QString &friendId, const QString &fileName, qint64 fileSize,
-                                const QString &fileType)
+TypedReply<ChatMessage> ChatApi::sendFile(const QString &friendId, const QString &fileName, qint64 fileSize,
+                                          const QString &fileType)
 {
-    return ServiceReply::readKey(m_client->post(QStringLiteral("/chat/") + friendId + QStringLiteral("/file"),
-                                                QJsonObject{{QStringLiteral("fileName"), fileName},
-                                                            {QStringLiteral("fileSize"), fileSize},
-                                                            {QStringLiteral("fileType"), fileType}}),
-                                 QStringLiteral("message"));
+    return {m_client->post(QStringLiteral("/chat/") + friendId + QStringLiteral("/file"),
+                           QJsonObject{{QStringLiteral("fileName"), fileName},
+                                       {QStringLiteral("fileSize"), fileSize},
+                                       {QStringLiteral("fileType"), fileType}}),
+            &messageOf};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "service/ChatMessage.h"
+#include "service/Conversation.h"
+#include "service/TypedReply.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class ServiceClient;
-class ServiceReply;
 
 /// Chat calls: conversations, message history and sending without the realtime connection.
 class ChatApi : public QObject
@@ -16,15 +20,15 @@ public:
 
     explicit ChatApi(ServiceClient *client, QObject *parent = nullptr);
 
-    /// Completes with the `conversations` array.
-    Q_INVOKABLE ServiceReply *getConversations();
-    /// Completes with the `messages` array, oldest first.
-    Q_INVOKABLE ServiceReply *getMessages(const QString &friendId, int limit = DefaultMessageLimit);
-    /// Completes with the `message` object.
-    Q_INVOKABLE ServiceReply *sendMessage(const QString &friendId, const QString &content);
-    /// Completes with the `message` object.
-    Q_INVOKABLE ServiceReply *sendFile(const QString &friendId, const QString &fileName, qint64 fileSize,
-                           const QString &fileType);
+    /// Most recent first.
+    TypedReply<QList<Conversation>> getConversations();
+    /// Oldest first.
+    TypedReply<QList<ChatMessage>> getMessages(const QString &friendId, int limit = DefaultMessageLimit);
+    /// Completes with the message as stored.
+    TypedReply<ChatMessage> sendMessage(const QString &friendId, const QString &content);
+    /// Completes with the message that announces the file.
+    TypedReply<ChatMessage> sendFile(const QString &friendId, const QString &fileName, qint64 fileSize,
+                                     const QString &fileType);
 
 private:
     ServiceClient *m_client;

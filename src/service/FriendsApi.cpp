@@ -2,22 +2,29 @@
 
 #include "service/ServiceClient.h"
 
+FriendsApi::Requests FriendsApi::Requests::fromJson(const QJsonValue &json)
+{
+    return {Friendship::requestsFromJson(json[QLatin1String("incoming")]),
+            Friendship::requestsFromJson(json[QLatin1String("outgoing")])};
+}
+
 FriendsApi::FriendsApi(ServiceClient *client, QObject *parent)
     : QObject(parent)
     , m_client(client)
 {
 }
 
-ServiceReply *FriendsApi::sendRequest(const QString &username)
+TypedReply<Friendship> FriendsApi::sendRequest(const QString &username)
 {
-    return ServiceReply::readKey(
-        m_client->post(QStringLiteral("/friends/request"), QJsonObject{{QStringLiteral("username"), username}}),
-        QStringLiteral("request"));
+    return {m_client->post(QStringLiteral("/friends/request"), QJsonObject{{QStringLiteral("username"), username}}),
+            [](const QJsonValue &answer) {
+                return Friendship::fromRequestJson(answer[QLatin1String("request")].toObject());
+            }};
 }
 
-ServiceReply *FriendsApi::getRequests()
+TypedReply<FriendsApi::Requests> FriendsApi::getRequests()
 {
-    return m_client->get(QStringLiteral("/friends/requests"));
+    return {m_client->get(QStringLiteral("/friends/requests")), &Requests::fromJson};
 }
 
 ServiceReply *FriendsApi::respond(const QString &requestId, const QString &action)
@@ -27,9 +34,10 @@ ServiceReply *FriendsApi::respond(const QString &requestId, const QString &actio
                        QJsonObject{{QStringLiteral("requestId"), requestId}, {QStringLiteral("action"), action}}));
 }
 
-ServiceReply *FriendsApi::getFriends()
+TypedReply<QList<Friendship>> FriendsApi::getFriends()
 {
-    return ServiceReply::readKey(m_client->get(QStringLiteral("/friends")), QStringLiteral("friends"));
+    return {m_client->get(QStringLiteral("/friends")),
+            [](const QJsonValue &answer) { return Friendship::friendsFromJson(answer[QLatin1String("friends")]); }};
 }
 
 ServiceReply *FriendsApi::removeFriend(const QString &userId)
@@ -38,8 +46,8 @@ ServiceReply *FriendsApi::removeFriend(const QString &userId)
     return ServiceReply::discardResult(m_client->deleteResource(QStringLiteral("/friends/") + userId));
 }
 
-ServiceReply *FriendsApi::searchUsers(const QString &query)
+TypedReply<QList<User>> FriendsApi::searchUsers(const QString &query)
 {
-    return ServiceReply::readKey(m_client->get(QStringLiteral("/users/search"), {{QStringLiteral("q"), query}}),
-                                 QStringLiteral("users"));
+    return {m_client->get(QStringLiteral("/users/search"), {{QStringLiteral("q"), query}}),
+            [](const QJsonValue &answer) { return User::listFromJson(answer[QLatin1String("users")]); }};
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "service/Friendship.h"
+#include "service/TypedReply.h"
+#include "service/User.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -12,20 +17,27 @@ class FriendsApi : public QObject
     Q_OBJECT
 
 public:
+    /// The pending friend requests, both ways.
+    struct Requests {
+        /// Requests to the signed-in user; `user` is who asked.
+        QList<Friendship> incoming;
+        /// Requests by the signed-in user; `user` is who was asked.
+        QList<Friendship> outgoing;
+
+        static Requests fromJson(const QJsonValue &json);
+    };
+
     explicit FriendsApi(ServiceClient *client, QObject *parent = nullptr);
 
-    /// Completes with the `request` object.
-    Q_INVOKABLE ServiceReply *sendRequest(const QString &username);
-    /// Completes with the whole answer: {incoming, outgoing}.
-    Q_INVOKABLE ServiceReply *getRequests();
+    /// Completes with the new request.
+    TypedReply<Friendship> sendRequest(const QString &username);
+    TypedReply<Requests> getRequests();
     /// \a action is "accept" or "decline"; completes with null.
-    Q_INVOKABLE ServiceReply *respond(const QString &requestId, const QString &action);
-    /// Completes with the `friends` array.
-    Q_INVOKABLE ServiceReply *getFriends();
+    ServiceReply *respond(const QString &requestId, const QString &action);
+    TypedReply<QList<Friendship>> getFriends();
     /// \a userId is the friend's user id, not the friendship id; completes with null.
-    Q_INVOKABLE ServiceReply *removeFriend(const QString &userId);
-    /// Completes with the `users` array.
-    Q_INVOKABLE ServiceReply *searchUsers(const QString &query);
+    ServiceReply *removeFriend(const QString &userId);
+    TypedReply<QList<User>> searchUsers(const QString &query);
 
 private:
     ServiceClient *m_client;

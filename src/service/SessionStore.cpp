@@ -34,7 +34,7 @@ SessionStore::SessionStore(ServiceClient *client, PersistedStorage *storage, QOb
 
 SessionStore::~SessionStore() = default;
 
-void SessionStore::setUser(const QJsonObject &user)
+void SessionStore::setUser(const User &user)
 {
     if (user == m_user)
         return;
@@ -67,9 +67,9 @@ void SessionStore::clearSession()
     setToken({});
 }
 
-void SessionStore::storeUser(const QJsonObject &user)
+void SessionStore::storeUser(const User &user)
 {
-    m_storage->setValue(kUserKey, QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
+    m_storage->setValue(kUserKey, QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
 }
 
 void SessionStore::restore()
@@ -85,8 +85,9 @@ void SessionStore::restore()
     setToken(token);
     QJsonParseError parseError;
     const QJsonDocument cached = QJsonDocument::fromJson(userText.toUtf8(), &parseError);
-    if (parseError.error == QJsonParseError::NoError && cached.isObject() && !cached.object().isEmpty())
-        setUser(cached.object());
+    const User user = cached.isObject() ? User::fromJson(cached.object()) : User();
+    if (parseError.error == QJsonParseError::NoError && !user.isNull())
+        setUser(user);
     else
         m_storage->remove(kUserKey);
 
@@ -103,36 +104,35 @@ void SessionStore::revalidate()
 void SessionStore::validate(bool atStartUp)
 {
     m_validating = true;
-    ServiceReply *call = m_auth->me();
-    connect(call, &ServiceReply::finished, this, [this, atStartUp](const QJsonValue &result) {
-        m_validating = false;
-        // A sign-out while the call ran wins over its late answer.
-        if (m_token.isEmpty()) {
+    m_auth->me()
+        .onFinished(this, [this, atStartUp](const User &user) {
+            m_validating = false;
+            // A sign-out while the call ran wins over its late answer.
+            if (m_token.isEmpty()) {
+                setLoading(false);
+                return;
+            }
+            if (user.isNull()) {
+                ServiceError error;
+                error.message = tr("The service sent no user record.");
+                onValidationFailed(error, atStartUp);
+                return;
+            }
+            m_unconfirmed = false;
+            storeUser(user);
+            setUser(user);
             setLoading(false);
-            return;
-        }
-        const QJsonObject user = result.toObject();
-        if (user.isEmpty()) {
-            ServiceError error;
-            error.message = tr("The service sent no user record.");
+        })
+        .onFailed(this, [this, atStartUp](const ServiceError &error) {
+            m_validating = false;
             onValidationFailed(error, atStartUp);
-            return;
-        }
-        m_unconfirmed = false;
-        storeUser(user);
-        setUser(user);
-        setLoading(false);
-    });
-    connect(call, &ServiceReply::failed, this, [this, atStartUp](const ServiceError &error) {
-        m_validating = false;
-        onValidationFailed(error, atStartUp);
-    });
+        });
 }
 
 void SessionStore::onValidationFailed(const ServiceError &error, bool atStartUp)
 {
     if (!m_token.isEmpty() && isUnreachable(error)) {
-        if (!m_user.isEmpty()) {
+        if (!m_user.isNull()) {
             // Keep the cached sign-in while the service cannot be asked; revalidate() confirms it later.
             m_unconfirmed = true;
         } else if (atStartUp) {
@@ -147,14 +147,13 @@ void SessionStore::onValidationFailed(const ServiceError &error, bool atStartUp)
     setLoading(false);
 }
 
-ServiceReply *SessionStore::startSignIn(ServiceReply *call)
+ServiceReply *SessionStore::startSignIn(const TypedReply<AuthApi::SignIn> &call)
 {
     auto *reply = new ServiceReply(this);
-    connect(call, &ServiceReply::finished, this, [this, reply](const QJsonValue &result) {
-        const QJsonObject answer = result.toObject();
-        const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
-        const QString token = answer.value(QStringLiteral("token")).toString();
-        if (user.isEmpty() || token.isEmpty()) {
+    call.onFinished(this, [this, reply](const AuthApi::SignIn &signIn) {
+        const User &user = signIn.user;
+        const QString &token = signIn.token;
+        if (user.isNull() || token.isEmpty()) {
             ServiceError error;
             error.message = tr("The service's sign-in answer was incomplete. Please try again.");
             reply->fail(error);
@@ -166,9 +165,9 @@ ServiceReply *SessionStore::startSignIn(ServiceReply *call)
         m_unconfirmed = false;
         setUser(user);
         setToken(token);
-        reply->complete(result);
+        reply->complete(QJsonValue());
     });
-    connect(call, &ServiceReply::failed, reply, &ServiceReply::fail);
+    QObject::connect(call.reply(), &ServiceReply::failed, reply, &ServiceReply::fail);
     return reply;
 }
 
@@ -198,16 +197,15 @@ ServiceReply *SessionStore::logout()
 ServiceReply *SessionStore::refreshUser()
 {
     auto *reply = new ServiceReply(this);
-    ServiceReply *call = m_auth->me();
-    connect(call, &ServiceReply::finished, this, [this, reply](const QJsonValue &result) {
-        const QJsonObject user = result.toObject();
-        if (!user.isEmpty() && !m_token.isEmpty()) {
+    TypedReply<User> call = m_auth->me();
+    call.onFinished(this, [this, reply](const User &user) {
+        if (!user.isNull() && !m_token.isEmpty()) {
             m_unconfirmed = false;
             storeUser(user);
             setUser(user);
         }
-        reply->complete(user.isEmpty() ? QJsonValue() : QJsonValue(user));
+        reply->complete(QJsonValue());
     });
-    connect(call, &ServiceReply::failed, reply, [reply] { reply->complete(QJsonValue()); });
+    QObject::connect(call.reply(), &ServiceReply::failed, reply, [reply] { reply->complete(QJsonValue()); });
     return reply;
 }

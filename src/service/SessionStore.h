@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QJsonObject>
+#include "service/AuthApi.h"
+#include "service/User.h"
+
 #include <QObject>
 #include <QString>
 
-class AuthApi;
 class PersistedStorage;
 class ServiceClient;
 struct ServiceError;
@@ -14,8 +15,8 @@ class ServiceReply;
 class SessionStore : public QObject
 {
     Q_OBJECT
-    /// The signed-in user's record as the service sent it; an empty object when nobody is signed in.
-    Q_PROPERTY(QJsonObject user READ user NOTIFY userChanged)
+    /// The signed-in user's own record; a null user when nobody is signed in.
+    Q_PROPERTY(User user READ user NOTIFY userChanged)
     /// True while a user record is held.
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
     /// The bearer token held by this window; empty when none. The realtime connection lives while it is set.
@@ -27,21 +28,22 @@ public:
     SessionStore(ServiceClient *client, PersistedStorage *storage, QObject *parent = nullptr);
     ~SessionStore() override;
 
-    QJsonObject user() const { return m_user; }
-    bool signedIn() const { return !m_user.isEmpty(); }
+    User user() const { return m_user; }
+    bool signedIn() const { return !m_user.isNull(); }
     QString token() const { return m_token; }
     bool loading() const { return m_loading; }
 
     /// Restores the saved sign-in and has the service confirm it; call once when the window starts.
     void restore();
 
-    /// Completes with the AuthResult; failures pass through unchanged and leave the state as it was.
+    /// Completes with null once the session holds the new user and token; failures pass through unchanged
+    /// and leave the state as it was.
     Q_INVOKABLE ServiceReply *login(const QString &email, const QString &password);
     Q_INVOKABLE ServiceReply *registerAccount(const QString &email, const QString &password,
                                               const QString &username);
     /// Ends the sign-in after the service call has ended, whatever its outcome; never fails.
     Q_INVOKABLE ServiceReply *logout();
-    /// Reloads the user record; completes with the new record, or with null on failure. Never fails.
+    /// Reloads the user record; completes with null either way, and never fails.
     Q_INVOKABLE ServiceReply *refreshUser();
 
 public slots:
@@ -55,19 +57,19 @@ signals:
     void loadingChanged();
 
 private:
-    void setUser(const QJsonObject &user);
+    void setUser(const User &user);
     void setToken(const QString &token);
     void setLoading(bool loading);
     void clearSession();
-    void storeUser(const QJsonObject &user);
-    ServiceReply *startSignIn(ServiceReply *call);
+    void storeUser(const User &user);
+    ServiceReply *startSignIn(const TypedReply<AuthApi::SignIn> &call);
     void validate(bool atStartUp);
     void onValidationFailed(const ServiceError &error, bool atStartUp);
 
     ServiceClient *m_client;
     PersistedStorage *m_storage;
     AuthApi *m_auth;
-    QJsonObject m_user;
+    User m_user;
     QString m_token;
     bool m_loading = true;
     bool m_unconfirmed = false;

@@ -2,39 +2,61 @@
 
 #include "service/ServiceClient.h"
 
+namespace {
+TransferRecord transferOf(const QJsonValue &answer)
+{
+    return TransferRecord::fromJson(answer[QLatin1String("transfer")].toObject());
+}
+}
+
 TransfersApi::TransfersApi(ServiceClient *client, QObject *parent)
     : QObject(parent)
     , m_client(client)
 {
 }
 
-ServiceReply *TransfersApi::getHistory(int limit)
+TypedReply<QList<TransferRecord>> TransfersApi::getHistory(int limit)
 {
-    return ServiceReply::readKey(
-        m_client->get(QStringLiteral("/transfers"), {{QStringLiteral("limit"), QString::number(limit)}}),
-        QStringLiteral("transfers"));
+    return {m_client->get(QStringLiteral("/transfers"), {{QStringLiteral("limit"), QString::number(limit)}}),
+            [](const QJsonValue &answer) { return TransferRecord::listFromJson(answer[QLatin1String("transfers")]); }};
 }
 
-ServiceReply *TransfersApi::initiate(const QString &receiverId, const QString &fileName, qint64 fileSize,
-                                     const QString &fileType)
+TypedReply<std::optional<TransferRecord>> TransfersApi::initiate(const QString &receiverId,
+                                                                 const QString &fileName, qint64 fileSize,
+                                                                 const QString &fileType)
 {
-    return ServiceReply::readKey(m_client->post(QStringLiteral("/transfers/initiate"),
-                                                QJsonObject{{QStringLiteral("receiverId"), receiverId},
-                                                            {QStringLiteral("fileName"), fileName},
-                                                            {QStringLiteral("fileSize"), fileSize},
-                                                            {QStringLiteral("fileType"), fileType}}),
-                                 QStringLiteral("transfer"));
+    return {m_client->post(QStringLiteral("/transfers/initiate"),
+                           QJsonObject{{QStringLiteral("receiverId"), receiverId},
+                                       {QStringLiteral("fileName"), fileName},
+                                       {QStringLiteral("fileSize"), fileSize},
+                                       {QStringLiteral("fileType"), fileType}}),
+            [](const QJsonValue &answer) -> std::optional<TransferRecord> {
+                const QJsonValue transfer = answer[QLatin1String("transfer")];
+                if (!transfer.isObject())
+                    return std::nullopt;
+                return TransferRecord::fromJson(transfer.toObject());
+            }};
 }
 
-ServiceReply *TransfersApi::updateStatus(const QString &id, const QString &status)
+TypedReply<TransferRecord> TransfersApi::updateStatus(const QString &id, const QString &status)
 {
-    return ServiceReply::readKey(
-        m_client->patch(QStringLiteral("/transfers/") + id, QJsonObject{{QStringLiteral("status"), status}}),
-        QStringLiteral("transfer"));
+    return {m_client->patch(QStringLiteral("/transfers/") + id, QJsonObject{{QStringLiteral("status"), status}}),
+            &transferOf};
 }
 
-ServiceReply *TransfersApi::updateProfile(const QString &userId, const QJsonObject &changes)
+TypedReply<User> TransfersApi::updateBio(const QString &userId, const QString &bio)
 {
-    return ServiceReply::readKey(m_client->patch(QStringLiteral("/users/") + userId, changes),
-                                 QStringLiteral("user"));
+    return updateProfile(userId, {{QStringLiteral("bio"), bio}});
+}
+
+TypedReply<User> TransfersApi::updateProfilePicture(const QString &userId, const QString &dataUrl)
+{
+    return updateProfile(userId, {{QStringLiteral("profilePicture"), dataUrl}});
+}
+
+TypedReply<User> TransfersApi::updateProfile(const QString &userId, const QJsonObject &changes)
+{
+    // Only the keys present are changed by the service.
+    return {m_client->patch(QStringLiteral("/users/") + userId, changes),
+            [](const QJsonValue &answer) { return User::fromJson(answer[QLatin1String("user")].toObject()); }};
 }

@@ -1,13 +1,18 @@
 #pragma once
 
-#include <QJsonObject>
+#include "service/TransferRecord.h"
+#include "service/TypedReply.h"
+#include "service/User.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
-class ServiceClient;
-class ServiceReply;
+#include <optional>
 
-/// Transfer history calls, plus the profile update that the service files under users.
+class ServiceClient;
+
+/// Transfer history calls, plus the profile updates that the service files under users.
 class TransfersApi : public QObject
 {
     Q_OBJECT
@@ -17,16 +22,19 @@ public:
 
     explicit TransfersApi(ServiceClient *client, QObject *parent = nullptr);
 
-    /// Completes with the `transfers` array.
-    Q_INVOKABLE ServiceReply *getHistory(int limit = DefaultHistoryLimit);
-    /// Completes with the `transfer` object.
-    Q_INVOKABLE ServiceReply *initiate(const QString &receiverId, const QString &fileName, qint64 fileSize,
-                           const QString &fileType);
-    /// Completes with the `transfer` object.
-    Q_INVOKABLE ServiceReply *updateStatus(const QString &id, const QString &status);
-    /// Sends only the keys present in \a changes (`bio`, `profilePicture`); completes with the `user` object.
-    Q_INVOKABLE ServiceReply *updateProfile(const QString &userId, const QJsonObject &changes);
+    /// Newest first.
+    TypedReply<QList<TransferRecord>> getHistory(int limit = DefaultHistoryLimit);
+    /// Completes with the new record, status `pending`; with none when the answer holds no record.
+    TypedReply<std::optional<TransferRecord>> initiate(const QString &receiverId, const QString &fileName, qint64 fileSize,
+                                        const QString &fileType);
+    TypedReply<TransferRecord> updateStatus(const QString &id, const QString &status);
+    /// Completes with the user's updated own record.
+    TypedReply<User> updateBio(const QString &userId, const QString &bio);
+    /// \a dataUrl is a base64 `data:image/…` address; completes with the user's updated own record.
+    TypedReply<User> updateProfilePicture(const QString &userId, const QString &dataUrl);
 
 private:
+    TypedReply<User> updateProfile(const QString &userId, const QJsonObject &changes);
+
     ServiceClient *m_client;
 };

@@ -35,7 +35,7 @@ struct ChatScreen {
 
 QString lastContent(const MessageListModel *messages)
 {
-    return messages->count() ? messages->at(messages->count() - 1).value("content").toString() : QString();
+    return messages->count() ? messages->at(messages->count() - 1).content : QString();
 }
 
 QString previewOf(const ConversationListModel *conversations, const QString &friendId)
@@ -52,7 +52,7 @@ int occurrences(const MessageListModel *messages, const QString &content)
 {
     int found = 0;
     for (int row = 0; row < messages->count(); ++row)
-        found += messages->at(row).value("content").toString() == content ? 1 : 0;
+        found += messages->at(row).content == content ? 1 : 0;
     return found;
 }
 }
@@ -112,7 +112,7 @@ void TestChatModel::init()
 
 void TestChatModel::preview_data()
 {
-    QTest::addColumn<QJsonObject>("lastMessage");
+    QTest::addColumn<QJsonObject>("lastMessage"); // as the service sends it
     QTest::addColumn<QString>("expected");
 
     const QString forty(40, u'x');
@@ -130,16 +130,23 @@ void TestChatModel::preview()
 {
     QFETCH(QJsonObject, lastMessage);
     QFETCH(QString, expected);
-    QCOMPARE(ConversationListModel::previewOf(lastMessage), expected);
+    QCOMPARE(ConversationListModel::previewOf(ChatMessage::fromJson(lastMessage)), expected);
 }
 
 void TestChatModel::threadKeepsEachIdOnce()
 {
     MessageListModel messages;
     messages.setUserId(QStringLiteral("me"));
-    QVERIFY(messages.append({{"id", "m1"}, {"senderId", "me"}, {"content", "one"}}));
-    QVERIFY(!messages.append({{"id", "m1"}, {"senderId", "me"}, {"content", "one again"}}));
-    QVERIFY(messages.append({{"id", "m2"}, {"senderId", "you"}, {"content", "two"}}));
+    const auto message = [](const char *id, const char *senderId, const char *content) {
+        ChatMessage m;
+        m.id = QString::fromUtf8(id);
+        m.senderId = QString::fromUtf8(senderId);
+        m.content = QString::fromUtf8(content);
+        return m;
+    };
+    QVERIFY(messages.append(message("m1", "me", "one")));
+    QVERIFY(!messages.append(message("m1", "me", "one again")));
+    QVERIFY(messages.append(message("m2", "you", "two")));
     QCOMPARE(messages.count(), 2);
     QCOMPARE(messages.index(0).data(MessageListModel::OwnRole).toBool(), true);
     QCOMPARE(messages.index(1).data(MessageListModel::OwnRole).toBool(), false);
@@ -172,7 +179,7 @@ void TestChatModel::routeOpensConversationOnce()
     QCOMPARE(screen.model.hasOpenConversation(), hasEntry);
     if (hasEntry) {
         QTRY_COMPARE(screen.model.messages()->count(), 1);
-        QCOMPARE(screen.model.openFriend().value("username").toString(), m_bob.username);
+        QCOMPARE(screen.model.openFriend().username, m_bob.username);
     } else {
         QTest::qWait(300);
         QCOMPARE(screen.model.messages()->count(), 0);

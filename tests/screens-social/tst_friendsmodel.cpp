@@ -288,7 +288,7 @@ void TestFriendsModel::toastTimersAreNotCancelled()
 void TestFriendsModel::requestWithoutUser()
 {
     PeopleListModel list;
-    list.setEntries(PeopleListModel::fromRequests(
+    list.setEntries(Friendship::requestsFromJson(
         QJsonDocument::fromJson(R"([{"id":"r1"},{"id":"r2","user":{"id":"u2","username":"zed","role":"moderator"}}])").array()));
     QCOMPARE(list.count(), 2);
     const QModelIndex bare = list.index(0);

@@ -145,7 +145,7 @@ void TestProfileModel::badges()
     BadgeListModel model;
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(0).data(BadgeListModel::KeyRole).toString(), QStringLiteral("owner"));
-    model.setUser(QJsonDocument::fromJson(user).object());
+    model.setUser(User::fromJson(QJsonDocument::fromJson(user).object()));
     QCOMPARE(earnedKeys(model), earned);
 }
 
@@ -208,7 +208,7 @@ void TestProfileModel::bioIsTakenOnce()
     model.setBioText(QStringLiteral("typing..."));
     m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "elsewhere"}});
     QVERIFY(window.refreshUser());
-    QCOMPARE(model.user().value("bio").toString(), QStringLiteral("elsewhere"));
+    QCOMPARE(model.user().bio, QStringLiteral("elsewhere"));
     QCOMPARE(model.bioText(), QStringLiteral("typing..."));
 }
 
@@ -225,14 +225,14 @@ void TestProfileModel::saveBioRefreshesUser()
     QVERIFY(model.saving());
     QTRY_VERIFY(model.saved());
     QVERIFY(!model.saving());
-    QTRY_COMPARE(window.session()->user().value("bio").toString(), QStringLiteral("I send files."));
+    QTRY_COMPARE(window.session()->user().bio, QStringLiteral("I send files."));
     QTRY_VERIFY_WITH_TIMEOUT(!model.saved(), 3 * ProfileModel::SavedMarkMs);
 
     // An empty text is saved as an empty text.
     model.setBioText(QString());
     model.saveBio();
     QTRY_VERIFY(model.saved());
-    QTRY_COMPARE(window.session()->user().value("bio").toString(), QString());
+    QTRY_COMPARE(window.session()->user().bio, QString());
 }
 
 void TestProfileModel::savedMarkTimersAreNotCancelled()
@@ -301,10 +301,10 @@ void TestProfileModel::pictureSizeBoundary()
     if (sent) {
         QVERIFY(model.uploading());
         QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
-        QTRY_VERIFY(window.session()->user().value("profilePicture").toString().startsWith(
+        QTRY_VERIFY(window.session()->user().profilePicture.startsWith(
             QStringLiteral("/api/users/%1/picture?v=").arg(m_ann.id)));
         const FetchedPicture fetched = fetchPicture(
-            m_service.baseUrl(), window.session()->user().value("profilePicture").toString(), m_ann.token);
+            m_service.baseUrl(), window.session()->user().profilePicture, m_ann.token);
         QCOMPARE(fetched.status, 200);
         QCOMPARE(fetched.image.size(), QSize(64, 48));
         QCOMPARE(alerts.count(), 0);
@@ -313,7 +313,7 @@ void TestProfileModel::pictureSizeBoundary()
         QCOMPARE(alerts.at(0).at(0).toString(), QStringLiteral("Image must be under 2MB"));
         QCOMPARE(uploading.count(), 0);
         QTest::qWait(300);
-        QVERIFY(!window.session()->user().contains("profilePicture"));
+        QVERIFY(window.session()->user().profilePicture.isEmpty());
     }
 }
 
@@ -356,8 +356,8 @@ void TestProfileModel::pictureIsScaledDown()
 
     model.uploadPicture(QUrl::fromLocalFile(path));
     QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
-    QTRY_VERIFY(window.session()->user().value("profilePicture").toString().startsWith(QLatin1String("/api/users/")));
-    const QString address = window.session()->user().value("profilePicture").toString();
+    QTRY_VERIFY(window.session()->user().profilePicture.startsWith(QLatin1String("/api/users/")));
+    const QString address = window.session()->user().profilePicture;
     const FetchedPicture fetched = fetchPicture(m_service.baseUrl(), address, m_ann.token);
     QCOMPARE(fetched.status, 200);
     QCOMPARE(fetched.contentType, contentType);
@@ -394,7 +394,7 @@ void TestProfileModel::unreadablePictureIsNotSent()
     model.uploadPicture(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.png"))));
     QVERIFY(!model.uploading());
     QTest::qWait(300);
-    QVERIFY(!window.session()->user().contains("profilePicture"));
+    QVERIFY(window.session()->user().profilePicture.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProfileModel)

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 namespace {
-QJsonArray parseArray(const char *json)
+QList<TransferRecord> parseArray(const char *json)
 {
-    return QJsonDocument::fromJson(json).array();
+    return TransferRecord::listFromJson(QJsonDocument::fromJson(json).array());
 }
 
 QString initiate(TestService &service, const TestService::Account &from, const TestService::Account &to,
@@ -52,13 +52,13 @@ void TestTransferHistoryModel::initTestCase()
 
 void TestTransferHistoryModel::counters_data()
 {
-    QTest::addColumn<QJsonArray>("history");
+    QTest::addColumn<QList<TransferRecord>>("history");
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("sent");
     QTest::addColumn<int>("received");
     QTest::addColumn<int>("completed");
 
-    QTest::newRow("empty") << QJsonArray() << 0 << 0 << 0 << 0;
+    QTest::newRow("empty") << QList<TransferRecord>() << 0 << 0 << 0 << 0;
     QTest::newRow("one sent, completed")
         << parseArray(R"([{"senderId":"me","receiverId":"b","status":"completed"}])") << 1 << 1 << 0 << 1;
     QTest::newRow("one received, pending")
@@ -79,7 +79,7 @@ void TestTransferHistoryModel::counters_data()
 
 void TestTransferHistoryModel::counters()
 {
-    QFETCH(QJsonArray, history);
+    QFETCH(QList<TransferRecord>, history);
     QFETCH(int, total);
     QFETCH(int, sent);
     QFETCH(int, received);
@@ -129,7 +129,7 @@ void TestTransferHistoryModel::metaText()
 
     const QJsonObject object = QJsonDocument::fromJson(record).object();
     QVERIFY(!object.isEmpty());
-    QCOMPARE(TransferHistoryModel::metaText(object, QStringLiteral("me"), locale), expected);
+    QCOMPARE(TransferHistoryModel::metaText(TransferRecord::fromJson(object), QStringLiteral("me"), locale), expected);
 }
 
 void TestTransferHistoryModel::loadsCountsAndFilters()
@@ -178,7 +178,7 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
             QCOMPARE(index.data(TransferHistoryModel::OutgoingRole).toBool(), tab.outgoing);
-            QCOMPARE(index.data(TransferHistoryModel::OtherUserRole).toMap().value("username").toString(),
+            QCOMPARE(index.data(TransferHistoryModel::OtherUserRole).value<User>().username,
                      bob.username);
             QVERIFY(index.data(TransferHistoryModel::MetaRole).toString().startsWith(QLatin1String(tab.prefix)));
         }

@@ -113,7 +113,7 @@ void AuthScreensTest::signInSucceeds()
     QTRY_COMPARE(navigation.path(), QStringLiteral("/dashboard"));
     QVERIFY(!model.busy());
     QCOMPARE(busy.count(), 2);
-    QCOMPARE(window.session->user().value("username").toString(), m_ann.username);
+    QCOMPARE(window.session->user().username, m_ann.username);
     QCOMPARE(model.error(), QString());
 }
 
@@ -315,7 +315,7 @@ void AuthScreensTest::registerSucceeds()
     QTRY_COMPARE(navigation.path(), QStringLiteral("/dashboard"));
     QVERIFY(!model.busy());
     // Sent as typed: the arguments reached the service in their places.
-    QCOMPARE(window.session->user().value("username").toString(), QStringLiteral("Bea_2"));
+    QCOMPARE(window.session->user().username, QStringLiteral("Bea_2"));
 }
 
 void AuthScreensTest::registerErrors_data()

@@ -131,9 +131,9 @@ QString SendScreensTest::writeFile(const QString &name, const QByteArray &conten
 
 int SendScreensTest::indexOf(const SendToFriendModel &model, const QString &username) const
 {
-    const QVariantList friends = model.friends();
+    const QList<Friendship> friends = model.friends();
     for (int i = 0; i < friends.size(); ++i) {
-        if (friends.at(i).toMap().value("user").toMap().value("username").toString() == username)
+        if (friends.at(i).user.username == username)
             return i;
     }
     return -1;
@@ -318,7 +318,7 @@ void SendScreensTest::recentRow()
     QFETCH(QString, icon);
     QFETCH(QString, tone);
 
-    const QVariantMap row = SendFilesPageModel::describeRecord(record, QStringLiteral("me"));
+    const QVariantMap row = SendFilesPageModel::describeRecord(TransferRecord::fromJson(record), QStringLiteral("me"));
     QCOMPARE(row.value("meta").toString(), meta);
     QCOMPARE(row.value("statusIcon").toString(), icon);
     QCOMPARE(row.value("statusTone").toString(), tone);
@@ -384,7 +384,7 @@ void SendScreensTest::friendChoiceAndBack()
     QVERIFY(!model.drag()->enter(true));
 
     model.selectFriend(indexOf(model, m_ben.username));
-    QCOMPARE(model.selectedFriend().value("user").toMap().value("username").toString(), m_ben.username);
+    QCOMPARE(model.selectedFriend().user.username, m_ben.username);
     model.addFiles({ QUrl::fromLocalFile(file) });
     QVERIFY(model.drag()->enter(true));
     model.dropFiles({ QUrl::fromLocalFile(file) });
@@ -398,7 +398,7 @@ void SendScreensTest::friendChoiceAndBack()
     model.addFiles({ QUrl::fromLocalFile(file) });
     model.back();
     QVERIFY(!model.friendSelected());
-    QCOMPARE(model.selectedFriend(), QVariantMap());
+    QCOMPARE(model.selectedFriend(), Friendship());
     QCOMPARE(model.files()->rowCount(), 0);
     QVERIFY(!model.canSend());
 }

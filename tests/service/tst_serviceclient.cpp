@@ -40,34 +40,90 @@ struct Calls {
     ChatApi chat;
 };
 
-using CallFn = std::function<ServiceReply *(Calls &)>;
+// One call as sent: its reply, and a short description of what it handed back to the caller.
+struct Call {
+    ServiceReply *reply;
+    std::shared_ptr<QString> handedBack = std::make_shared<QString>();
+};
+
+Call plain(ServiceReply *reply)
+{
+    return {reply};
+}
+
+template <typename T, typename Describe>
+Call typed(const TypedReply<T> &reply, Describe describe)
+{
+    Call call{reply.reply()};
+    reply.onFinished(reply.reply(), [text = call.handedBack, describe](const T &value) { *text = describe(value); });
+    return call;
+}
+
+template <typename T>
+QString firstId(const QList<T> &list)
+{
+    return list.isEmpty() ? QStringLiteral("(none)") : list.first().id;
+}
+
+QString signInText(const AuthApi::SignIn &signIn)
+{
+    return signIn.user.id + u' ' + signIn.token;
+}
+
+QString userId(const User &user)
+{
+    return user.id;
+}
+
+QString recordId(const TransferRecord &record)
+{
+    return record.id;
+}
+
+QString messageId(const ChatMessage &message)
+{
+    return message.id;
+}
+
+using CallFn = std::function<Call(Calls &)>;
 
 const QList<CallFn> &catalogue()
 {
     static const QList<CallFn> calls{
-        [](Calls &c) { return c.auth.registerAccount("a@b.test", "secret-pw", "alice"); },
-        [](Calls &c) { return c.auth.login("a@b.test", "secret-pw"); },
-        [](Calls &c) { return c.auth.logout(); },
-        [](Calls &c) { return c.auth.me(); },
-        [](Calls &c) { return c.friends.sendRequest("bob"); },
-        [](Calls &c) { return c.friends.getRequests(); },
-        [](Calls &c) { return c.friends.respond("r-7", "decline"); },
-        [](Calls &c) { return c.friends.getFriends(); },
-        [](Calls &c) { return c.friends.removeFriend("u-42"); },
-        [](Calls &c) { return c.friends.searchUsers("tom & jerry"); },
-        [](Calls &c) { return c.transfers.getHistory(); },
-        [](Calls &c) { return c.transfers.getHistory(10); },
-        [](Calls &c) { return c.transfers.getHistory(200); },
-        [](Calls &c) { return c.transfers.initiate("u-2", "photo.png", 1234567890123LL, "image/png"); },
-        [](Calls &c) { return c.transfers.updateStatus("t-1", "completed"); },
-        [](Calls &c) { return c.transfers.updateProfile("u-1", {{"bio", "hello"}}); },
-        [](Calls &c) { return c.transfers.updateProfile("u-1", {{"profilePicture", "data:image/png;base64,AAAA"}}); },
-        [](Calls &c) { return c.chat.getConversations(); },
-        [](Calls &c) { return c.chat.getMessages("f-1"); },
-        [](Calls &c) { return c.chat.getMessages("f-1", 20); },
-        [](Calls &c) { return c.chat.sendMessage("f-1", "hi there"); },
-        [](Calls &c) { return c.chat.sendFile("f-1", "notes.txt", 12, "text/plain"); },
-        [](Calls &c) { return c.friends.searchUsers(QString::fromUtf8("O'Brien (é)*!~")); },
+        [](Calls &c) { return typed(c.auth.registerAccount("a@b.test", "secret-pw", "alice"), &signInText); },
+        [](Calls &c) { return typed(c.auth.login("a@b.test", "secret-pw"), &signInText); },
+        [](Calls &c) { return plain(c.auth.logout()); },
+        [](Calls &c) { return typed(c.auth.me(), &userId); },
+        [](Calls &c) { return typed(c.friends.sendRequest("bob"), [](const Friendship &f) { return f.id; }); },
+        [](Calls &c) {
+            return typed(c.friends.getRequests(), [](const FriendsApi::Requests &requests) {
+                return QStringLiteral("%1 in, %2 out").arg(requests.incoming.size()).arg(requests.outgoing.size());
+            });
+        },
+        [](Calls &c) { return plain(c.friends.respond("r-7", "decline")); },
+        [](Calls &c) { return typed(c.friends.getFriends(), &firstId<Friendship>); },
+        [](Calls &c) { return plain(c.friends.removeFriend("u-42")); },
+        [](Calls &c) { return typed(c.friends.searchUsers("tom & jerry"), &firstId<User>); },
+        [](Calls &c) { return typed(c.transfers.getHistory(), &firstId<TransferRecord>); },
+        [](Calls &c) { return typed(c.transfers.getHistory(10), &firstId<TransferRecord>); },
+        [](Calls &c) { return typed(c.transfers.getHistory(200), &firstId<TransferRecord>); },
+        [](Calls &c) {
+            return typed(c.transfers.initiate("u-2", "photo.png", 1234567890123LL, "image/png"),
+                         [](const std::optional<TransferRecord> &record) {
+                             return record ? record->id : QStringLiteral("(none)");
+                         });
+        },
+        [](Calls &c) { return typed(c.transfers.updateStatus("t-1", "completed"), &recordId); },
+        [](Calls &c) { return typed(c.transfers.updateBio("u-1", "hello"), &userId); },
+        [](Calls &c) { return typed(c.transfers.updateProfilePicture("u-1", "data:image/png;base64,AAAA"), &userId); },
+        [](Calls &c) { return typed(c.chat.getConversations(), [](const QList<Conversation> &list) {
+                           return list.isEmpty() ? QStringLiteral("(none)") : list.first().friendId;
+                       }); },
+        [](Calls &c) { return typed(c.chat.getMessages("f-1"), &firstId<ChatMessage>); },
+        [](Calls &c) { return typed(c.chat.getMessages("f-1", 20), &firstId<ChatMessage>); },
+        [](Calls &c) { return typed(c.chat.sendMessage("f-1", "hi there"), &messageId); },
+        [](Calls &c) { return typed(c.chat.sendFile("f-1", "notes.txt", 12, "text/plain"), &messageId); },
+        [](Calls &c) { return typed(c.friends.searchUsers(QString::fromUtf8("O'Brien (é)*!~")), &firstId<User>); },
     };
     return calls;
 }
@@ -158,57 +214,57 @@ void TestServiceClient::catalogueRequests_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("body"); // empty: no body at all
-    QTest::addColumn<QString>("reads"); // answer key handed back; "*" whole answer, "" null
+    QTest::addColumn<QString>("handsBack"); // what the caller gets, read from kEveryKey; "" for null
 
     QTest::newRow("register") << 0 << QByteArray("POST") << QByteArray("/api/auth/register")
-                              << QByteArray(R"({"email":"a@b.test","password":"secret-pw","username":"alice"})") << "*";
+                              << QByteArray(R"({"email":"a@b.test","password":"secret-pw","username":"alice"})") << "u1 tok";
     QTest::newRow("login") << 1 << QByteArray("POST") << QByteArray("/api/auth/login")
-                           << QByteArray(R"({"email":"a@b.test","password":"secret-pw"})") << "*";
+                           << QByteArray(R"({"email":"a@b.test","password":"secret-pw"})") << "u1 tok";
     QTest::newRow("logout") << 2 << QByteArray("POST") << QByteArray("/api/auth/logout") << QByteArray() << "";
-    QTest::newRow("me") << 3 << QByteArray("GET") << QByteArray("/api/auth/me") << QByteArray() << "user";
+    QTest::newRow("me") << 3 << QByteArray("GET") << QByteArray("/api/auth/me") << QByteArray() << "u1";
     QTest::newRow("sendRequest") << 4 << QByteArray("POST") << QByteArray("/api/friends/request")
-                                 << QByteArray(R"({"username":"bob"})") << "request";
+                                 << QByteArray(R"({"username":"bob"})") << "r1";
     QTest::newRow("getRequests") << 5 << QByteArray("GET") << QByteArray("/api/friends/requests") << QByteArray()
-                                 << "*";
+                                 << "0 in, 0 out";
     QTest::newRow("respond") << 6 << QByteArray("POST") << QByteArray("/api/friends/respond")
                              << QByteArray(R"({"requestId":"r-7","action":"decline"})") << "";
-    QTest::newRow("getFriends") << 7 << QByteArray("GET") << QByteArray("/api/friends") << QByteArray() << "friends";
+    QTest::newRow("getFriends") << 7 << QByteArray("GET") << QByteArray("/api/friends") << QByteArray() << "fs";
     QTest::newRow("removeFriend uses the user id") << 8 << QByteArray("DELETE") << QByteArray("/api/friends/u-42")
                                                    << QByteArray() << "";
     QTest::newRow("searchUsers encodes q") << 9 << QByteArray("GET")
                                            << QByteArray("/api/users/search?q=tom%20%26%20jerry") << QByteArray()
-                                           << "users";
+                                           << "u2";
     QTest::newRow("getHistory default 50") << 10 << QByteArray("GET") << QByteArray("/api/transfers?limit=50")
-                                           << QByteArray() << "transfers";
+                                           << QByteArray() << "t1";
     QTest::newRow("getHistory 10") << 11 << QByteArray("GET") << QByteArray("/api/transfers?limit=10")
-                                   << QByteArray() << "transfers";
+                                   << QByteArray() << "t1";
     QTest::newRow("getHistory 200") << 12 << QByteArray("GET") << QByteArray("/api/transfers?limit=200")
-                                    << QByteArray() << "transfers";
+                                    << QByteArray() << "t1";
     QTest::newRow("initiate") << 13 << QByteArray("POST") << QByteArray("/api/transfers/initiate")
                               << QByteArray(R"({"receiverId":"u-2","fileName":"photo.png","fileSize":1234567890123,)"
                                             R"("fileType":"image/png"})")
-                              << "transfer";
+                              << "t2";
     QTest::newRow("updateStatus") << 14 << QByteArray("PATCH") << QByteArray("/api/transfers/t-1")
-                                  << QByteArray(R"({"status":"completed"})") << "transfer";
+                                  << QByteArray(R"({"status":"completed"})") << "t2";
     QTest::newRow("updateProfile bio only") << 15 << QByteArray("PATCH") << QByteArray("/api/users/u-1")
-                                            << QByteArray(R"({"bio":"hello"})") << "user";
+                                            << QByteArray(R"({"bio":"hello"})") << "u1";
     QTest::newRow("updateProfile picture only")
         << 16 << QByteArray("PATCH") << QByteArray("/api/users/u-1")
-        << QByteArray(R"({"profilePicture":"data:image/png;base64,AAAA"})") << "user";
+        << QByteArray(R"({"profilePicture":"data:image/png;base64,AAAA"})") << "u1";
     QTest::newRow("getConversations") << 17 << QByteArray("GET") << QByteArray("/api/chat/conversations")
-                                      << QByteArray() << "conversations";
+                                      << QByteArray() << "x";
     QTest::newRow("getMessages default 100") << 18 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=100")
-                                             << QByteArray() << "messages";
+                                             << QByteArray() << "m1";
     QTest::newRow("getMessages 20") << 19 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=20")
-                                    << QByteArray() << "messages";
+                                    << QByteArray() << "m1";
     QTest::newRow("sendMessage") << 20 << QByteArray("POST") << QByteArray("/api/chat/f-1")
-                                 << QByteArray(R"({"content":"hi there"})") << "message";
+                                 << QByteArray(R"({"content":"hi there"})") << "m2";
     QTest::newRow("sendFile") << 21 << QByteArray("POST") << QByteArray("/api/chat/f-1/file")
                               << QByteArray(R"({"fileName":"notes.txt","fileSize":12,"fileType":"text/plain"})")
-                              << "message";
+                              << "m2";
     QTest::newRow("searchUsers keeps unreserved marks") << 22 << QByteArray("GET")
                                                         << QByteArray("/api/users/search?q=O'Brien%20(%C3%A9)*!~")
-                                                        << QByteArray() << "users";
+                                                        << QByteArray() << "u2";
 }
 
 void TestServiceClient::catalogueRequests()
@@ -217,7 +273,7 @@ void TestServiceClient::catalogueRequests()
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, body);
-    QFETCH(QString, reads);
+    QFETCH(QString, handsBack);
 
     RecordingServer server;
     QVERIFY(server.listen());
@@ -225,7 +281,8 @@ void TestServiceClient::catalogueRequests()
     auto client = clientFor(server.baseUrl());
     Calls calls(client.get());
 
-    const ReplyOutcome outcome = waitFor(catalogue().at(call)(calls));
+    const Call sent = catalogue().at(call)(calls);
+    const ReplyOutcome outcome = waitFor(sent.reply);
     QCOMPARE(outcome.finishedCount, 1);
     QCOMPARE(server.requests().size(), 1);
     const RecordingServer::Request request = server.requests().first();
@@ -239,9 +296,10 @@ void TestServiceClient::catalogueRequests()
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
     }
 
-    const QJsonObject answer = QJsonDocument::fromJson(kEveryKey).object();
-    const QJsonValue expected = reads == "*" ? QJsonValue(answer) : reads.isEmpty() ? QJsonValue() : answer.value(reads);
-    QCOMPARE(outcome.result, expected);
+    QCOMPARE(*sent.handedBack, handsBack);
+    // A call that hands back nothing hands back null rather than the answer.
+    if (handsBack.isEmpty())
+        QCOMPARE(outcome.result, QJsonValue());
 }
 
 void TestServiceClient::headers_data()
@@ -435,7 +493,7 @@ void TestServiceClient::unauthorizedClearsSignInBeforeFailing()
     connect(client.get(), &ServiceClient::authExpired, this, [&] {
         steps << "authExpired";
     });
-    ServiceReply *reply = AuthApi(client.get()).me();
+    ServiceReply *reply = AuthApi(client.get()).me().reply();
     connect(reply, &ServiceReply::failed, this, [&](const ServiceError &error) {
         steps << QStringLiteral("failed %1").arg(error.status);
     });
@@ -453,7 +511,7 @@ void TestServiceClient::rejectedLoginStillRaisesAuthExpired()
     auto client = clientFor(service.baseUrl());
     QSignalSpy expired(client.get(), &ServiceClient::authExpired);
 
-    const ReplyOutcome outcome = waitFor(AuthApi(client.get()).login(alice.email, "wrong-password"));
+    const auto outcome = waitFor(AuthApi(client.get()).login(alice.email, "wrong-password"));
     QCOMPARE(outcome.failedCount, 1);
     QCOMPARE(outcome.error.status, 401);
     QVERIFY(!outcome.error.serviceText().isEmpty());
@@ -468,80 +526,87 @@ void TestServiceClient::catalogueAgainstService()
     auto client = clientFor(service.baseUrl());
     Calls calls(client.get());
 
-    // Registration and sign-in hand back the whole AuthResult.
-    ReplyOutcome out = waitFor(calls.auth.registerAccount("alice@brisko.test", "alice-password", "alice"));
-    QCOMPARE(out.finishedCount, 1);
-    const QJsonObject alice = out.result.toObject().value("user").toObject();
-    QVERIFY(!alice.value("id").toString().isEmpty());
+    // Registration and sign-in hand back the user and the token.
+    const auto registered = waitFor(calls.auth.registerAccount("alice@brisko.test", "alice-password", "alice"));
+    QCOMPARE(registered.finishedCount, 1);
+    const User alice = registered.result.user;
+    QVERIFY(!alice.id.isEmpty());
+    QCOMPARE(alice.email, QString("alice@brisko.test"));
     const TestService::Account bob = service.registerUser("bob");
     const TestService::Account carol = service.registerUser("carol_&_co");
 
-    out = waitFor(calls.auth.login("alice@brisko.test", "alice-password"));
-    QCOMPARE(out.finishedCount, 1);
-    const QString token = out.result.toObject().value("token").toString();
+    const auto signedIn = waitFor(calls.auth.login("alice@brisko.test", "alice-password"));
+    QCOMPARE(signedIn.finishedCount, 1);
+    const QString token = signedIn.result.token;
     QVERIFY(!token.isEmpty());
-    QCOMPARE(out.result.toObject().value("user").toObject().value("username").toString(), QString("alice"));
+    QCOMPARE(signedIn.result.user.username, QString("alice"));
     m_storage->setValue("brisko_token", token);
 
-    out = waitFor(calls.auth.me());
-    QCOMPARE(out.result.toObject().value("id"), alice.value("id"));
+    QCOMPARE(waitFor(calls.auth.me()).result, alice);
 
     // A search text with an ampersand and blanks finds the user.
-    out = waitFor(calls.friends.searchUsers("carol_& "));
-    QCOMPARE(out.finishedCount, 1);
-    QVERIFY(out.result.isArray());
+    const auto found = waitFor(calls.friends.searchUsers("carol_& "));
+    QCOMPARE(found.finishedCount, 1);
 
-    out = waitFor(calls.friends.sendRequest("bob"));
-    QCOMPARE(out.finishedCount, 1);
-    QVERIFY(!out.result.toObject().value("id").toString().isEmpty());
+    const auto requested = waitFor(calls.friends.sendRequest("bob"));
+    QCOMPARE(requested.finishedCount, 1);
+    QVERIFY(!requested.result.id.isEmpty());
+    QCOMPARE(requested.result.user.id, bob.id);
 
-    out = waitFor(calls.friends.getRequests());
-    QCOMPARE(out.result.toObject().value("outgoing").toArray().size(), 1);
-    QVERIFY(out.result.toObject().value("incoming").isArray());
+    auto requests = waitFor(calls.friends.getRequests());
+    QCOMPARE(requests.result.outgoing.size(), 1);
+    QCOMPARE(requests.result.incoming.size(), 0);
 
     // Bob accepts through his own client.
     m_storage->setValue("brisko_token", bob.token);
-    out = waitFor(calls.friends.getRequests());
-    const QString requestId = out.result.toObject().value("incoming").toArray().first().toObject().value("id").toString();
-    out = waitFor(calls.friends.respond(requestId, "accept"));
+    requests = waitFor(calls.friends.getRequests());
+    QCOMPARE(requests.result.incoming.size(), 1);
+    QCOMPARE(requests.result.incoming.first().user.id, alice.id);
+    ReplyOutcome out = waitFor(calls.friends.respond(requests.result.incoming.first().id, "accept"));
     QCOMPARE(out.finishedCount, 1);
     QCOMPARE(out.result, QJsonValue());
     m_storage->setValue("brisko_token", token);
 
-    out = waitFor(calls.friends.getFriends());
-    const QJsonArray friends = out.result.toArray();
-    QCOMPARE(friends.size(), 1);
-    QCOMPARE(friends.first().toObject().value("user").toObject().value("id").toString(), bob.id);
+    const auto friends = waitFor(calls.friends.getFriends());
+    QCOMPARE(friends.result.size(), 1);
+    QCOMPARE(friends.result.first().user.id, bob.id);
+    QVERIFY(!friends.result.first().id.isEmpty());
 
-    out = waitFor(calls.transfers.initiate(bob.id, "photo.png", 2048, "image/png"));
-    QCOMPARE(out.finishedCount, 1);
-    const QJsonObject transfer = out.result.toObject();
-    QCOMPARE(transfer.value("fileName").toString(), QString("photo.png"));
-    QCOMPARE(transfer.value("receiverId").toString(), bob.id);
+    const auto initiated = waitFor(calls.transfers.initiate(bob.id, "photo.png", 2048, "image/png"));
+    QCOMPARE(initiated.finishedCount, 1);
+    QVERIFY(initiated.result.has_value());
+    const TransferRecord transfer = *initiated.result;
+    QCOMPARE(transfer.fileName, QString("photo.png"));
+    QCOMPARE(transfer.fileSize, qint64(2048));
+    QCOMPARE(transfer.fileType, QString("image/png"));
+    QCOMPARE(transfer.status, QString("pending"));
+    QCOMPARE(transfer.senderId, alice.id);
+    QCOMPARE(transfer.receiverId, bob.id);
+    QCOMPARE(transfer.receiver.username, QString("bob"));
 
-    out = waitFor(calls.transfers.updateStatus(transfer.value("id").toString(), "completed"));
-    QCOMPARE(out.result.toObject().value("status").toString(), QString("completed"));
+    QCOMPARE(waitFor(calls.transfers.updateStatus(transfer.id, "completed")).result.status, QString("completed"));
 
-    out = waitFor(calls.transfers.getHistory());
-    QCOMPARE(out.result.toArray().size(), 1);
+    QCOMPARE(waitFor(calls.transfers.getHistory()).result.size(), 1);
 
-    out = waitFor(calls.transfers.updateProfile(alice.value("id").toString(), {{"bio", "Hello there"}}));
-    QCOMPARE(out.result.toObject().value("bio").toString(), QString("Hello there"));
+    QCOMPARE(waitFor(calls.transfers.updateBio(alice.id, "Hello there")).result.bio, QString("Hello there"));
 
-    out = waitFor(calls.chat.sendMessage(bob.id, "hi bob"));
-    QCOMPARE(out.result.toObject().value("content").toString(), QString("hi bob"));
-    out = waitFor(calls.chat.sendFile(bob.id, "notes.txt", 12, "text/plain"));
-    QCOMPARE(out.finishedCount, 1);
-    QVERIFY(out.result.isObject());
+    const auto sent = waitFor(calls.chat.sendMessage(bob.id, "hi bob"));
+    QCOMPARE(sent.result.content, QString("hi bob"));
+    QCOMPARE(sent.result.senderId, alice.id);
+    QCOMPARE(sent.result.sender.username, QString("alice"));
+    const auto announced = waitFor(calls.chat.sendFile(bob.id, "notes.txt", 12, "text/plain"));
+    QCOMPARE(announced.finishedCount, 1);
+    QVERIFY(!announced.result.isNull());
 
-    out = waitFor(calls.chat.getMessages(bob.id));
-    const QJsonArray messages = out.result.toArray();
-    QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.first().toObject().value("content").toString(), QString("hi bob"));
+    const auto messages = waitFor(calls.chat.getMessages(bob.id));
+    QCOMPARE(messages.result.size(), 2);
+    QCOMPARE(messages.result.first(), sent.result);
 
-    out = waitFor(calls.chat.getConversations());
-    QCOMPARE(out.result.toArray().size(), 1);
-    QCOMPARE(out.result.toArray().first().toObject().value("friendId").toString(), bob.id);
+    const auto conversations = waitFor(calls.chat.getConversations());
+    QCOMPARE(conversations.result.size(), 1);
+    QCOMPARE(conversations.result.first().friendId, bob.id);
+    QCOMPARE(conversations.result.first().peer.username, QString("bob"));
+    QCOMPARE(conversations.result.first().lastMessage, announced.result);
 
     out = waitFor(calls.friends.removeFriend(bob.id));
     QCOMPARE(out.finishedCount, 1);

@@ -17,8 +17,11 @@
 
 namespace {
 const QString kAbsent = QStringLiteral("<absent>");
-const QString kCached = QStringLiteral(R"({"id":"u1","username":"cached","role":"user"})");
-const QString kFresh = QStringLiteral(R"({"id":"u1","username":"fresh","role":"owner","badges":["owner"]})");
+// Shaped as the service's own records, which the session stores as they are.
+const QString kCached = QStringLiteral(
+    R"({"id":"u1","username":"cached","role":"user","bio":"","badges":[],"createdAt":"2025-01-02T03:04:05.000Z"})");
+const QString kFresh = QStringLiteral(
+    R"({"id":"u1","username":"fresh","role":"owner","bio":"","badges":["owner"],"createdAt":"2025-01-02T03:04:05.000Z"})");
 
 // How the service side of a test behaves.
 enum Peer { Answers = 0, Unreachable = -1, Silent = -2 };
@@ -177,7 +180,7 @@ void TestSessionStore::restore()
         QCOMPARE(server.requests().first().headers.value("authorization"), "Bearer " + tokenKey.toUtf8());
     }
     QCOMPARE(session->signedIn(), !username.isEmpty());
-    QCOMPARE(session->user().value("username").toString(), username);
+    QCOMPARE(session->user().username, username);
     QCOMPARE(session->token(), token);
     QCOMPARE(stored("brisko_token"), tokenAfter);
     if (userAfter == kFresh)
@@ -212,11 +215,11 @@ void TestSessionStore::revalidateAfterKeptSignIn()
     Window window = windowFor(server.baseUrl());
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());
-    QCOMPARE(window.session->user().value("username").toString(), QString("cached"));
+    QCOMPARE(window.session->user().username, QString("cached"));
 
     window.session->revalidate();
     QVERIFY(server.waitForRequests(2));
-    QTRY_COMPARE(window.session->user().value("username").toString(), username);
+    QTRY_COMPARE(window.session->user().username, username);
     QCOMPARE(stored("brisko_token"), tokenAfter);
     QCOMPARE(window.session->token(), tokenAfter == kAbsent ? QString() : tokenAfter);
     QVERIFY(!window.session->loading());
@@ -254,18 +257,20 @@ void TestSessionStore::loginSignsInAndStores()
 
     const ReplyOutcome outcome = waitFor(window.session->login(alice.email, alice.password));
     QCOMPARE(outcome.finishedCount, 1);
-    const QJsonObject answer = outcome.result.toObject();
-    const QString token = answer.value("token").toString();
+    const QString token = window.session->token();
     QVERIFY(!token.isEmpty());
-    QCOMPARE(window.session->token(), token);
-    QCOMPARE(window.session->user(), answer.value("user").toObject());
+    // The token held is one the service issued for alice, and the user is the service's record of her.
+    const auto me = service.request("GET", QStringLiteral("/auth/me"), token);
+    QCOMPARE(me.status, 200);
+    const QJsonObject serviceUser = me.body.toObject().value("user").toObject();
+    QCOMPARE(serviceUser.value("email").toString(), alice.email);
+    QCOMPARE(window.session->user(), User::fromJson(serviceUser));
     QVERIFY(window.session->signedIn());
     QCOMPARE(tokenSeenOnUserChange, token);
     QCOMPARE(m_storage->value("brisko_token"), token);
-    QCOMPARE(QJsonDocument::fromJson(m_storage->value("brisko_user").toUtf8()).object(),
-             answer.value("user").toObject());
+    QCOMPARE(QJsonDocument::fromJson(m_storage->value("brisko_user").toUtf8()).object(), serviceUser);
 
-    const ReplyOutcome friends = waitFor(FriendsApi(window.client.get()).getFriends());
+    const auto friends = waitFor(FriendsApi(window.client.get()).getFriends());
     QCOMPARE(friends.finishedCount, 1);
 }
 
@@ -292,7 +297,7 @@ void TestSessionStore::signInFailuresPassThrough()
     const TestService::Account bob = service.registerUser("bob");
     Window window = windowFor(service.baseUrl());
     signIn(window, bob);
-    const QJsonObject userBefore = window.session->user();
+    const User userBefore = window.session->user();
     const QString tokenBefore = window.session->token();
 
     const ReplyOutcome outcome = waitFor(registering ? window.session->registerAccount(email, "long-enough-pw", "newname")
@@ -316,8 +321,9 @@ void TestSessionStore::registerSignsIn()
     const ReplyOutcome outcome =
         waitFor(window.session->registerAccount("dana@brisko.test", "dana-password", "dana"));
     QCOMPARE(outcome.finishedCount, 1);
-    QCOMPARE(window.session->user().value("username").toString(), QString("dana"));
-    QCOMPARE(m_storage->value("brisko_token"), outcome.result.toObject().value("token").toString());
+    QCOMPARE(window.session->user().username, QString("dana"));
+    QVERIFY(!window.session->token().isEmpty());
+    QCOMPARE(m_storage->value("brisko_token"), window.session->token());
     QCOMPARE(QJsonDocument::fromJson(m_storage->value("brisko_user").toUtf8()).object().value("email").toString(),
              QString("dana@brisko.test"));
 }
@@ -382,10 +388,10 @@ void TestSessionStore::refreshUserUpdatesRecord()
     Window window = windowFor(service.baseUrl());
     signIn(window, alice);
 
-    QVERIFY(waitFor(TransfersApi(window.client.get()).updateProfile(alice.id, {{"bio", "New bio"}})).finishedCount);
+    QVERIFY(waitFor(TransfersApi(window.client.get()).updateBio(alice.id, "New bio")).finishedCount);
     const ReplyOutcome outcome = waitFor(window.session->refreshUser());
     QCOMPARE(outcome.finishedCount, 1);
-    QCOMPARE(window.session->user().value("bio").toString(), QString("New bio"));
+    QCOMPARE(window.session->user().bio, QString("New bio"));
     QCOMPARE(QJsonDocument::fromJson(m_storage->value("brisko_user").toUtf8()).object().value("bio").toString(),
              QString("New bio"));
 }
@@ -400,14 +406,14 @@ void TestSessionStore::refreshUserSwallowsFailures()
     Window window = windowFor(server.baseUrl());
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());
-    const QJsonObject before = window.session->user();
+    const User before = window.session->user();
 
     const ReplyOutcome outcome = waitFor(window.session->refreshUser());
     QCOMPARE(outcome.finishedCount, 1);
     QCOMPARE(outcome.failedCount, 0);
     QCOMPARE(outcome.result, QJsonValue());
     QCOMPARE(window.session->user(), before);
-    QCOMPARE(m_storage->value("brisko_user"), compact(before));
+    QCOMPARE(m_storage->value("brisko_user"), compact(before.toJson()));
 }
 
 void TestSessionStore::laterUnauthorizedSignsOut()
@@ -422,7 +428,7 @@ void TestSessionStore::laterUnauthorizedSignsOut()
     QCOMPARE(service.request("POST", "/auth/logout", window.session->token()).status, 200);
     QSignalSpy loadingChanged(window.session.get(), &SessionStore::loadingChanged);
 
-    const ReplyOutcome outcome = waitFor(FriendsApi(window.client.get()).getFriends());
+    const auto outcome = waitFor(FriendsApi(window.client.get()).getFriends());
     QCOMPARE(outcome.error.status, 401);
     QVERIFY(!window.session->signedIn());
     QVERIFY(window.session->token().isEmpty());

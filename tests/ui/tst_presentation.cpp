@@ -80,22 +80,27 @@ void TestPresentation::speed()
 
 void TestPresentation::initial_data()
 {
-    QTest::addColumn<QVariantMap>("user");
+    QTest::addColumn<User>("user");
     QTest::addColumn<QString>("letter");
 
-    QTest::newRow("plain") << QVariantMap{{"username", "alice"}} << "A";
-    QTest::newRow("accented lower case") << QVariantMap{{"username", QStringLiteral("\u00e9mile")}} << QStringLiteral("\u00c9");
-    QTest::newRow("digit") << QVariantMap{{"username", "7up"}} << "7";
-    QTest::newRow("outside the basic plane") << QVariantMap{{"username", QStringLiteral("\U0001D4B6bc")}}
-                                             << QStringLiteral("\U0001D4B6");
-    QTest::newRow("empty name") << QVariantMap{{"username", ""}} << "?";
-    QTest::newRow("no name") << QVariantMap{{"id", 3}} << "?";
-    QTest::newRow("no user") << QVariantMap{} << "?";
+    const auto named = [](const QString &username) {
+        User user;
+        user.id = QStringLiteral("u1");
+        user.username = username;
+        return user;
+    };
+    QTest::newRow("plain") << named("alice") << "A";
+    QTest::newRow("accented lower case") << named(QStringLiteral("\u00e9mile")) << QStringLiteral("\u00c9");
+    QTest::newRow("digit") << named("7up") << "7";
+    QTest::newRow("outside the basic plane") << named(QStringLiteral("\U0001D4B6bc")) << QStringLiteral("\U0001D4B6");
+    QTest::newRow("empty name") << named("") << "?";
+    QTest::newRow("no name") << User::fromJson({{"id", 3}}) << "?";
+    QTest::newRow("no user") << User() << "?";
 }
 
 void TestPresentation::initial()
 {
-    QFETCH(QVariantMap, user);
+    QFETCH(User, user);
     QFETCH(QString, letter);
     QCOMPARE(Format::avatarInitial(user), letter);
 }
@@ -116,7 +121,7 @@ void TestPresentation::avatarPicture()
 {
     QFETCH(QString, picture);
     QFETCH(bool, shown);
-    const QVariantMap user{{"username", "bob"}, {"profilePicture", picture}};
+    const User user = User::fromJson({{"username", "bob"}, {"profilePicture", picture}});
     QCOMPARE(Format::avatarPicture(user), shown ? picture : QString());
 }
 
@@ -148,7 +153,7 @@ void TestPresentation::avatarSource()
     QFETCH(QString, picture);
     QFETCH(QString, serviceBase);
     QFETCH(QString, source);
-    const QVariantMap user{{"username", "bob"}, {"profilePicture", picture}};
+    const User user = User::fromJson({{"username", "bob"}, {"profilePicture", picture}});
     QCOMPARE(Format::avatarSource(user, serviceBase), source);
 }
 

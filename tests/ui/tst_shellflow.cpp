@@ -69,7 +69,7 @@ void TestShellFlow::gateDecision()
 
     RouteGate gate;
     gate.setLoading(loading);
-    gate.setUser(user);
+    gate.setUser(User::fromJson(user));
     QCOMPARE(int(gate.decision()), decision);
 }
 
@@ -85,8 +85,8 @@ void TestShellFlow::gateAsksForSignInOncePerSignOut()
     QVERIFY(signIn.wait());
     QCOMPARE(signIn.count(), 1);
 
-    gate.setUser(QJsonObject{{"id", 2}});
-    gate.setUser(QJsonObject());
+    gate.setUser(User::fromJson({{"id", 2}}));
+    gate.setUser(User());
     QTRY_COMPARE(signIn.count(), 2);
 }
 

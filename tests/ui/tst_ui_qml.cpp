@@ -1,5 +1,7 @@
+#include "TestRecords.h"
 #include "theme/Typography.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
@@ -14,7 +16,11 @@ class Setup : public QObject
 public slots:
     void applicationAvailable() { Typography::installApplicationFonts(); }
     // The module lives at qrc:/Brisko, so its qmldir is found from the resource root.
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("records"), new TestRecords(engine));
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(brisko_ui, Setup)

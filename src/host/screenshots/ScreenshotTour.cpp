@@ -152,7 +152,7 @@ QString ScreenshotTour::shootPages()
         return error;
     if (error = signIn(*m_peer, m_options.peer); !error.isEmpty())
         return error;
-    const QString peerId = m_peer->host->mainWindow()->context()->session()->user().value(QStringLiteral("id")).toVariant().toString();
+    const QString peerId = m_peer->host->mainWindow()->context()->session()->user().id;
 
     HostWindow *window = m_user->host->mainWindow();
     for (const QString &theme : kThemes) {
@@ -270,12 +270,11 @@ QString ScreenshotTour::sendFromPeer(const QString &fileName, qint64 size)
         return QStringLiteral("The sample file %1 could not be written.").arg(path);
     file.close();
 
-    const QJsonObject user = m_user->host->mainWindow()->context()->session()->user();
+    const User user = m_user->host->mainWindow()->context()->session()->user();
     IncomingOfferListModel *offers = m_user->host->mainWindow()->context()->transferStore()->incomingOffers();
     const int before = offers->rowCount();
     m_peer->host->mainWindow()->context()->transferStore()->sendFile(
-        QUuid::createUuid().toString(QUuid::WithoutBraces), user.value(QStringLiteral("id")).toVariant().toString(),
-        user.value(QStringLiteral("username")).toString(), path);
+        QUuid::createUuid().toString(QUuid::WithoutBraces), user.id, user.username, path);
     if (!waitFor([&] { return offers->rowCount() > before; }, kServiceTimeoutMs))
         return QStringLiteral("The offer of %1 never reached the user's window.").arg(fileName);
     return {};

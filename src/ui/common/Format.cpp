@@ -28,18 +28,18 @@ QString Format::initial(const QString &name)
     return name.left(length).toUpper();
 }
 
-QString Format::avatarInitial(const QVariantMap &user)
+QString Format::avatarInitial(const User &user)
 {
-    return initial(user.value(QStringLiteral("username")).toString());
+    return initial(user.username);
 }
 
-QString Format::avatarPicture(const QVariantMap &user)
+QString Format::avatarPicture(const User &user)
 {
-    const QString picture = user.value(QStringLiteral("profilePicture")).toString();
+    const QString &picture = user.profilePicture;
     return picture.size() > 10 ? picture : QString();
 }
 
-QString Format::avatarSource(const QVariantMap &user, const QString &serviceBase)
+QString Format::avatarSource(const User &user, const QString &serviceBase)
 {
     const QString picture = avatarPicture(user);
     if (picture.isEmpty())
@@ -59,11 +59,6 @@ QString Format::avatarSource(const QVariantMap &user, const QString &serviceBase
     if (!base.isValid() || base.host().isEmpty())
         return {};
     return base.resolved(url).toString();
-}
-
-bool Format::isEmptyRecord(const QVariantMap &record)
-{
-    return record.isEmpty();
 }
 
 QString Format::capitalized(const QString &word)

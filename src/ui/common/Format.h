@@ -1,8 +1,9 @@
 #pragma once
 
+#include "service/User.h"
+
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 /// Text formatting shared by the screens: byte counts, speeds, avatar initials and status words.
@@ -21,15 +22,13 @@ public:
     Q_INVOKABLE static QString speed(double bytesPerSecond);
     /// The upper-cased first character of \a name (a whole code point), or "?" when empty.
     Q_INVOKABLE static QString initial(const QString &name);
-    /// The avatar letter of a user record: the initial of its username, "?" without user or name.
-    Q_INVOKABLE static QString avatarInitial(const QVariantMap &user);
-    /// The picture of a user record worth drawing (longer than 10 characters), else an empty text.
-    Q_INVOKABLE static QString avatarPicture(const QVariantMap &user);
-    /// Where the avatar loads the picture of a user record from: a data URL or an http(s) address as
+    /// The avatar letter of a user: the initial of the username, "?" without user or name.
+    Q_INVOKABLE static QString avatarInitial(const User &user);
+    /// The picture of a user worth drawing (longer than 10 characters), else an empty text.
+    Q_INVOKABLE static QString avatarPicture(const User &user);
+    /// Where the avatar loads the picture of a user from: a data URL or an http(s) address as
     /// they are, an address relative to the service resolved against \a serviceBase; else an empty text.
-    Q_INVOKABLE static QString avatarSource(const QVariantMap &user, const QString &serviceBase);
-    /// Whether \a record has no keys (an absent user is an empty record).
-    Q_INVOKABLE static bool isEmptyRecord(const QVariantMap &record);
+    Q_INVOKABLE static QString avatarSource(const User &user, const QString &serviceBase);
     /// \a word with its first letter in upper case.
     Q_INVOKABLE static QString capitalized(const QString &word);
     /// The colour family of a transfer status: "success", "danger", "muted" or "plain" for unknown words.

@@ -6,8 +6,8 @@ import Brisko
 Item {
     id: avatar
 
-    /// The user record (may be absent).
-    property var user
+    /// The user shown; a null user shows "?".
+    property user user
     /// Diameter in pixels.
     property real size: Theme.avatarMd
     /// Letter size; 0.4 × the diameter unless a larger look fixes it.
@@ -16,8 +16,8 @@ Item {
     /// The service the picture address may be relative to; the window's own by default.
     property string serviceBase: typeof app !== "undefined" && app ? app.serviceClient.baseUrl : ""
 
-    readonly property string picture: Format.avatarSource(user ?? {}, serviceBase)
-    readonly property string initial: Format.avatarInitial(user ?? {})
+    readonly property string picture: Format.avatarSource(user, serviceBase)
+    readonly property string initial: Format.avatarInitial(user)
     readonly property bool showsPicture: picture.length > 0
 
     implicitWidth: size
@@ -25,7 +25,7 @@ Item {
     width: size
     height: size
     Accessible.role: Accessible.Graphic
-    Accessible.name: showsPicture ? (user.username ?? "") : initial
+    Accessible.name: showsPicture ? user.username : initial
 
     Rectangle {
         id: disc

@@ -14,7 +14,7 @@ void RouteGate::setLoading(bool loading)
     evaluate();
 }
 
-void RouteGate::setUser(const QJsonObject &user)
+void RouteGate::setUser(const User &user)
 {
     if (m_user == user)
         return;
@@ -27,7 +27,7 @@ RouteGate::Decision RouteGate::decision() const
 {
     if (m_loading)
         return ShowLoading;
-    return m_user.isEmpty() ? RequireSignIn : ShowContent;
+    return m_user.isNull() ? RequireSignIn : ShowContent;
 }
 
 void RouteGate::classBegin()

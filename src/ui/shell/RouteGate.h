@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "service/User.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
@@ -13,8 +14,8 @@ class RouteGate : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     /// Whether the session is still restoring a saved sign-in.
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
-    /// The signed-in user record; an empty record means nobody is signed in.
-    Q_PROPERTY(QJsonObject user READ user WRITE setUser NOTIFY userChanged)
+    /// The signed-in user; a null user means nobody is signed in.
+    Q_PROPERTY(User user READ user WRITE setUser NOTIFY userChanged)
     /// What to show now.
     Q_PROPERTY(Decision decision READ decision NOTIFY decisionChanged)
 
@@ -30,8 +31,8 @@ public:
 
     bool loading() const { return m_loading; }
     void setLoading(bool loading);
-    QJsonObject user() const { return m_user; }
-    void setUser(const QJsonObject &user);
+    User user() const { return m_user; }
+    void setUser(const User &user);
     Decision decision() const;
 
     void classBegin() override;
@@ -49,7 +50,7 @@ private:
     void requestSignIn();
 
     bool m_loading = false;
-    QJsonObject m_user;
+    User m_user;
     bool m_complete = true;
     Decision m_lastDecision = ShowContent;
 };

@@ -8,8 +8,8 @@ import Brisko
 Rectangle {
     id: sidebar
 
-    readonly property var user: app.session.user
-    readonly property bool signedIn: !Format.isEmptyRecord(user)
+    readonly property user user: app.session.user
+    readonly property bool signedIn: !user.isNull
 
     width: Theme.sidebarWidth
     color: Theme.bgSecondary
@@ -91,7 +91,7 @@ Rectangle {
 
                 Text {
                     Layout.fillWidth: true
-                    text: sidebar.user?.username ?? ""
+                    text: sidebar.user.username
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.textPrimary
@@ -99,7 +99,7 @@ Rectangle {
                     font.weight: Theme.weightSemiBold
                 }
                 RoleBadge {
-                    role: sidebar.user?.role ?? ""
+                    role: sidebar.user.role
                     size: "sm"
                 }
                 LinkStatus {

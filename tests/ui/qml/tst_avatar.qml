@@ -19,11 +19,11 @@ Item {
 
         function test_content_data() {
             return [
-                { tag: "no user", user: null, picture: false, letter: "?" },
-                { tag: "empty name", user: { username: "" }, picture: false, letter: "?" },
-                { tag: "lower-case é", user: { username: "élise" }, picture: false, letter: "É" },
-                { tag: "ten-character picture", user: { username: "bob", profilePicture: "0123456789" }, picture: false, letter: "B" },
-                { tag: "picture address", user: { username: "bob", profilePicture: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==" }, picture: true, letter: "B" }
+                { tag: "no user", user: records.user({}), picture: false, letter: "?" },
+                { tag: "empty name", user: records.user({ username: "" }), picture: false, letter: "?" },
+                { tag: "lower-case é", user: records.user({ username: "élise" }), picture: false, letter: "É" },
+                { tag: "ten-character picture", user: records.user({ username: "bob", profilePicture: "0123456789" }), picture: false, letter: "B" },
+                { tag: "picture address", user: records.user({ username: "bob", profilePicture: "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==" }), picture: true, letter: "B" }
             ]
         }
 

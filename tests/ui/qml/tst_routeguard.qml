@@ -13,7 +13,7 @@ Item {
     QtObject {
         id: session
         property bool loading: true
-        property var user: ({})
+        property var user: records.user({})
     }
 
     QtObject {
@@ -37,7 +37,7 @@ Item {
         function init() {
             navigation.replace("/dashboard")
             session.loading = true
-            session.user = {}
+            session.user = records.user({})
         }
 
         function test_loadingShowsOnlyTheLoadingScreen() {
@@ -61,7 +61,7 @@ Item {
 
         function test_restoreEndsSignedIn() {
             const guard = createTemporaryObject(guardComponent, root)
-            session.user = { id: 1, username: "ann" }
+            session.user = records.user({ id: 1, username: "ann" })
             session.loading = false
             tryVerify(() => findChild(guard, "guardedContent").item !== null)
             verify(!findChild(guard, "loadingText").visible)
@@ -69,11 +69,11 @@ Item {
         }
 
         function test_sessionClearedLaterRedirects() {
-            session.user = { id: 1, username: "ann" }
+            session.user = records.user({ id: 1, username: "ann" })
             session.loading = false
             const guard = createTemporaryObject(guardComponent, root)
             verify(findChild(guard, "guardedContent").item !== null)
-            session.user = {}
+            session.user = records.user({})
             tryCompare(navigation, "path", "/login")
         }
     }

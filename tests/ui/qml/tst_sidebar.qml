@@ -18,7 +18,7 @@ Item {
     QtObject {
         id: session
         property bool loading: false
-        property var user: ({ id: 7, username: "émile", role: "moderator" })
+        property var user: records.user({ id: 7, username: "émile", role: "moderator" })
         property int logoutCalls: 0
         function logout() { logoutCalls += 1; return logoutReply }
     }
@@ -120,9 +120,9 @@ Item {
         function test_userBlock() {
             const sidebar = createTemporaryObject(sidebarComponent, root)
             verify(findChild(sidebar, "userBlock").visible)
-            session.user = {}
+            session.user = records.user({})
             verify(!findChild(sidebar, "userBlock").visible)
-            session.user = { id: 7, username: "émile", role: "moderator" }
+            session.user = records.user({ id: 7, username: "émile", role: "moderator" })
         }
     }
 }

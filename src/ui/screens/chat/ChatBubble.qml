@@ -9,7 +9,7 @@ Item {
 
     required property string content
     required property bool own
-    required property var sender
+    required property user sender
     required property bool hasSender
     required property string time
 
@@ -50,14 +50,14 @@ Item {
                 spacing: Theme.spacingSm
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: message.sender.username ?? ""
+                    text: message.sender.username
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSizeSm
                     font.weight: Theme.weightSemiBold
                 }
                 RoleBadge {
                     anchors.verticalCenter: parent.verticalCenter
-                    role: message.sender.role ?? ""
+                    role: message.sender.role
                 }
             }
 

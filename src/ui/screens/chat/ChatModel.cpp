@@ -2,7 +2,6 @@
 
 #include "service/ChatApi.h"
 
-#include <QJsonArray>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -26,8 +25,8 @@ ChatModel::ChatModel(QObject *parent)
 
 ChatModel::~ChatModel()
 {
-    // The socket outlives the screen; its handlers must not call into a destroyed model.
-    unsubscribe();
+    // Before the members go: the channel's signals call into them.
+    delete m_channel;
 }
 
 void ChatModel::setSession(SessionStore *session)
@@ -59,9 +58,15 @@ void ChatModel::setRealtime(RealtimeConnection *realtime)
         m_realtime->disconnect(this);
     m_realtime = realtime;
     m_recovery->setRealtime(realtime);
-    if (m_realtime)
-        connect(m_realtime, &RealtimeConnection::socketChanged, this, &ChatModel::resubscribe);
-    resubscribe();
+    delete m_channel;
+    m_channel = nullptr;
+    if (m_realtime) {
+        m_channel = new ChatChannel(m_realtime, this);
+        connect(m_channel, &ChatChannel::messageSent, this, &ChatModel::onMessageSent);
+        connect(m_channel, &ChatChannel::messageReceived, this, &ChatModel::onMessageReceived);
+        connect(m_channel, &ChatChannel::peerTyping, this, &ChatModel::onPeerTyping);
+        connect(m_channel, &ChatChannel::sendRefused, this, &ChatModel::onSendRefused);
+    }
     emit realtimeChanged();
 }
 
@@ -71,11 +76,6 @@ void ChatModel::setNavigation(Navigation *navigation)
         return;
     m_navigation = navigation;
     emit navigationChanged();
-}
-
-QVariantMap ChatModel::openFriend() const
-{
-    return m_openConversation.value(QStringLiteral("friend")).toObject().toVariantMap();
 }
 
 void ChatModel::setInputText(const QString &text)
@@ -129,18 +129,19 @@ void ChatModel::reload()
 
 void ChatModel::loadConversations()
 {
-    ServiceReply *reply = ChatApi(m_client).getConversations();
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &conversations) {
-        m_conversations->setConversations(conversations.toArray());
-        m_recovery->setError({});
-        updateOpenConversation();
-        setLoading(false);
-    });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        qCWarning(lcChat).noquote() << error.message;
-        m_recovery->setError(error.message);
-        setLoading(false);
-    });
+    ChatApi(m_client)
+        .getConversations()
+        .onFinished(this, [this](const QList<Conversation> &conversations) {
+            m_conversations->setConversations(conversations);
+            m_recovery->setError({});
+            updateOpenConversation();
+            setLoading(false);
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            qCWarning(lcChat).noquote() << error.message;
+            m_recovery->setError(error.message);
+            setLoading(false);
+        });
 }
 
 void ChatModel::openConversation(const QString &friendId)
@@ -157,8 +158,7 @@ void ChatModel::editInput(const QString &text)
 {
     setInputText(text);
     if (!m_openFriendId.isEmpty() && realtimeConnected())
-        m_realtime->socket()->emitEvent(QStringLiteral("typing"),
-                                        QJsonObject{{QStringLiteral("friendId"), m_openFriendId}});
+        m_channel->sendTyping(m_openFriendId);
 }
 
 void ChatModel::send()
@@ -169,11 +169,9 @@ void ChatModel::send()
     setInputText({});
     setSending(true);
     if (realtimeConnected()) {
-        // The message joins the thread when the service echoes it back as message_sent.
+        // The message joins the thread when the service echoes it back.
         m_pendingEchoes.append({m_openFriendId, text});
-        m_realtime->socket()->emitEvent(QStringLiteral("send_message"),
-                                        QJsonObject{{QStringLiteral("friendId"), m_openFriendId},
-                                                    {QStringLiteral("content"), text}});
+        m_channel->sendMessage(m_openFriendId, text);
         setSending(false);
         return;
     }
@@ -184,15 +182,16 @@ void ChatModel::send()
     }
     const quint64 generation = m_threadGeneration;
     const QString friendId = m_openFriendId;
-    ServiceReply *reply = ChatApi(m_client).sendMessage(friendId, text);
-    connect(reply, &ServiceReply::finished, this, [this, generation, friendId](const QJsonValue &message) {
-        m_conversations->setLastMessage(friendId, message.toObject());
-        // A reply that arrives after the user switched threads belongs to the old one.
-        if (generation == m_threadGeneration && m_messages->append(message.toObject()))
-            emit threadChanged();
-        setSending(false);
-    });
-    connect(reply, &ServiceReply::failed, this, [this, friendId, text](const ServiceError &error) {
+    ChatApi(m_client)
+        .sendMessage(friendId, text)
+        .onFinished(this, [this, generation, friendId](const ChatMessage &message) {
+            m_conversations->setLastMessage(friendId, message);
+            // A reply that arrives after the user switched threads belongs to the old one.
+            if (generation == m_threadGeneration && m_messages->append(message))
+                emit threadChanged();
+            setSending(false);
+        })
+        .onFailed(this, [this, friendId, text](const ServiceError &error) {
         qCWarning(lcChat).noquote() << "Send error:" << error.message;
         setSending(false);
         if (error.status == 429) {
@@ -203,17 +202,14 @@ void ChatModel::send()
     });
 }
 
-void ChatModel::onRateLimited(const QJsonValue &payload)
+void ChatModel::onSendRefused(const QString &reason, int retryAfter)
 {
-    const QJsonObject refusal = payload.toObject();
-    if (refusal.value(QStringLiteral("event")).toString() != QLatin1String("send_message"))
-        return;
-    qCWarning(lcChat).noquote() << "Send error:" << refusal.value(QStringLiteral("error")).toString();
+    qCWarning(lcChat).noquote() << "Send error:" << reason;
     // Echoes come back in the order of sending, so the refused message is the oldest still waiting.
     if (m_pendingEchoes.isEmpty())
         return;
     const PendingEcho refused = m_pendingEchoes.takeFirst();
-    refuseSend(refused.friendId, refused.content, refusal.value(QStringLiteral("retryAfter")).toInt());
+    refuseSend(refused.friendId, refused.content, retryAfter);
 }
 
 void ChatModel::refuseSend(const QString &friendId, const QString &text, int retryAfter)
@@ -236,12 +232,12 @@ void ChatModel::setSendNotice(const QString &notice)
 
 QString ChatModel::userId() const
 {
-    return m_session ? m_session->user().value(QStringLiteral("id")).toString() : QString();
+    return m_session ? m_session->user().id : QString();
 }
 
 bool ChatModel::realtimeConnected() const
 {
-    return m_realtime && m_realtime->connected() && m_realtime->socket();
+    return m_channel && m_channel->isConnected();
 }
 
 void ChatModel::setOpenFriendId(const QString &friendId)
@@ -261,7 +257,8 @@ void ChatModel::setOpenFriendId(const QString &friendId)
 
 void ChatModel::updateOpenConversation()
 {
-    const QJsonObject conversation = m_openFriendId.isEmpty() ? QJsonObject() : m_conversations->find(m_openFriendId);
+    const std::optional<Conversation> conversation =
+        m_openFriendId.isEmpty() ? std::nullopt : m_conversations->find(m_openFriendId);
     if (conversation == m_openConversation)
         return;
     m_openConversation = conversation;
@@ -275,16 +272,15 @@ void ChatModel::loadMessages()
     if (m_openFriendId.isEmpty() || !m_client)
         return;
     const quint64 generation = m_threadGeneration;
-    ServiceReply *reply = ChatApi(m_client).getMessages(m_openFriendId);
-    connect(reply, &ServiceReply::finished, this, [this, generation](const QJsonValue &messages) {
-        if (generation != m_threadGeneration)
-            return;
-        m_messages->setMessages(messages.toArray());
-        emit threadChanged();
-    });
-    connect(reply, &ServiceReply::failed, this, [](const ServiceError &error) {
-        qCWarning(lcChat).noquote() << error.message;
-    });
+    ChatApi(m_client)
+        .getMessages(m_openFriendId)
+        .onFinished(this, [this, generation](const QList<ChatMessage> &messages) {
+            if (generation != m_threadGeneration)
+                return;
+            m_messages->setMessages(messages);
+            emit threadChanged();
+        })
+        .onFailed(this, [](const ServiceError &error) { qCWarning(lcChat).noquote() << error.message; });
 }
 
 void ChatModel::setLoading(bool loading)
@@ -316,37 +312,9 @@ void ChatModel::setTypingName(const QString &name)
     emit typingNameChanged();
 }
 
-void ChatModel::resubscribe()
+void ChatModel::onMessageSent(const ChatMessage &message)
 {
-    SocketIoClient *socket = m_realtime ? m_realtime->socket() : nullptr;
-    if (socket && socket == m_subscribedSocket)
-        return;
-    unsubscribe();
-    if (!socket)
-        return;
-    m_subscribedSocket = socket;
-    m_handlers = {
-        socket->on(QStringLiteral("message_sent"), [this](const QJsonValue &payload) { onMessageSent(payload); }),
-        socket->on(QStringLiteral("new_message"), [this](const QJsonValue &payload) { onNewMessage(payload); }),
-        socket->on(QStringLiteral("user_typing"), [this](const QJsonValue &payload) { onUserTyping(payload); }),
-        socket->on(QStringLiteral("rate_limited"), [this](const QJsonValue &payload) { onRateLimited(payload); }),
-    };
-}
-
-void ChatModel::unsubscribe()
-{
-    if (m_subscribedSocket) {
-        for (SocketIoClient::HandlerId id : std::as_const(m_handlers))
-            m_subscribedSocket->off(id);
-    }
-    m_handlers.clear();
-    m_subscribedSocket = nullptr;
-}
-
-void ChatModel::onMessageSent(const QJsonValue &payload)
-{
-    const QJsonObject message = payload.toObject();
-    const QString friendId = takeEchoFriend(message.value(QStringLiteral("content")).toString());
+    const QString friendId = takeEchoFriend(message.content);
     m_conversations->setLastMessage(friendId, message);
     if (friendId == m_openFriendId && m_messages->append(message))
         emit threadChanged();
@@ -367,10 +335,9 @@ QString ChatModel::takeEchoFriend(const QString &content)
     return m_pendingEchoes.isEmpty() ? m_openFriendId : m_pendingEchoes.takeFirst().friendId;
 }
 
-void ChatModel::onNewMessage(const QJsonValue &payload)
+void ChatModel::onMessageReceived(const ChatMessage &message)
 {
-    const QJsonObject message = payload.toObject();
-    const QString senderId = message.value(QStringLiteral("senderId")).toString();
+    const QString &senderId = message.senderId;
     // Each message updates only its own sender's conversation, and joins the thread only when that
     // sender's conversation is the open one; a message from someone else never lands in the wrong thread.
     m_conversations->setLastMessage(senderId, message);
@@ -378,12 +345,9 @@ void ChatModel::onNewMessage(const QJsonValue &payload)
         emit threadChanged();
 }
 
-void ChatModel::onUserTyping(const QJsonValue &payload)
+void ChatModel::onPeerTyping(const QString &name)
 {
-    const QString name = payload.toObject().value(QStringLiteral("username")).toString();
-    const QString openName = m_openConversation.value(QStringLiteral("friend")).toObject()
-                                 .value(QStringLiteral("username")).toString();
-    if (name.isEmpty() || name != openName)
+    if (name.isEmpty() || name != openFriend().username)
         return;
     setTypingName(name);
     m_typingTimer.start();

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QTimer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "ConversationListModel.h"
 #include "common/LoadRecovery.h"
 #include "MessageListModel.h"
+#include "service/Conversation.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
 #include "shell/Navigation.h"
+#include "transfer/ChatChannel.h"
 #include "transfer/RealtimeConnection.h"
+
+#include <optional>
 
 /// The chat screen: the conversations, the open thread, live messages and typing notices, and sending.
 class ChatModel : public QObject, public QQmlParserStatus
@@ -43,8 +45,8 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString openFriendId READ openFriendId NOTIFY openFriendIdChanged)
     /// Whether a conversation entry matches openFriendId, so that the thread is shown.
     Q_PROPERTY(bool hasOpenConversation READ hasOpenConversation NOTIFY openConversationChanged)
-    /// The friend record of the open conversation; empty when none is shown.
-    Q_PROPERTY(QVariantMap openFriend READ openFriend NOTIFY openConversationChanged)
+    /// The friend of the open conversation; a null user when none is shown.
+    Q_PROPERTY(User openFriend READ openFriend NOTIFY openConversationChanged)
     /// The text of the input line.
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
     /// True while a message is being sent.
@@ -76,8 +78,8 @@ public:
     bool loading() const { return m_loading; }
     QString loadError() const { return m_recovery->error(); }
     QString openFriendId() const { return m_openFriendId; }
-    bool hasOpenConversation() const { return !m_openConversation.isEmpty(); }
-    QVariantMap openFriend() const;
+    bool hasOpenConversation() const { return m_openConversation.has_value(); }
+    User openFriend() const { return m_openConversation ? m_openConversation->peer : User(); }
     QString inputText() const { return m_inputText; }
     void setInputText(const QString &text);
     bool sending() const { return m_sending; }
@@ -128,16 +130,14 @@ private:
     void setLoading(bool loading);
     void setSending(bool sending);
     void setTypingName(const QString &name);
-    void resubscribe();
-    void unsubscribe();
-    void onMessageSent(const QJsonValue &payload);
+    void onMessageSent(const ChatMessage &message);
     /// The service held back the message \a text to \a friendId for \a retryAfter seconds (0: unknown):
     /// the text goes back into the input and a notice says when to try again.
     void refuseSend(const QString &friendId, const QString &text, int retryAfter);
-    void onRateLimited(const QJsonValue &payload);
+    void onSendRefused(const QString &reason, int retryAfter);
     void setSendNotice(const QString &notice);
-    void onNewMessage(const QJsonValue &payload);
-    void onUserTyping(const QJsonValue &payload);
+    void onMessageReceived(const ChatMessage &message);
+    void onPeerTyping(const QString &username);
 
     QPointer<SessionStore> m_session;
     QPointer<ServiceClient> m_client;
@@ -149,7 +149,7 @@ private:
     bool m_started = false;
     bool m_loading = true;
     QString m_openFriendId;
-    QJsonObject m_openConversation;
+    std::optional<Conversation> m_openConversation;
     QString m_inputText;
     bool m_sending = false;
     bool m_canSend = false;
@@ -159,8 +159,8 @@ private:
     QTimer m_sendNoticeTimer;
     // Bumped whenever the open thread changes, so a late history answer for another friend is dropped.
     quint64 m_threadGeneration = 0;
-    QPointer<SocketIoClient> m_subscribedSocket;
-    QList<SocketIoClient::HandlerId> m_handlers;
+    /// Made from `realtime` while one is set.
+    ChatChannel *m_channel = nullptr;
     /// Messages sent over the realtime connection whose echo has not come back: the echo names
     /// no receiver, so this is how it finds its conversation.
     struct PendingEcho {

@@ -110,12 +110,12 @@ PageMotion {
                         spacing: Theme.spacingLg
                         UserAvatar { user: chat.openFriend; size: Theme.avatarThread }
                         Text {
-                            text: chat.openFriend.username ?? ""
+                            text: chat.openFriend.username
                             color: Theme.textPrimary
                             font.pixelSize: Theme.fontSizeEmphasis
                             font.weight: Theme.weightSemiBold
                         }
-                        RoleBadge { role: chat.openFriend.role ?? "" }
+                        RoleBadge { role: chat.openFriend.role }
                     }
                     Divider { anchors.bottom: parent.bottom; width: parent.width }
                 }

@@ -7,7 +7,7 @@ Rectangle {
     id: entry
 
     required property string friendId
-    required property var friend
+    required property user friend
     required property string preview
     required property bool active
 
@@ -41,7 +41,7 @@ Rectangle {
 
             Text {
                 Layout.fillWidth: true
-                text: entry.friend.username ?? ""
+                text: entry.friend.username
                 elide: Text.ElideRight
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeControl

@@ -1,10 +1,5 @@
 #include "ConversationListModel.h"
 
-namespace {
-const QString kFriendId = QStringLiteral("friendId");
-const QString kLastMessage = QStringLiteral("lastMessage");
-}
-
 ConversationListModel::ConversationListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -19,16 +14,16 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QJsonObject &conversation = m_conversations.at(index.row());
+    const Conversation &conversation = m_conversations.at(index.row());
     switch (role) {
     case FriendIdRole:
-        return conversation.value(kFriendId).toString();
+        return conversation.friendId;
     case FriendRole:
-        return conversation.value(QStringLiteral("friend")).toObject().toVariantMap();
+        return QVariant::fromValue(conversation.peer);
     case PreviewRole:
-        return previewOf(conversation.value(kLastMessage).toObject());
+        return previewOf(conversation.lastMessage);
     case ActiveRole:
-        return !m_activeFriendId.isEmpty() && conversation.value(kFriendId).toString() == m_activeFriendId;
+        return !m_activeFriendId.isEmpty() && conversation.friendId == m_activeFriendId;
     default:
         return {};
     }
@@ -44,13 +39,11 @@ QHash<int, QByteArray> ConversationListModel::roleNames() const
     };
 }
 
-void ConversationListModel::setConversations(const QJsonArray &conversations)
+void ConversationListModel::setConversations(const QList<Conversation> &conversations)
 {
     const int before = count();
     beginResetModel();
-    m_conversations.clear();
-    for (const QJsonValue &value : conversations)
-        m_conversations.append(value.toObject());
+    m_conversations = conversations;
     endResetModel();
     if (count() != before)
         emit countChanged();
@@ -65,18 +58,20 @@ void ConversationListModel::setActiveFriendId(const QString &friendId)
         emit dataChanged(index(0), index(count() - 1), {ActiveRole});
 }
 
-QJsonObject ConversationListModel::find(const QString &friendId) const
+std::optional<Conversation> ConversationListModel::find(const QString &friendId) const
 {
     const qsizetype at = indexOf(friendId);
-    return at < 0 ? QJsonObject() : m_conversations.at(at);
+    if (at < 0)
+        return std::nullopt;
+    return m_conversations.at(at);
 }
 
-bool ConversationListModel::setLastMessage(const QString &friendId, const QJsonObject &message)
+bool ConversationListModel::setLastMessage(const QString &friendId, const ChatMessage &message)
 {
     const qsizetype at = indexOf(friendId);
     if (at < 0)
         return false;
-    m_conversations[at].insert(kLastMessage, message);
+    m_conversations[at].lastMessage = message;
     emit dataChanged(index(int(at)), index(int(at)), {PreviewRole});
     // The service lists the most recent conversation first; a new message keeps it that way.
     if (at > 0) {
@@ -87,9 +82,9 @@ bool ConversationListModel::setLastMessage(const QString &friendId, const QJsonO
     return true;
 }
 
-QString ConversationListModel::previewOf(const QJsonObject &lastMessage)
+QString ConversationListModel::previewOf(const ChatMessage &lastMessage)
 {
-    const QString content = lastMessage.value(QStringLiteral("content")).toString();
+    const QString &content = lastMessage.content;
     if (content.isEmpty())
         return QStringLiteral("Start chatting...");
     // Counted in whole characters, so a cut never splits an emoji into half a surrogate pair.
@@ -102,7 +97,7 @@ QString ConversationListModel::previewOf(const QJsonObject &lastMessage)
 qsizetype ConversationListModel::indexOf(const QString &friendId) const
 {
     for (qsizetype i = 0; i < m_conversations.size(); ++i) {
-        if (m_conversations.at(i).value(kFriendId).toString() == friendId)
+        if (m_conversations.at(i).friendId == friendId)
             return i;
     }
     return -1;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJsonArray>
-#include <QJsonObject>
+#include "service/Conversation.h"
+
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 /// The chat screen's conversations, in the service's order, with the preview of each last message.
 class ConversationListModel : public QAbstractListModel
@@ -33,17 +35,17 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setConversations(const QJsonArray &conversations);
+    void setConversations(const QList<Conversation> &conversations);
     /// Marks the entries of \a friendId as the open conversation.
     void setActiveFriendId(const QString &friendId);
-    /// The first conversation with \a friendId, or an empty object.
-    QJsonObject find(const QString &friendId) const;
+    /// The first conversation with \a friendId, or none.
+    std::optional<Conversation> find(const QString &friendId) const;
     /// Makes \a message the last message of the first conversation with \a friendId and moves that
     /// conversation to the top, as the most recent; false when there is none.
-    bool setLastMessage(const QString &friendId, const QJsonObject &message);
+    bool setLastMessage(const QString &friendId, const ChatMessage &message);
 
     /// The first 40 characters of the last message, or "Start chatting..." without one.
-    static QString previewOf(const QJsonObject &lastMessage);
+    static QString previewOf(const ChatMessage &lastMessage);
 
 signals:
     void countChanged();
@@ -51,6 +53,6 @@ signals:
 private:
     qsizetype indexOf(const QString &friendId) const;
 
-    QList<QJsonObject> m_conversations;
+    QList<Conversation> m_conversations;
     QString m_activeFriendId;
 };

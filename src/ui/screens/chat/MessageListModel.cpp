@@ -2,13 +2,6 @@
 
 #include "common/DateTexts.h"
 
-namespace {
-QString idOf(const QJsonObject &message)
-{
-    return message.value(QStringLiteral("id")).toString();
-}
-}
-
 MessageListModel::MessageListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -23,20 +16,20 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QJsonObject &message = m_messages.at(index.row());
+    const ChatMessage &message = m_messages.at(index.row());
     switch (role) {
     case MessageIdRole:
-        return idOf(message);
+        return message.id;
     case ContentRole:
-        return message.value(QStringLiteral("content")).toString();
+        return message.content;
     case OwnRole:
-        return !m_userId.isEmpty() && message.value(QStringLiteral("senderId")).toString() == m_userId;
+        return !m_userId.isEmpty() && message.senderId == m_userId;
     case SenderRole:
-        return message.value(QStringLiteral("sender")).toObject().toVariantMap();
+        return QVariant::fromValue(message.sender);
     case HasSenderRole:
-        return message.value(QStringLiteral("sender")).isObject();
+        return !message.sender.isNull();
     case TimeRole:
-        return DateTexts::clockTime(message.value(QStringLiteral("createdAt")).toString());
+        return DateTexts::clockTime(message.createdAt);
     default:
         return {};
     }
@@ -68,21 +61,19 @@ void MessageListModel::clear()
     setMessages({});
 }
 
-void MessageListModel::setMessages(const QJsonArray &messages)
+void MessageListModel::setMessages(const QList<ChatMessage> &messages)
 {
     const int before = count();
     beginResetModel();
-    m_messages.clear();
-    for (const QJsonValue &value : messages)
-        m_messages.append(value.toObject());
+    m_messages = messages;
     endResetModel();
     if (count() != before)
         emit countChanged();
 }
 
-bool MessageListModel::append(const QJsonObject &message)
+bool MessageListModel::append(const ChatMessage &message)
 {
-    if (contains(idOf(message)))
+    if (contains(message.id))
         return false;
     beginInsertRows({}, count(), count());
     m_messages.append(message);
@@ -93,8 +84,8 @@ bool MessageListModel::append(const QJsonObject &message)
 
 bool MessageListModel::contains(const QString &messageId) const
 {
-    for (const QJsonObject &message : m_messages) {
-        if (idOf(message) == messageId)
+    for (const ChatMessage &message : m_messages) {
+        if (message.id == messageId)
             return true;
     }
     return false;

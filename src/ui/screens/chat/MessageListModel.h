@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJsonArray>
-#include <QJsonObject>
+#include "service/ChatMessage.h"
+
 #include <QLocale>
 #include <QtQml/qqmlregistration.h>
 
@@ -37,16 +37,16 @@ public:
     void setUserId(const QString &userId);
     void clear();
     /// Replaces the whole thread.
-    void setMessages(const QJsonArray &messages);
+    void setMessages(const QList<ChatMessage> &messages);
     /// Appends \a message unless a message with its id is already there; returns whether it was added.
-    bool append(const QJsonObject &message);
+    bool append(const ChatMessage &message);
     bool contains(const QString &messageId) const;
-    QJsonObject at(int row) const { return m_messages.at(row); }
+    ChatMessage at(int row) const { return m_messages.at(row); }
 
 signals:
     void countChanged();
 
 private:
-    QList<QJsonObject> m_messages;
+    QList<ChatMessage> m_messages;
     QString m_userId;
 };

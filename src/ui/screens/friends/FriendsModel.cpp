@@ -2,8 +2,6 @@
 
 #include "service/FriendsApi.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUrlQuery>
@@ -85,8 +83,8 @@ void FriendsModel::load()
     }
     // Both lists are replaced together, and only when both arrived.
     struct Pending {
-        std::optional<QJsonArray> friends;
-        std::optional<QJsonObject> requests;
+        QList<Friendship> friends;
+        FriendsApi::Requests requests;
         std::optional<ServiceError> error;
         int outstanding = 2;
     };
@@ -98,9 +96,9 @@ void FriendsModel::load()
         if (pending->error) {
             qCWarning(lcFriends).noquote() << "Load friends error:" << pending->error->message;
         } else {
-            m_friends->setEntries(PeopleListModel::fromFriends(*pending->friends));
-            m_incoming->setEntries(PeopleListModel::fromRequests(pending->requests->value(QStringLiteral("incoming")).toArray()));
-            m_outgoing->setEntries(PeopleListModel::fromRequests(pending->requests->value(QStringLiteral("outgoing")).toArray()));
+            m_friends->setEntries(pending->friends);
+            m_incoming->setEntries(pending->requests.incoming);
+            m_outgoing->setEntries(pending->requests.outgoing);
         }
         setLoading(false);
     };
@@ -111,18 +109,18 @@ void FriendsModel::load()
     };
 
     FriendsApi api(m_client);
-    ServiceReply *friends = api.getFriends();
-    ServiceReply *requests = api.getRequests();
-    connect(friends, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
-        pending->friends = value.toArray();
-        settle();
-    });
-    connect(friends, &ServiceReply::failed, this, fail);
-    connect(requests, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
-        pending->requests = value.toObject();
-        settle();
-    });
-    connect(requests, &ServiceReply::failed, this, fail);
+    api.getFriends()
+        .onFinished(this, [pending, settle](const QList<Friendship> &friends) {
+            pending->friends = friends;
+            settle();
+        })
+        .onFailed(this, fail);
+    api.getRequests()
+        .onFinished(this, [pending, settle](const FriendsApi::Requests &requests) {
+            pending->requests = requests;
+            settle();
+        })
+        .onFailed(this, fail);
 }
 
 void FriendsModel::reload()
@@ -139,22 +137,23 @@ void FriendsModel::search()
     if (m_query.size() < MinimumQueryLength || !m_client)
         return;
     setSearching(true);
-    ServiceReply *reply = FriendsApi(m_client).searchUsers(m_query);
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &users) {
-        m_results->setEntries(PeopleListModel::fromUsers(users.toArray()));
-        setSearching(false);
-    });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        qCWarning(lcFriends).noquote() << "Search error:" << error.message;
-        setSearching(false);
-    });
+    FriendsApi(m_client)
+        .searchUsers(m_query)
+        .onFinished(this, [this](const QList<User> &users) {
+            m_results->setEntries(PeopleListModel::fromUsers(users));
+            setSearching(false);
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            qCWarning(lcFriends).noquote() << "Search error:" << error.message;
+            setSearching(false);
+        });
 }
 
 void FriendsModel::addFriend(const QString &username)
 {
     if (!m_client)
         return;
-    ServiceReply *reply = FriendsApi(m_client).sendRequest(username);
+    ServiceReply *reply = FriendsApi(m_client).sendRequest(username).reply();
     connect(reply, &ServiceReply::finished, this, [this, username] {
         showToast(QStringLiteral("Friend request sent to ") + username + QStringLiteral("!"));
         m_results->removeUsername(username);

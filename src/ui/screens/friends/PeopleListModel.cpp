@@ -2,12 +2,6 @@
 
 #include "common/Format.h"
 
-namespace {
-const QString kUser = QStringLiteral("user");
-const QString kId = QStringLiteral("id");
-const QString kUsername = QStringLiteral("username");
-}
-
 PeopleListModel::PeopleListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -27,19 +21,19 @@ QVariant PeopleListModel::data(const QModelIndex &index, int role) const
     case EntryIdRole:
         return entry.id;
     case UserRole:
-        return entry.user.toVariantMap();
+        return QVariant::fromValue(entry.user);
     case HasUserRole:
-        return !entry.user.isEmpty();
+        return !entry.user.isNull();
     case UserIdRole:
-        return entry.user.value(kId).toString();
+        return entry.user.id;
     case UsernameRole:
-        return entry.user.value(kUsername).toString();
+        return entry.user.username;
     case RoleRole:
-        return entry.user.value(QStringLiteral("role")).toString();
+        return entry.user.role;
     case BioRole:
-        return entry.user.value(QStringLiteral("bio")).toString();
+        return entry.user.bio;
     case InitialRole:
-        return Format::initial(entry.user.value(kUsername).toString());
+        return Format::initial(entry.user.username);
     default:
         return {};
     }
@@ -72,7 +66,7 @@ void PeopleListModel::setEntries(const QList<Entry> &entries)
 void PeopleListModel::removeUsername(const QString &username)
 {
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        if (m_entries.at(i).user.value(kUsername).toString() != username)
+        if (m_entries.at(i).user.username != username)
             continue;
         beginRemoveRows({}, int(i), int(i));
         m_entries.removeAt(i);
@@ -81,32 +75,14 @@ void PeopleListModel::removeUsername(const QString &username)
     }
 }
 
-QList<PeopleListModel::Entry> PeopleListModel::fromFriends(const QJsonArray &friends)
+QList<PeopleListModel::Entry> PeopleListModel::fromUsers(const QList<User> &users)
 {
     QList<Entry> entries;
-    for (const QJsonValue &value : friends) {
-        const QJsonObject record = value.toObject();
-        entries.append({record.value(QStringLiteral("friendshipId")).toString(), record.value(kUser).toObject()});
-    }
-    return entries;
-}
-
-QList<PeopleListModel::Entry> PeopleListModel::fromRequests(const QJsonArray &requests)
-{
-    QList<Entry> entries;
-    for (const QJsonValue &value : requests) {
-        const QJsonObject record = value.toObject();
-        entries.append({record.value(kId).toString(), record.value(kUser).toObject()});
-    }
-    return entries;
-}
-
-QList<PeopleListModel::Entry> PeopleListModel::fromUsers(const QJsonArray &users)
-{
-    QList<Entry> entries;
-    for (const QJsonValue &value : users) {
-        const QJsonObject user = value.toObject();
-        entries.append({user.value(kId).toString(), user});
+    for (const User &user : users) {
+        Entry entry;
+        entry.id = user.id;
+        entry.user = user;
+        entries.append(entry);
     }
     return entries;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJsonArray>
-#include <QJsonObject>
+#include "service/Friendship.h"
+#include "service/User.h"
+
 #include <QtQml/qqmlregistration.h>
 
 /// A list of cards about people: friends, friend requests or search results, each with its own id
@@ -28,11 +29,8 @@ public:
     };
     Q_ENUM(Role)
 
-    /// One card: what identifies it and whom it shows.
-    struct Entry {
-        QString id;
-        QJsonObject user;
-    };
+    /// One card: what identifies it (a friendship, a request or the user's own id) and whom it shows.
+    using Entry = Friendship;
 
     explicit PeopleListModel(QObject *parent = nullptr);
 
@@ -46,12 +44,8 @@ public:
     /// Removes every entry whose user has \a username.
     void removeUsername(const QString &username);
 
-    /// `Friend` records: identified by `friendshipId`.
-    static QList<Entry> fromFriends(const QJsonArray &friends);
-    /// `FriendRequest` records: identified by `id`; `user` may be absent.
-    static QList<Entry> fromRequests(const QJsonArray &requests);
-    /// Plain user records: identified by their own `id`.
-    static QList<Entry> fromUsers(const QJsonArray &users);
+    /// Search results: each identified by the user's own id.
+    static QList<Entry> fromUsers(const QList<User> &users);
 
 signals:
     void countChanged();

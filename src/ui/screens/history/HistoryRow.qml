@@ -7,7 +7,7 @@ SlideIn {
     id: row
 
     required property bool outgoing
-    required property var otherUser
+    required property user otherUser
     required property string fileName
     required property string meta
     required property string status

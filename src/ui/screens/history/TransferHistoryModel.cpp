@@ -9,17 +9,14 @@
 Q_LOGGING_CATEGORY(lcHistory, "brisko.ui.history")
 
 namespace {
-const QString kSenderId = QStringLiteral("senderId");
-const QString kReceiverId = QStringLiteral("receiverId");
-
-bool isOutgoing(const QJsonObject &record, const QString &userId)
+bool isOutgoing(const TransferRecord &record, const QString &userId)
 {
-    return record.value(kSenderId).toString() == userId;
+    return record.senderId == userId;
 }
 
-QJsonObject otherParty(const QJsonObject &record, const QString &userId)
+User otherParty(const TransferRecord &record, const QString &userId)
 {
-    return record.value(isOutgoing(record, userId) ? QStringLiteral("receiver") : QStringLiteral("sender")).toObject();
+    return isOutgoing(record, userId) ? record.receiver : record.sender;
 }
 }
 
@@ -71,21 +68,21 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QJsonObject &record = m_visible.at(index.row());
+    const TransferRecord &record = m_visible.at(index.row());
     const QString me = userId();
     switch (role) {
     case RecordIdRole:
-        return record.value(QStringLiteral("id")).toVariant();
+        return record.id;
     case FileNameRole:
-        return record.value(QStringLiteral("fileName")).toString();
+        return record.fileName;
     case OutgoingRole:
         return isOutgoing(record, me);
     case OtherUserRole:
-        return otherParty(record, me).toVariantMap();
+        return QVariant::fromValue(otherParty(record, me));
     case MetaRole:
         return metaText(record, me);
     case StatusRole:
-        return record.value(QStringLiteral("status")).toString();
+        return record.status;
     default:
         return {};
     }
@@ -131,56 +128,56 @@ void TransferHistoryModel::reload()
 
 void TransferHistoryModel::fetch()
 {
-    ServiceReply *reply = TransfersApi(m_client).getHistory(HistoryLimit);
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &transfers) {
-        setHistory(transfers.toArray());
-        m_recovery->setError({});
-        setLoading(false);
-    });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        qCWarning(lcHistory).noquote() << error.message;
-        m_recovery->setError(error.message);
-        setLoading(false);
-    });
+    TransfersApi(m_client)
+        .getHistory(HistoryLimit)
+        .onFinished(this, [this](const QList<TransferRecord> &transfers) {
+            setHistory(transfers);
+            m_recovery->setError({});
+            setLoading(false);
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            qCWarning(lcHistory).noquote() << error.message;
+            m_recovery->setError(error.message);
+            setLoading(false);
+        });
 }
 
-TransferHistoryModel::Counters TransferHistoryModel::countersOf(const QJsonArray &history, const QString &userId)
+TransferHistoryModel::Counters TransferHistoryModel::countersOf(const QList<TransferRecord> &history,
+                                                               const QString &userId)
 {
     Counters counters;
-    for (const QJsonValue &value : history) {
-        const QJsonObject record = value.toObject();
+    for (const TransferRecord &record : history) {
         ++counters.total;
         // A transfer to oneself is both sent and received.
-        if (record.value(kSenderId).toString() == userId)
+        if (record.senderId == userId)
             ++counters.sent;
-        if (record.value(kReceiverId).toString() == userId)
+        if (record.receiverId == userId)
             ++counters.received;
-        if (record.value(QStringLiteral("status")).toString() == u"completed")
+        if (record.status == u"completed")
             ++counters.completed;
     }
     return counters;
 }
 
-QString TransferHistoryModel::metaText(const QJsonObject &record, const QString &userId, const QLocale &locale)
+QString TransferHistoryModel::metaText(const TransferRecord &record, const QString &userId, const QLocale &locale)
 {
     const bool outgoing = isOutgoing(record, userId);
     // Records whose other party is missing (an account removed since) still say which way the file
     // went; "unknown user" stands where the name would be, so the line keeps its shape.
-    QString name = otherParty(record, userId).value(QStringLiteral("username")).toString();
+    QString name = otherParty(record, userId).username;
     if (name.isEmpty())
         name = QStringLiteral("unknown user");
     const QString separator = QStringLiteral(" · ");
     return (outgoing ? QStringLiteral("To ") : QStringLiteral("From ")) + name + separator
-        + Format::fileSize(record.value(QStringLiteral("fileSize")).toDouble()) + separator
-        + DateTexts::monthDayTime(record.value(QStringLiteral("createdAt")).toString(), locale);
+        + Format::fileSize(double(record.fileSize)) + separator + DateTexts::monthDayTime(record.createdAt, locale);
 }
 
 QString TransferHistoryModel::userId() const
 {
-    return m_session ? m_session->user().value(QStringLiteral("id")).toString() : QString();
+    return m_session ? m_session->user().id : QString();
 }
 
-void TransferHistoryModel::setHistory(const QJsonArray &history)
+void TransferHistoryModel::setHistory(const QList<TransferRecord> &history)
 {
     m_history = history;
     const Counters counters = countersOf(m_history, userId());
@@ -197,10 +194,9 @@ void TransferHistoryModel::rebuildVisible()
     const int before = count();
     beginResetModel();
     m_visible.clear();
-    for (const QJsonValue &value : std::as_const(m_history)) {
-        const QJsonObject record = value.toObject();
-        const bool keep = m_filter == u"sent" ? record.value(kSenderId).toString() == me
-                        : m_filter == u"received" ? record.value(kReceiverId).toString() == me
+    for (const TransferRecord &record : std::as_const(m_history)) {
+        const bool keep = m_filter == u"sent" ? record.senderId == me
+                        : m_filter == u"received" ? record.receiverId == me
                         : true;
         if (keep)
             m_visible.append(record);

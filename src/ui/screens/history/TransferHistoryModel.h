@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -11,6 +9,7 @@
 #include "common/LoadRecovery.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
+#include "service/TransferRecord.h"
 
 /// The transfer history screen: the recorded transfers of the signed-in user, the counters over all of
 /// them and the rows of the selected tab.
@@ -95,9 +94,9 @@ public:
     /// Asks for the history again, after a failure.
     Q_INVOKABLE void reload();
 
-    static Counters countersOf(const QJsonArray &history, const QString &userId);
+    static Counters countersOf(const QList<TransferRecord> &history, const QString &userId);
     /// "To bob · 1.5 MB · Mar 5, 02:07 PM" for \a record seen by \a userId.
-    static QString metaText(const QJsonObject &record, const QString &userId, const QLocale &locale = QLocale());
+    static QString metaText(const TransferRecord &record, const QString &userId, const QLocale &locale = QLocale());
 
 signals:
     void sessionChanged();
@@ -111,7 +110,7 @@ signals:
 
 private:
     QString userId() const;
-    void setHistory(const QJsonArray &history);
+    void setHistory(const QList<TransferRecord> &history);
     void rebuildVisible();
     void setLoading(bool loading);
     void fetch();
@@ -122,7 +121,7 @@ private:
     bool m_loading = true;
     bool m_started = false;
     QString m_filter = QStringLiteral("all");
-    QJsonArray m_history;
-    QList<QJsonObject> m_visible;
+    QList<TransferRecord> m_history;
+    QList<TransferRecord> m_visible;
     Counters m_counters;
 };

@@ -2,7 +2,6 @@
 
 #include "common/RoleTable.h"
 
-#include <QJsonArray>
 
 BadgeListModel::BadgeListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -49,7 +48,7 @@ QHash<int, QByteArray> BadgeListModel::roleNames() const
     };
 }
 
-void BadgeListModel::setUser(const QJsonObject &user)
+void BadgeListModel::setUser(const User &user)
 {
     if (m_user == user)
         return;
@@ -59,15 +58,7 @@ void BadgeListModel::setUser(const QJsonObject &user)
         emit dataChanged(index(0), index(rows - 1), {EarnedRole});
 }
 
-bool BadgeListModel::isEarned(const QJsonObject &user, const QString &key)
+bool BadgeListModel::isEarned(const User &user, const QString &key)
 {
-    if (user.value(QStringLiteral("role")).toString() == key)
-        return true;
-    // A missing or malformed list earns nothing by itself.
-    const QJsonArray badges = user.value(QStringLiteral("badges")).toArray();
-    for (const QJsonValue &badge : badges) {
-        if (badge.toString() == key)
-            return true;
-    }
-    return false;
+    return user.role == key || user.badges.contains(key);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJsonObject>
 #include <QtQml/qqmlregistration.h>
+
+#include "service/User.h"
 
 /// The four role badges of the role table, in its order, each earned or locked for one user.
 class BadgeListModel : public QAbstractListModel
@@ -29,11 +30,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     /// The user whose `badges` and `role` decide which badges are earned.
-    void setUser(const QJsonObject &user);
+    void setUser(const User &user);
 
     /// A badge is earned when the user's `badges` list holds \a key or the user's `role` is \a key.
-    static bool isEarned(const QJsonObject &user, const QString &key);
+    static bool isEarned(const User &user, const QString &key);
 
 private:
-    QJsonObject m_user;
+    User m_user;
 };

@@ -70,7 +70,7 @@ void ProfileModel::setClient(ServiceClient *client)
 
 QString ProfileModel::memberSince() const
 {
-    return QStringLiteral("Member since ") + DateTexts::longUsDate(m_user.value(QStringLiteral("createdAt")).toString());
+    return QStringLiteral("Member since ") + DateTexts::longUsDate(m_user.createdAt);
 }
 
 void ProfileModel::setBioText(const QString &text)
@@ -102,7 +102,7 @@ void ProfileModel::start()
         return;
     m_started = true;
     // Taken once: a later refresh of the stored user must not overwrite what is being typed.
-    setBioText(m_user.value(QStringLiteral("bio")).toString());
+    setBioText(m_user.bio);
 }
 
 void ProfileModel::saveBio()
@@ -110,7 +110,7 @@ void ProfileModel::saveBio()
     if (!m_client)
         return;
     setSaving(true);
-    ServiceReply *reply = TransfersApi(m_client).updateProfile(userId(), {{QStringLiteral("bio"), m_bioText}});
+    ServiceReply *reply = TransfersApi(m_client).updateBio(userId(), m_bioText).reply();
     connect(reply, &ServiceReply::finished, this, [this] {
         if (m_session)
             m_session->refreshUser();
@@ -145,7 +145,7 @@ void ProfileModel::uploadPicture(const QUrl &file)
         setUploading(false);
         return;
     }
-    ServiceReply *reply = TransfersApi(m_client).updateProfile(userId(), {{QStringLiteral("profilePicture"), dataUrl}});
+    ServiceReply *reply = TransfersApi(m_client).updateProfilePicture(userId(), dataUrl).reply();
     connect(reply, &ServiceReply::finished, this, [this] {
         if (m_session)
             m_session->refreshUser();
@@ -159,7 +159,7 @@ void ProfileModel::uploadPicture(const QUrl &file)
 
 void ProfileModel::followUser()
 {
-    const QJsonObject user = m_session ? m_session->user() : QJsonObject();
+    const User user = m_session ? m_session->user() : User();
     if (user == m_user)
         return;
     m_user = user;
@@ -193,5 +193,5 @@ void ProfileModel::setUploading(bool uploading)
 
 QString ProfileModel::userId() const
 {
-    return m_user.value(QStringLiteral("id")).toString();
+    return m_user.id;
 }

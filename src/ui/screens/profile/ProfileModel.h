@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QJsonObject>
+#include "service/User.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "BadgeListModel.h"
@@ -24,7 +24,7 @@ class ProfileModel : public QObject, public QQmlParserStatus
     /// The service calls.
     Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
     /// The signed-in user's record as stored now; empty while nobody is signed in.
-    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
+    Q_PROPERTY(User user READ user NOTIFY userChanged)
     /// "Member since " and the account's creation date in US English.
     Q_PROPERTY(QString memberSince READ memberSince NOTIFY userChanged)
     /// The role badges, earned or locked for the user.
@@ -56,7 +56,7 @@ public:
     void setSession(SessionStore *session);
     ServiceClient *client() const { return m_client; }
     void setClient(ServiceClient *client);
-    QVariantMap user() const { return m_user.toVariantMap(); }
+    User user() const { return m_user; }
     QString memberSince() const;
     BadgeListModel *badges() const { return m_badges; }
     QString bioText() const { return m_bioText; }
@@ -97,7 +97,7 @@ private:
 
     QPointer<SessionStore> m_session;
     QPointer<ServiceClient> m_client;
-    QJsonObject m_user;
+    User m_user;
     BadgeListModel *m_badges;
     QString m_bioText;
     bool m_started = false;

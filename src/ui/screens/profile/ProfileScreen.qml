@@ -33,7 +33,7 @@ PageMotion {
 
     ColumnLayout {
         id: column
-        visible: Object.keys(profile.user).length > 0
+        visible: !profile.user.isNull
         width: Math.min(page.width, Theme.pageMaxWidth)
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: Theme.pad2xl
@@ -74,8 +74,8 @@ PageMotion {
                     }
                     ColumnLayout {
                         spacing: Theme.spacingMd
-                        Heading { level: 2; text: profile.user.username ?? "" }
-                        RoleBadge { role: profile.user.role ?? ""; size: "lg" }
+                        Heading { level: 2; text: profile.user.username }
+                        RoleBadge { role: profile.user.role; size: "lg" }
                     }
                 }
                 ColumnLayout {
@@ -83,7 +83,7 @@ PageMotion {
                     Row {
                         spacing: Theme.spacingLg
                         Icon { name: "envelope"; size: Theme.iconBase; color: Theme.textMuted }
-                        BodyText { tone: "secondary"; text: profile.user.email ?? "" }
+                        BodyText { tone: "secondary"; text: profile.user.email }
                     }
                     Row {
                         spacing: Theme.spacingLg

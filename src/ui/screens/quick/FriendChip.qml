@@ -6,7 +6,7 @@ Rectangle {
     id: chip
 
     /// The friend's user record.
-    property var user
+    property user user
     /// Whether this friend is the chosen one.
     property bool active: false
 
@@ -19,7 +19,7 @@ Rectangle {
     border.width: Theme.borderWidth
     border.color: active ? Theme.accent : hover.hovered ? Theme.borderLight : Theme.border
     Accessible.role: Accessible.Button
-    Accessible.name: chip.user ? chip.user.username : ""
+    Accessible.name: chip.user.username
 
     Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }
     Behavior on border.color { ColorAnimation { duration: Theme.durationControlFade } }
@@ -42,7 +42,7 @@ Rectangle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.user ? chip.user.username : ""
+            text: chip.user.username
             color: chip.active ? Theme.accent : hover.hovered ? Theme.textPrimary : Theme.textSecondary
             font.pixelSize: Theme.fontSizeLabel
             font.weight: Theme.weightMedium

@@ -4,7 +4,6 @@
 #include "service/ServiceReply.h"
 
 #include <QDebug>
-#include <QJsonArray>
 
 QuickTransferModel::QuickTransferModel(QObject *parent)
     : SendToFriendModel({ QStringLiteral("Quick send error:"), NoticeMs, false }, parent)
@@ -13,13 +12,14 @@ QuickTransferModel::QuickTransferModel(QObject *parent)
 
 void QuickTransferModel::load()
 {
-    ServiceReply *reply = friendsApi()->getFriends();
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &value) {
-        setFriends(value.toArray().toVariantList());
-        setLoadError({});
-    });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        qWarning().noquote() << error.message;
-        setLoadError(error.message);
-    });
+    friendsApi()
+        ->getFriends()
+        .onFinished(this, [this](const QList<Friendship> &friends) {
+            setFriends(friends);
+            setLoadError({});
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            qWarning().noquote() << error.message;
+            setLoadError(error.message);
+        });
 }

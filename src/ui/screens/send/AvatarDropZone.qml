@@ -7,7 +7,7 @@ Item {
     id: zone
 
     /// The friend's user record.
-    property var user
+    property user user
     /// Whether a drag with files is over the card.
     property bool dragActive: false
 

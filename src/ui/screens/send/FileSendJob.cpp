@@ -2,11 +2,9 @@
 
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
-#include "transfer/IncomingOffer.h"
 #include "transfer/TransferStore.h"
 
 #include <QDebug>
-#include <QJsonObject>
 #include <QUuid>
 
 FileSendJob::FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId,
@@ -25,9 +23,9 @@ void FileSendJob::start()
     sendNext();
 }
 
-QString FileSendJob::transferIdFor(const QJsonObject &record)
+QString FileSendJob::transferIdFor(const TransferRecord &record)
 {
-    const QString id = IncomingOffer::idText(record.value(QLatin1String("id")));
+    const QString &id = record.id;
     return id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
 }
 
@@ -42,9 +40,9 @@ void FileSendJob::sendNext()
         return;
     }
     const ChosenFile &file = m_files.at(m_next);
-    ServiceReply *reply = m_api->initiate(m_peerId, file.name, file.size, file.type);
-    connect(reply, &ServiceReply::finished, this, [this](const QJsonValue &transfer) {
-        if (!transfer.isObject()) {
+    const auto reply = m_api->initiate(m_peerId, file.name, file.size, file.type);
+    reply.onFinished(this, [this](const std::optional<TransferRecord> &transfer) {
+        if (!transfer) {
             emit failed(QStringLiteral("The service's answer holds no transfer record."));
             return;
         }
@@ -53,7 +51,7 @@ void FileSendJob::sendNext()
             return;
         }
         const ChosenFile &file = m_files.at(m_next);
-        const QString transferId = transferIdFor(transfer.toObject());
+        const QString transferId = transferIdFor(*transfer);
         ++m_unsettled;
         const QPointer<FileSendJob> self(this);
         m_store->sendFile(transferId, m_peerId, m_peerName, file.path, [self, transferId](const QString &error) {
@@ -63,7 +61,7 @@ void FileSendJob::sendNext()
         ++m_next;
         sendNext();
     });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) { emit failed(error.message); });
+    reply.onFailed(this, [this](const ServiceError &error) { emit failed(error.message); });
 }
 
 void FileSendJob::offerSettled(const QString &transferId, const QString &error)
@@ -74,8 +72,7 @@ void FileSendJob::offerSettled(const QString &transferId, const QString &error)
         qWarning().noquote() << "Send error:" << error;
         // The record was made as pending; nobody else will ever say that this one did not happen.
         if (m_api) {
-            ServiceReply *reply = m_api->updateStatus(transferId, QStringLiteral("failed"));
-            connect(reply, &ServiceReply::failed, this, [](const ServiceError &failure) {
+            m_api->updateStatus(transferId, QStringLiteral("failed")).onFailed(this, [](const ServiceError &failure) {
                 qWarning().noquote() << "Send error:" << failure.message;
             });
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChosenFileListModel.h"
+#include "service/TransferRecord.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     void start();
 
     /// The transfer id for a recorded transfer: its own id, or a fresh random UUID when it has none.
-    static QString transferIdFor(const QJsonObject &record);
+    static QString transferIdFor(const TransferRecord &record);
 
 signals:
     /// Every file has been handed over; \a allOffered is false when some offer never went out

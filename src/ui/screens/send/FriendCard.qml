@@ -7,7 +7,7 @@ Rectangle {
     id: card
 
     /// The friend's user record.
-    property var user
+    property user user
 
     /// The card was clicked.
     signal clicked()
@@ -20,7 +20,7 @@ Rectangle {
     scale: tap.pressed ? 0.97 : hover.hovered ? 1.03 : 1
     transform: Translate { y: hover.hovered && !tap.pressed ? -3 : 0; Behavior on y { QuickEase {} } }
     Accessible.role: Accessible.Button
-    Accessible.name: card.user ? card.user.username : ""
+    Accessible.name: card.user.username
 
     Behavior on scale { ScaleSpring {} }
     Behavior on border.color { ColorAnimation { duration: Theme.durationControlFade } }
@@ -42,7 +42,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: card.user ? card.user.username : ""
+            text: card.user.username
             elide: Text.ElideRight
             color: Theme.textPrimary
             font.pixelSize: Theme.fontSizeControl
@@ -50,7 +50,7 @@ Rectangle {
         }
         RoleBadge {
             Layout.alignment: Qt.AlignHCenter
-            role: card.user ? (card.user.role ?? "") : ""
+            role: card.user.role
             size: "sm"
         }
     }

@@ -10,12 +10,18 @@ Rectangle {
     /// The screen's model.
     property SendFilesPageModel sendFiles
 
-    readonly property var user: sendFiles ? sendFiles.selectedFriend.user : undefined
+    readonly property user user: sendFiles ? sendFiles.selectedFriend.user : noModel.user
     readonly property bool dragActive: sendFiles ? sendFiles.drag.dragActive : false
     readonly property bool hasFiles: sendFiles ? sendFiles.files.count > 0 : false
 
     /// The system file picker should open.
     signal browseRequested()
+
+    QtObject {
+        id: noModel
+        /// A null user, shown while no model is set.
+        property user user
+    }
 
     implicitHeight: column.implicitHeight + 2 * Theme.pad3xl
     radius: Theme.radiusLg
@@ -51,11 +57,11 @@ Rectangle {
         Heading {
             Layout.alignment: Qt.AlignHCenter
             level: 2
-            text: card.user ? card.user.username : ""
+            text: card.user.username
         }
         RoleBadge {
             Layout.alignment: Qt.AlignHCenter
-            role: card.user ? (card.user.role ?? "") : ""
+            role: card.user.role
             size: "md"
         }
         BodyText {
@@ -64,7 +70,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             tone: "secondary"
             font.pixelSize: Theme.fontSizeLabel
-            text: card.user ? (card.user.bio ?? "") : ""
+            text: card.user.bio
         }
 
         DropHint {

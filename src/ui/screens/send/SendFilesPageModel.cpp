@@ -4,10 +4,8 @@
 #include "service/FriendsApi.h"
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
-#include "transfer/IncomingOffer.h"
 
 #include <QDebug>
-#include <QJsonArray>
 
 #include <memory>
 
@@ -28,8 +26,8 @@ void SendFilesPageModel::load()
 {
     setLoading(true);
     struct Pending {
-        QJsonValue friends;
-        QJsonValue history;
+        QList<Friendship> friends;
+        QList<TransferRecord> history;
         int waiting = 2;
         QString error;
     };
@@ -38,7 +36,7 @@ void SendFilesPageModel::load()
         if (--pending->waiting > 0)
             return;
         if (pending->error.isEmpty()) {
-            setFriends(pending->friends.toArray().toVariantList());
+            setFriends(pending->friends);
             setRecentTransfers(pending->history);
         }
         setLoadError(pending->error);
@@ -52,24 +50,24 @@ void SendFilesPageModel::load()
         }
     };
 
-    ServiceReply *friends = friendsApi()->getFriends();
-    ServiceReply *history = transfersApi()->getHistory(RecentLimit);
-    connect(friends, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
-        pending->friends = value;
-        settle();
-    });
-    connect(friends, &ServiceReply::failed, this, [fail, settle](const ServiceError &error) {
+    const auto failAndSettle = [fail, settle](const ServiceError &error) {
         fail(error);
         settle();
-    });
-    connect(history, &ServiceReply::finished, this, [pending, settle](const QJsonValue &value) {
-        pending->history = value;
-        settle();
-    });
-    connect(history, &ServiceReply::failed, this, [fail, settle](const ServiceError &error) {
-        fail(error);
-        settle();
-    });
+    };
+    friendsApi()
+        ->getFriends()
+        .onFinished(this, [pending, settle](const QList<Friendship> &friends) {
+            pending->friends = friends;
+            settle();
+        })
+        .onFailed(this, failAndSettle);
+    transfersApi()
+        ->getHistory(RecentLimit)
+        .onFinished(this, [pending, settle](const QList<TransferRecord> &history) {
+            pending->history = history;
+            settle();
+        })
+        .onFailed(this, failAndSettle);
 }
 
 void SendFilesPageModel::back()
@@ -77,18 +75,19 @@ void SendFilesPageModel::back()
     clearSelection();
 }
 
-QVariantMap SendFilesPageModel::describeRecord(const QJsonObject &record, const QString &userId)
+QVariantMap SendFilesPageModel::describeRecord(const TransferRecord &record, const QString &userId)
 {
-    QVariantMap row = record.toVariantMap();
-    const bool sent = !userId.isEmpty() && IncomingOffer::idText(record.value(QLatin1String("senderId"))) == userId;
-    const QString other = record.value(sent ? QLatin1String("receiver") : QLatin1String("sender"))
-                              .toObject()
-                              .value(QLatin1String("username"))
-                              .toString();
+    QVariantMap row{
+        {QStringLiteral("id"), record.id},
+        {QStringLiteral("fileName"), record.fileName},
+        {QStringLiteral("status"), record.status},
+    };
+    const bool sent = record.isSentBy(userId);
     row.insert(QStringLiteral("meta"), QStringLiteral("%1 %2 · %3")
-                                           .arg(sent ? QStringLiteral("Sent to") : QStringLiteral("From"), other,
-                                                Format::fileSize(record.value(QLatin1String("fileSize")).toDouble())));
-    const QString status = record.value(QLatin1String("status")).toString();
+                                           .arg(sent ? QStringLiteral("Sent to") : QStringLiteral("From"),
+                                                record.otherParty(userId).username,
+                                                Format::fileSize(double(record.fileSize))));
+    const QString &status = record.status;
     const bool done = status == QLatin1String("completed");
     const bool refused = status == QLatin1String("failed") || status == QLatin1String("declined");
     row.insert(QStringLiteral("statusIcon"), done ? QStringLiteral("check-circle")
@@ -102,24 +101,24 @@ QVariantMap SendFilesPageModel::describeRecord(const QJsonObject &record, const 
 
 void SendFilesPageModel::afterSend()
 {
-    ServiceReply *history = transfersApi()->getHistory(RecentLimit);
-    connect(history, &ServiceReply::finished, this, [this](const QJsonValue &value) {
-        setRecentTransfers(value);
-        setSending(false);
-    });
-    connect(history, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        reportSendError(error.message);
-        setSending(false);
-    });
+    transfersApi()
+        ->getHistory(RecentLimit)
+        .onFinished(this, [this](const QList<TransferRecord> &history) {
+            setRecentTransfers(history);
+            setSending(false);
+        })
+        .onFailed(this, [this](const ServiceError &error) {
+            reportSendError(error.message);
+            setSending(false);
+        });
 }
 
-void SendFilesPageModel::setRecentTransfers(const QJsonValue &records)
+void SendFilesPageModel::setRecentTransfers(const QList<TransferRecord> &records)
 {
-    const QString userId =
-        m_session ? IncomingOffer::idText(m_session->user().value(QLatin1String("id"))) : QString();
+    const QString userId = m_session ? m_session->user().id : QString();
     QVariantList rows;
-    for (const QJsonValue &record : records.toArray())
-        rows.append(describeRecord(record.toObject(), userId));
+    for (const TransferRecord &record : records)
+        rows.append(describeRecord(record, userId));
     m_recentTransfers = rows;
     emit recentTransfersChanged();
 }

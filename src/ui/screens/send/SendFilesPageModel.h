@@ -2,10 +2,10 @@
 
 #include "SendToFriendModel.h"
 
-#include <QJsonObject>
 #include <QPointer>
 
 #include "service/SessionStore.h"
+#include "service/TransferRecord.h"
 
 /// State of the Send Files screen: the friend picker with the recent transfers, and the send view
 /// for one friend. Loads both lists when the screen opens and reloads the recent ones after a send.
@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE void back();
 
     /// One recent-transfer row: \a record with the texts the row shows, as seen by \a userId.
-    static QVariantMap describeRecord(const QJsonObject &record, const QString &userId);
+    static QVariantMap describeRecord(const TransferRecord &record, const QString &userId);
 
 signals:
     void sessionChanged();
@@ -49,7 +49,7 @@ protected:
     void afterSend() override;
 
 private:
-    void setRecentTransfers(const QJsonValue &records);
+    void setRecentTransfers(const QList<TransferRecord> &records);
     void setLoading(bool loading);
 
     QPointer<SessionStore> m_session;

@@ -3,10 +3,8 @@
 #include "FileSendJob.h"
 #include "service/FriendsApi.h"
 #include "service/TransfersApi.h"
-#include "transfer/IncomingOffer.h"
 
 #include <QDebug>
-#include <QJsonObject>
 
 SendToFriendModel::SendToFriendModel(const Behaviour &behaviour, QObject *parent)
     : QObject(parent),
@@ -71,11 +69,20 @@ void SendToFriendModel::reload()
     load();
 }
 
-QVariantMap SendToFriendModel::selectedFriend() const
+QVariantList SendToFriendModel::friendList() const
+{
+    QVariantList list;
+    list.reserve(m_friends.size());
+    for (const Friendship &friendship : m_friends)
+        list.append(QVariant::fromValue(friendship));
+    return list;
+}
+
+Friendship SendToFriendModel::selectedFriend() const
 {
     if (m_selectedIndex < 0 || m_selectedIndex >= m_friends.size())
         return {};
-    return m_friends.at(m_selectedIndex).toMap();
+    return m_friends.at(m_selectedIndex);
 }
 
 bool SendToFriendModel::canSend() const
@@ -125,11 +132,10 @@ void SendToFriendModel::send()
 {
     if (!canSend() || !m_transfersApi)
         return;
-    const QJsonObject user = QJsonObject::fromVariantMap(selectedFriend().value(QStringLiteral("user")).toMap());
+    const User user = selectedFriend().user;
     setSending(true);
     // The job works on the list as it is now; rows added while it runs are not sent.
-    auto *job = new FileSendJob(m_transfersApi, m_transferStore, IncomingOffer::idText(user.value(QLatin1String("id"))),
-                                user.value(QLatin1String("username")).toString(), m_files->files(), this);
+    auto *job = new FileSendJob(m_transfersApi, m_transferStore, user.id, user.username, m_files->files(), this);
     connect(job, &FileSendJob::finished, this, [this, job](bool allOffered) {
         job->deleteLater();
         m_files->clear();
@@ -149,7 +155,7 @@ void SendToFriendModel::send()
     job->start();
 }
 
-void SendToFriendModel::setFriends(const QVariantList &friends)
+void SendToFriendModel::setFriends(const QList<Friendship> &friends)
 {
     m_friends = friends;
     emit friendsChanged();

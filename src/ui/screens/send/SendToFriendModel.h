@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "service/Friendship.h"
 #include "service/ServiceClient.h"
 #include "transfer/TransferStore.h"
 
@@ -34,10 +34,10 @@ class SendToFriendModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
     /// Why the screen's lists could not be loaded; empty while they loaded or are loading.
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
-    /// The user's friends as the service sent them (`Friend` records with their `user`).
-    Q_PROPERTY(QVariantList friends READ friends NOTIFY friendsChanged)
-    /// The chosen friend's record; empty when none is chosen.
-    Q_PROPERTY(QVariantMap selectedFriend READ selectedFriend NOTIFY selectedFriendChanged)
+    /// The user's friends, each a `friendship` with its `user`.
+    Q_PROPERTY(QVariantList friends READ friendList NOTIFY friendsChanged)
+    /// The chosen friend; an empty friendship when none is chosen.
+    Q_PROPERTY(Friendship selectedFriend READ selectedFriend NOTIFY selectedFriendChanged)
     /// The chosen friend's position in `friends`; -1 when none is chosen.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedFriendChanged)
     /// True while a friend is chosen.
@@ -74,8 +74,9 @@ public:
     RealtimeConnection *realtime() const { return m_recovery->realtime(); }
     void setRealtime(RealtimeConnection *realtime);
     QString loadError() const { return m_recovery->error(); }
-    QVariantList friends() const { return m_friends; }
-    QVariantMap selectedFriend() const;
+    QList<Friendship> friends() const { return m_friends; }
+    QVariantList friendList() const;
+    Friendship selectedFriend() const;
     int selectedIndex() const { return m_selectedIndex; }
     bool friendSelected() const { return m_selectedIndex >= 0; }
     ChosenFileListModel *files() const { return m_files; }
@@ -123,7 +124,7 @@ protected:
     void setLoadError(const QString &error) { m_recovery->setError(error); }
     FriendsApi *friendsApi() const { return m_friendsApi; }
     TransfersApi *transfersApi() const { return m_transfersApi; }
-    void setFriends(const QVariantList &friends);
+    void setFriends(const QList<Friendship> &friends);
     void clearSelection();
     void setSending(bool sending);
     /// Runs after a successful hand-over of every file; ends the send unless overridden.
@@ -141,7 +142,7 @@ private:
     QPointer<TransferStore> m_transferStore;
     FriendsApi *m_friendsApi = nullptr;
     TransfersApi *m_transfersApi = nullptr;
-    QVariantList m_friends;
+    QList<Friendship> m_friends;
     int m_selectedIndex = -1;
     ChosenFileListModel *m_files;
     FileDragTracker *m_drag;

@@ -12,7 +12,7 @@ SettingsStagger {
         id: settings
         themeStore: app.themeStore
         autostart: app.autostart
-        role: app.session.user.role ?? ""
+        role: app.session.user.role
     }
 
     Heading { Layout.fillWidth: true; text: "Settings" }
