@@ -425,7 +425,7 @@ void TransferEngineTest::offerWaitsForTheLink()
     autoAccept();
     // What reaches the receiver, in order.
     QStringList arrived;
-    for (const QString event : { QStringLiteral("file_offer"), QStringLiteral("ice_candidate") })
+    for (const QString &event : { QStringLiteral("file_offer"), QStringLiteral("ice_candidate") })
         m_receiver->socket->on(event, [&arrived, event](const QJsonValue &) { arrived.append(event); });
 
     // The sender's link is not up yet when the send starts.
