@@ -62,9 +62,7 @@ void IncomingTransfer::handleChunk(const QByteArray &data)
     QMetaObject::invokeMethod(m_writer, [writer = m_writer, data] { writer->write(data); }, Qt::QueuedConnection);
     m_received = received;
     m_record.status = Transfer::Status::Transferring;
-    m_record.bytesTransferred = received;
-    m_record.progress = TransferProgress::fraction(received, m_record.fileSize);
-    m_record.speed = sampleSpeed(received);
+    recordProgress(received);
     if (TransferProgress::receiverReports(previous, received, m_record.fileSize))
         report(TransferEvent::Type::Progress);
 }

@@ -101,9 +101,7 @@ OutgoingTransfer::Pumped OutgoingTransfer::handOverChunks()
         m_offset += chunk.size();
         ++m_chunksSent;
 
-        m_record.bytesTransferred = m_offset;
-        m_record.progress = TransferProgress::fraction(m_offset, m_record.fileSize);
-        m_record.speed = sampleSpeed(m_offset);
+        recordProgress(m_offset);
         if (TransferProgress::senderReports(m_chunksSent, m_offset, m_record.fileSize)
             && !report(TransferEvent::Type::Progress))
             return Pumped::Destroyed;

@@ -2,6 +2,7 @@
 
 #include "transfer/StallWatch.h"
 #include "transfer/TransferEngine.h"
+#include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 
@@ -130,9 +131,11 @@ void PeerTransfer::releasePeer()
     m_channel = nullptr;
 }
 
-double PeerTransfer::sampleSpeed(qint64 totalBytes)
+void PeerTransfer::recordProgress(qint64 totalBytes)
 {
-    return m_speed.addSample(totalBytes, QDateTime::currentMSecsSinceEpoch());
+    m_record.bytesTransferred = totalBytes;
+    m_record.progress = TransferProgress::fraction(totalBytes, m_record.fileSize);
+    m_record.speed = m_speed.addSample(totalBytes, QDateTime::currentMSecsSinceEpoch());
 }
 
 bool PeerTransfer::channelOpen() const

@@ -61,8 +61,8 @@ protected:
     virtual bool holdsFile() const = 0;
     /// The stall watch's mark; see StallWatch::Probe.
     virtual std::optional<qint64> stallMark() const = 0;
-    /// Records \a totalBytes moved now and returns the speed.
-    double sampleSpeed(qint64 totalBytes);
+    /// Records \a totalBytes moved by now: the byte count, the fraction done and the speed.
+    void recordProgress(qint64 totalBytes);
     bool channelOpen() const;
     /// Starts the stall watch.
     void watchForStalls();
