@@ -1,5 +1,6 @@
 #include "transfer/IncomingOffer.h"
 
+#include "service/JsonFields.h"
 #include "transfer/webrtc/PeerConnection.h"
 
 #include <QJsonValue>
@@ -23,9 +24,7 @@ bool isId(const QJsonValue &value)
 
 QString IncomingOffer::idText(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(value.toInteger());
-    return value.toString();
+    return JsonFields::id(value);
 }
 
 QString IncomingOffer::problem(const QJsonObject &json)

@@ -20,7 +20,7 @@ struct IncomingOffer
     /// The largest file size an offer may name: the largest whole number JSON carries exactly.
     static constexpr qint64 MaxFileSize = qint64(1) << 53;
 
-    /// An id as text; services may send ids as numbers.
+    /// An id as text; services may send ids as whole numbers, and anything else reads as empty.
     static QString idText(const QJsonValue &value);
     /// Why \a json is not an offer that can be shown or answered (ids, file description, session
     /// description); an empty text for one that can. Every way an offer comes in asks this.
