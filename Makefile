@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses.
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-service test-app bench screenshots package clean
+.PHONY: deps configure build run test test-service test-app test-sanitize bench screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,14 @@ test-service:
 
 test-app:
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The core and CLI tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# folder of their own; any report fails the test that caused it.
+SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKO_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target brisko_core_tests
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -L core
 
 bench: build
 	@bench/transfer $(BUILD_DIR)

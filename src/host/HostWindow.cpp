@@ -36,7 +36,7 @@ QString HostWindow::load(std::unique_ptr<WindowContext> context, const QUrl &sou
 {
     m_context = std::move(context);
     installNetworkAccess();
-    rootContext()->setContextProperty(QStringLiteral("app"), m_context.get());
+    setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue<AppContext *>(m_context.get()) } });
     setSource(source);
     if (status() != QQuickView::Error)
         return {};

@@ -7,44 +7,40 @@
 #include "transfer/TransferChain.h"
 
 WindowContext::WindowContext(const Setup &setup, QObject *parent)
-    : QObject(parent)
-    , m_windowLabel(setup.windowLabel)
-    , m_homeRoute(setup.homeRoute)
-    , m_trayAvailable(setup.trayAvailable)
-    , m_openQuickTransfer(setup.openQuickTransfer)
+    : AppContext(parent)
 {
     // Each store is built after the ones it reads, and children are destroyed in reverse order.
-    m_navigation = new Navigation(setup.startPath, this);
-    m_themeStore = new ThemeStore(setup.storage, setup.colorScheme, this);
-    m_serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
-    m_session = new SessionStore(m_serviceClient, setup.storage, this);
-    m_transfers = new TransferChain(m_session,
+    Parts parts;
+    parts.windowLabel = setup.windowLabel;
+    parts.homeRoute = setup.homeRoute;
+    parts.trayAvailable = setup.trayAvailable;
+    parts.openQuickTransfer = setup.openQuickTransfer;
+    parts.navigation = new Navigation(setup.startPath, this);
+    parts.themeStore = new ThemeStore(setup.storage, setup.colorScheme, this);
+    parts.serviceClient = new ServiceClient(setup.serviceUrl, setup.storage, this);
+    parts.session = new SessionStore(parts.serviceClient, setup.storage, this);
+    m_transfers = new TransferChain(parts.session,
                                     { setup.serviceUrl, setup.realtime, setup.network, setup.webrtc, setup.downloads,
                                       setup.iceServers },
                                     this);
-    m_realtime = m_transfers->realtime();
-    m_transferEngine = m_transfers->engine();
-    m_transferStore = m_transfers->store();
+    parts.realtime = m_transfers->realtime();
+    parts.transferStore = m_transfers->store();
+    SessionStore *session = parts.session;
 
-    m_windowOps = new WindowOps(setup.window, this);
-    m_autostart = new Autostart({}, this);
-    m_linkOpener = new LinkOpener(this);
-    m_trayLogoutListener = new TrayLogoutListener(m_session, m_navigation, this);
+    parts.windowOps = new WindowOps(setup.window, this);
+    parts.autostart = new Autostart({}, this);
+    parts.linkOpener = new LinkOpener(this);
+    setParts(parts);
+
+    m_trayLogoutListener = new TrayLogoutListener(session, this);
     connect(this, &WindowContext::trayLogout, m_trayLogoutListener, &TrayLogoutListener::onTrayLogout);
 
-    m_session->restore();
+    session->restore();
 }
 
 WindowContext::~WindowContext() = default;
 
-bool WindowContext::framed() const
+TransferEngine *WindowContext::transferEngine() const
 {
-    return m_homeRoute != QLatin1String("/quick-transfer");
-}
-
-QString WindowContext::openQuickTransfer()
-{
-    if (!m_openQuickTransfer)
-        return QStringLiteral("Quick Transfer cannot be opened from this window.");
-    return m_openQuickTransfer();
+    return m_transfers->engine();
 }

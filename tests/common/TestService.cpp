@@ -1,17 +1,14 @@
 #include "TestService.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
-#include <csignal>
 
 TestService::TestService() = default;
 
@@ -22,41 +19,11 @@ TestService::~TestService()
 
 bool TestService::start(const QStringList &extraArguments)
 {
-    stop();
-    m_baseUrl.clear();
-    m_error.clear();
-    m_process.setProgram(QStringLiteral(BRISKO_NODE));
     QStringList args{QStringLiteral(BRISKO_SERVER_MAIN), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
                      QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:")};
     args += extraArguments;
-    m_process.setArguments(args);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setReadChannel(QProcess::StandardOutput);
-    m_process.start();
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("could not start node: %1").arg(m_process.errorString());
-        return false;
-    }
-    static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)"));
-    QDeadlineTimer deadline(20000);
-    QByteArray seen;
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
-            continue;
-        while (m_process.canReadLine()) {
-            const QByteArray line = m_process.readLine();
-            seen += line;
-            const auto match = listening.match(QString::fromUtf8(line));
-            if (match.hasMatch()) {
-                m_baseUrl = match.captured(1);
-                return true;
-            }
-        }
-    }
-    m_error = QStringLiteral("service did not start: %1 %2")
-                  .arg(QString::fromUtf8(seen), QString::fromUtf8(m_process.readAllStandardError()));
-    stop();
-    return false;
+    m_error.clear();
+    return m_process.start(args);
 }
 
 bool TestService::startWithData(const QString &dbPath)
@@ -79,31 +46,22 @@ bool TestService::restart()
 
 void TestService::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    thaw();
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    m_process.stop();
 }
 
 void TestService::freeze()
 {
-    if (m_process.state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+    m_process.freeze();
 }
 
 void TestService::thaw()
 {
-    if (m_process.state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+    m_process.thaw();
 }
 
 bool TestService::isRunning() const
 {
-    return m_process.state() == QProcess::Running && !m_baseUrl.isEmpty();
+    return m_process.isRunning() && !m_process.baseUrl().isEmpty();
 }
 
 QString TestService::closedPortUrl()
@@ -118,14 +76,14 @@ QString TestService::closedPortUrl()
 
 quint16 TestService::port() const
 {
-    return static_cast<quint16>(QUrl(m_baseUrl).port());
+    return static_cast<quint16>(QUrl(m_process.baseUrl()).port());
 }
 
 TestService::Answer TestService::request(const QByteArray &method, const QString &path, const QString &token,
                                          const QJsonObject &body, bool withBody)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest req(QUrl(m_baseUrl + QStringLiteral("/api") + path));
+    QNetworkRequest req(QUrl(m_process.baseUrl() + QStringLiteral("/api") + path));
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     QByteArray payload;

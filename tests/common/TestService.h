@@ -2,9 +2,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QProcess>
 #include <QString>
 #include <QUrl>
+
+#include "NodeProcess.h"
 
 /// The real local service (server/) started on a free loopback port for the life of a test.
 class TestService
@@ -43,9 +44,9 @@ public:
     void thaw();
 
     bool isRunning() const;
-    QString errorText() const { return m_error; }
+    QString errorText() const { return m_error.isEmpty() ? m_process.errorText() : m_error; }
     /// The base address, e.g. http://127.0.0.1:41234 (no trailing slash).
-    QString baseUrl() const { return m_baseUrl; }
+    QString baseUrl() const { return m_process.baseUrl(); }
     quint16 port() const;
     /// A loopback address on which nothing listens: a port that was free a moment ago.
     static QString closedPortUrl();
@@ -60,8 +61,7 @@ public:
                    const QJsonObject &body = {}, bool withBody = false);
 
 private:
-    QProcess m_process;
-    QString m_baseUrl;
+    NodeProcess m_process;
     QString m_error;
     QString m_dbPath;
     quint16 m_lastPort = 0;

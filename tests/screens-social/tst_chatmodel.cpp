@@ -1,5 +1,5 @@
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/chat/ChatModel.h"
 #include "shell/Navigation.h"
@@ -19,15 +19,14 @@ QString chatLocation(const QString &friendId)
 // A chat screen of one window, opened at \a location.
 struct ChatScreen {
     Navigation navigation;
+    AppContext context;
     ChatModel model;
 
-    ChatScreen(TestWindow &window, const QString &location)
+    ChatScreen(TestContext &window, const QString &location)
         : navigation(location)
+        , context(window.withNavigation(&navigation))
     {
-        model.setSession(window.session());
-        model.setClient(window.client());
-        model.setRealtime(window.realtime());
-        model.setNavigation(&navigation);
+        model.setContext(&context);
         model.classBegin();
         model.componentComplete();
     }
@@ -166,7 +165,7 @@ void TestChatModel::routeOpensConversationOnce()
 
     QCOMPARE(m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
                                QJsonObject{{"content", "earlier"}}).status, 201);
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     const QString target = hasEntry ? m_bob.id : m_stranger.id;
     if (!hasEntry) // its history is still asked for, and the service refuses it
@@ -196,7 +195,7 @@ void TestChatModel::switchingEmptiesThreadAtOnce()
         m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", text}});
     m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject{{"content", "meow"}});
 
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ChatScreen screen(window, chatLocation(m_bob.id));
     QTRY_COMPARE(screen.model.messages()->count(), 3);
@@ -216,7 +215,7 @@ void TestChatModel::switchingEmptiesThreadAtOnce()
 
 void TestChatModel::sendsOverHttpWhenDisconnected()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     QVERIFY(!window.realtime()->connected());
     ChatScreen screen(window, chatLocation(m_bob.id));
@@ -243,7 +242,7 @@ void TestChatModel::sendsOverHttpWhenDisconnected()
 
 void TestChatModel::blankInputIsNotSent()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ChatScreen screen(window, chatLocation(m_bob.id));
     QTRY_VERIFY(screen.model.hasOpenConversation());
@@ -267,7 +266,7 @@ void TestChatModel::blankInputIsNotSent()
 
 void TestChatModel::failedSendIsLogged()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not found|friends"),
                                                           QRegularExpression::CaseInsensitiveOption));
@@ -284,8 +283,8 @@ void TestChatModel::failedSendIsLogged()
 
 void TestChatModel::realtimeConversation()
 {
-    TestWindow annWindow(m_service.baseUrl());
-    TestWindow bobWindow(m_service.baseUrl());
+    TestContext annWindow(m_service.baseUrl());
+    TestContext bobWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(bobWindow.signInLive(m_bob));
 
@@ -321,8 +320,8 @@ void TestChatModel::realtimeConversation()
 
 void TestChatModel::foreignEventsStayOutOfOpenThread()
 {
-    TestWindow bobWindow(m_service.baseUrl());
-    TestWindow catWindow(m_service.baseUrl());
+    TestContext bobWindow(m_service.baseUrl());
+    TestContext catWindow(m_service.baseUrl());
     QVERIFY(bobWindow.signInLive(m_bob));
     QVERIFY(catWindow.signInLive(m_cat));
 
@@ -351,8 +350,8 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
 
 void TestChatModel::listFollowsSentAndReceivedMessages()
 {
-    TestWindow annWindow(m_service.baseUrl());
-    TestWindow catWindow(m_service.baseUrl());
+    TestContext annWindow(m_service.baseUrl());
+    TestContext catWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(catWindow.signInLive(m_cat));
     m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_bob.token, QJsonObject{{"content", "old from bob"}});
@@ -391,8 +390,8 @@ void TestChatModel::listFollowsSentAndReceivedMessages()
 
 void TestChatModel::typingLineFollowsNotices()
 {
-    TestWindow annWindow(m_service.baseUrl());
-    TestWindow bobWindow(m_service.baseUrl());
+    TestContext annWindow(m_service.baseUrl());
+    TestContext bobWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(bobWindow.signInLive(m_bob));
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
@@ -416,8 +415,8 @@ void TestChatModel::typingLineFollowsNotices()
 
 void TestChatModel::closedScreenIgnoresLaterEvents()
 {
-    TestWindow annWindow(m_service.baseUrl());
-    TestWindow bobWindow(m_service.baseUrl());
+    TestContext annWindow(m_service.baseUrl());
+    TestContext bobWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(bobWindow.signInLive(m_bob));
 
@@ -439,8 +438,8 @@ void TestChatModel::closedScreenIgnoresLaterEvents()
 
 void TestChatModel::followsReplacedSocket()
 {
-    TestWindow annWindow(m_service.baseUrl());
-    TestWindow bobWindow(m_service.baseUrl());
+    TestContext annWindow(m_service.baseUrl());
+    TestContext bobWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(bobWindow.signInLive(m_bob));
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
@@ -469,7 +468,7 @@ void TestChatModel::heldBackMessageIsKept_data()
 void TestChatModel::heldBackMessageIsKept()
 {
     QFETCH(bool, live);
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(live ? window.signInLive(m_ann) : window.signIn(m_ann));
     ChatScreen screen(window, chatLocation(m_bob.id));
     QTRY_VERIFY(screen.model.hasOpenConversation());

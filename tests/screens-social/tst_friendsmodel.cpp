@@ -1,5 +1,5 @@
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/friends/FriendsModel.h"
 #include "shell/Navigation.h"
@@ -19,9 +19,9 @@ QStringList usernames(const PeopleListModel *list)
     return names;
 }
 
-void startScreen(FriendsModel &model, ServiceClient *client)
+void startScreen(FriendsModel &model, TestContext &window)
 {
-    model.setClient(client);
+    model.setContext(&window);
     model.classBegin();
     model.componentComplete();
 }
@@ -75,11 +75,11 @@ void TestFriendsModel::init()
 void TestFriendsModel::loadsAllListsOnce()
 {
     m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token, QJsonObject{{"username", m_ann.username}});
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
     QSignalSpy loadingChanges(&model, &FriendsModel::loadingChanged);
-    startScreen(model, window.client());
+    startScreen(model, window);
     QVERIFY(model.loading());
     QTRY_VERIFY(!model.loading());
     QCOMPARE(usernames(model.friends()), QStringList{m_bob.username});
@@ -110,10 +110,10 @@ void TestFriendsModel::searchNeedsTwoCharacters()
     QFETCH(QString, query);
     QFETCH(bool, searched);
 
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     model.setQuery(query);
     QCOMPARE(model.canSearch(), searched);
     QSignalSpy searching(&model, &FriendsModel::searchingChanged);
@@ -129,10 +129,10 @@ void TestFriendsModel::searchNeedsTwoCharacters()
 
 void TestFriendsModel::enterSearchesWhileSearching()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     QTRY_VERIFY(!model.loading());
 
     // Both searches are under way together; the one asked last answers last and wins.
@@ -153,10 +153,10 @@ void TestFriendsModel::addRemovesResultsAndReloads()
     const QString stem = QStringLiteral("pal") + QString::number(m_round) + u'_';
     const auto first = m_service.registerUser(stem + QStringLiteral("one"));
     const auto second = m_service.registerUser(stem + QStringLiteral("two"));
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     model.setQuery(stem);
     model.search();
     QTRY_COMPARE(model.results()->count(), 2);
@@ -184,10 +184,10 @@ void TestFriendsModel::answers()
     QFETCH(int, friendsAfter);
 
     m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token, QJsonObject{{"username", m_ann.username}});
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     QTRY_COMPARE(model.incoming()->count(), 1);
 
     model.respond(model.incoming()->index(0).data(PeopleListModel::EntryIdRole).toString(), action);
@@ -198,10 +198,10 @@ void TestFriendsModel::answers()
 
 void TestFriendsModel::removeAsksFirst()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     QTRY_COMPARE(model.friends()->count(), 1);
 
     const QString bobId = model.friends()->index(0).data(PeopleListModel::UserIdRole).toString();
@@ -247,11 +247,11 @@ void TestFriendsModel::refusals()
     QFETCH(bool, serviceAnswers);
     QFETCH(QString, toast);
 
-    TestWindow window(serviceAnswers ? m_service.baseUrl() : TestService::closedPortUrl());
+    TestContext window(serviceAnswers ? m_service.baseUrl() : TestService::closedPortUrl());
     if (serviceAnswers)
         QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    model.setClient(window.client());
+    model.setContext(&window);
 
     if (action == u"add")
         model.addFriend(QStringLiteral("nobody-by-that-name"));
@@ -265,10 +265,10 @@ void TestFriendsModel::refusals()
 void TestFriendsModel::toastTimersAreNotCancelled()
 {
     const auto dan = m_service.registerUser(QStringLiteral("fdan") + QString::number(m_round));
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     QTRY_VERIFY(!model.loading());
 
     model.addFriend(m_cat.username);
@@ -308,10 +308,10 @@ void TestFriendsModel::failedReloadKeepsLists()
     const auto ann = service.registerUser(QStringLiteral("lone_ann"));
     const auto bob = service.registerUser(QStringLiteral("lone_bob"));
     service.befriend(ann, bob);
-    TestWindow window(service.baseUrl());
+    TestContext window(service.baseUrl());
     QVERIFY(window.signIn(ann));
     FriendsModel model;
-    startScreen(model, window.client());
+    startScreen(model, window);
     QTRY_COMPARE(model.friends()->count(), 1);
 
     service.stop();
@@ -326,9 +326,10 @@ void TestFriendsModel::failedReloadKeepsLists()
 
 void TestFriendsModel::chatButtonOpensConversation()
 {
-    Navigation navigation(QStringLiteral("/friends"));
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/friends") });
+    Navigation &navigation = *window.navigation();
     FriendsModel model;
-    model.setNavigation(&navigation);
+    model.setContext(&window);
     model.openChat(m_bob.id);
     QCOMPARE(navigation.route(), QStringLiteral("/chat"));
     QCOMPARE(navigation.query().value("friend").toString(), m_bob.id);

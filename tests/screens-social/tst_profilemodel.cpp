@@ -1,5 +1,5 @@
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "common/DateTexts.h"
 #include "screens/profile/ProfileModel.h"
@@ -95,10 +95,9 @@ private slots:
     void unreadablePictureIsNotSent();
 
 private:
-    void openScreen(ProfileModel &model, TestWindow &window)
+    void openScreen(ProfileModel &model, TestContext &window)
     {
-        model.setSession(window.session());
-        model.setClient(window.client());
+        model.setContext(&window);
         model.classBegin();
         model.componentComplete();
     }
@@ -197,7 +196,7 @@ void TestProfileModel::bioIsLimited()
 void TestProfileModel::bioIsTakenOnce()
 {
     m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "first words"}});
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);
@@ -214,7 +213,7 @@ void TestProfileModel::bioIsTakenOnce()
 
 void TestProfileModel::saveBioRefreshesUser()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);
@@ -237,7 +236,7 @@ void TestProfileModel::saveBioRefreshesUser()
 
 void TestProfileModel::savedMarkTimersAreNotCancelled()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);
@@ -261,7 +260,7 @@ void TestProfileModel::savedMarkTimersAreNotCancelled()
 
 void TestProfileModel::failedSaveIsLogged()
 {
-    TestWindow window(TestService::closedPortUrl());
+    TestContext window(TestService::closedPortUrl());
     ProfileModel model;
     openScreen(model, window);
     model.setBioText(QStringLiteral("unsaved"));
@@ -290,7 +289,7 @@ void TestProfileModel::pictureSizeBoundary()
     const QString path = writePicture(dir, QStringLiteral("me.png"), QSize(64, 48), "PNG", false, size);
     QVERIFY(!path.isEmpty());
     QCOMPARE(QFileInfo(path).size(), size);
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);
@@ -349,7 +348,7 @@ void TestProfileModel::pictureIsScaledDown()
     const QString path = writePicture(dir, QStringLiteral("chosen.") + QString::fromLatin1(format.toLower()), chosen,
                                       format.constData(), transparent);
     QVERIFY(!path.isEmpty());
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);
@@ -376,7 +375,7 @@ void TestProfileModel::unreadablePictureIsNotSent()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("plain words");
     file.close();
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
     openScreen(model, window);

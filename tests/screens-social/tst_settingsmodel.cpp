@@ -5,73 +5,43 @@
 #include "service/BuildInfo.h"
 #include "service/ColorSchemeSource.h"
 #include "service/ThemeStore.h"
+#include "shell/AppContext.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-// A pending host answer that the test completes by hand, as a slow host would.
-class FakeAutostartReply : public QObject
+// A registration back-end that records each call and answers as the test arranged: with the
+// state it holds, or with `refusal` when one is set. The host's Autostart hands its answers over
+// on a later turn of the event loop, so until the test lets events run the host is "slow".
+class ScriptedBackend : public AutostartBackend
 {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void finished(bool enabled);
-    void failed(const QString &error);
-};
-
-// The host's registration as the screen sees it: three calls, each answered later through its reply.
-class FakeAutostart : public QObject
-{
-    Q_OBJECT
 public:
     QStringList calls;
-    QPointer<FakeAutostartReply> pending;
+    bool enabled = false;
+    QString refusal;
 
-    Q_INVOKABLE FakeAutostartReply *isEnabled() { return call(QStringLiteral("isEnabled")); }
-    Q_INVOKABLE FakeAutostartReply *enable() { return call(QStringLiteral("enable")); }
-    Q_INVOKABLE FakeAutostartReply *disable() { return call(QStringLiteral("disable")); }
-
-    void answer(bool enabled)
-    {
-        emit pending->finished(enabled);
-        pending->deleteLater();
-    }
-    void refuse(const QString &error)
-    {
-        emit pending->failed(error);
-        pending->deleteLater();
-    }
+    Result isEnabled() override { return answer(QStringLiteral("isEnabled"), enabled); }
+    Result enable() override { return answer(QStringLiteral("enable"), true); }
+    Result disable() override { return answer(QStringLiteral("disable"), false); }
 
 private:
-    FakeAutostartReply *call(const QString &name)
+    Result answer(const QString &call, bool state)
     {
-        calls.append(name);
-        pending = new FakeAutostartReply(this);
-        return pending;
+        calls.append(call);
+        if (!refusal.isEmpty())
+            return Result::failure(refusal);
+        enabled = state;
+        return Result::state(state);
     }
 };
 
-// A registration back-end that refuses every change, for the host's own Autostart object.
-class RefusingBackend : public AutostartBackend
-{
-public:
-    Result isEnabled() override { return Result::failure(QStringLiteral("not available")); }
-    Result enable() override { return Result::failure(QStringLiteral("access denied")); }
-    Result disable() override { return Result::failure(QStringLiteral("access denied")); }
-};
-
-// A registration back-end kept in memory.
-class MemoryBackend : public AutostartBackend
-{
-public:
-    bool enabled = false;
-    Result isEnabled() override { return Result::state(enabled); }
-    Result enable() override { enabled = true; return Result::state(true); }
-    Result disable() override { enabled = false; return Result::state(false); }
+// The host's own registration object over a scripted back-end, and a window context holding it.
+struct ScriptedHost {
+    ScriptedBackend *backend = new ScriptedBackend;
+    Autostart autostart { std::unique_ptr<AutostartBackend>(backend) };
+    AppContext context { AppContext::Parts { .autostart = &autostart } };
 };
 
 class TestSettingsModel : public QObject
@@ -89,13 +59,13 @@ private slots:
     void switchFlipsOnSuccessOnly();
     void clicksWaitForRunningRequest();
     void noHostMeansOffAndUsable();
-    void hostAutostartObject();
+    void refusingHost();
     void closedScreenIgnoresLateAnswer();
 
 private:
-    void openScreen(SettingsModel &model, QObject *autostart)
+    void openScreen(SettingsModel &model, AppContext *context)
     {
-        model.setAutostart(autostart);
+        model.setContext(context);
         model.classBegin();
         model.componentComplete();
     }
@@ -140,8 +110,9 @@ void TestSettingsModel::themeFollowsStore()
 {
     FixedColorSchemeSource source(QStringLiteral("light"));
     ThemeStore store(nullptr, &source);
+    AppContext context({ .themeStore = &store });
     SettingsModel model;
-    model.setThemeStore(&store);
+    model.setContext(&context);
     QCOMPARE(model.theme(), QStringLiteral("system"));
 
     QSignalSpy changes(&model, &SettingsModel::themeChanged);
@@ -173,20 +144,19 @@ void TestSettingsModel::firstQuery()
     QFETCH(int, outcome);
     QFETCH(bool, on);
 
-    FakeAutostart host;
+    ScriptedHost host;
+    host.backend->enabled = outcome == 1;
+    if (outcome < 0)
+        host.backend->refusal = QStringLiteral("no host");
     SettingsModel model;
-    openScreen(model, &host);
-    QCOMPARE(host.calls, QStringList{"isEnabled"});
+    openScreen(model, &host.context);
+    QCOMPARE(host.backend->calls, QStringList{"isEnabled"});
     QVERIFY(model.checking());
 
     model.toggleStartWithSession(); // disabled while checking
-    QCOMPARE(host.calls.size(), 1);
+    QCOMPARE(host.backend->calls.size(), 1);
 
-    if (outcome < 0)
-        host.refuse(QStringLiteral("no host"));
-    else
-        host.answer(outcome == 1);
-    QVERIFY(!model.checking());
+    QTRY_VERIFY(!model.checking());
     QCOMPARE(model.startWithSession(), on);
 }
 
@@ -210,49 +180,50 @@ void TestSettingsModel::switchFlipsOnSuccessOnly()
     QFETCH(QString, expectedCall);
     QFETCH(bool, finallyOn);
 
-    FakeAutostart host;
+    ScriptedHost host;
+    host.backend->enabled = initiallyOn;
     SettingsModel model;
-    openScreen(model, &host);
-    host.answer(initiallyOn);
+    openScreen(model, &host.context);
+    QTRY_VERIFY(!model.checking());
+    QCOMPARE(model.startWithSession(), initiallyOn);
 
-    model.toggleStartWithSession();
-    QCOMPARE(host.calls.last(), expectedCall);
-    QVERIFY(model.switching());
-    if (succeeds) {
-        host.answer(finallyOn);
-    } else {
+    if (!succeeds) {
+        host.backend->refusal = QStringLiteral("access denied");
         QTest::ignoreMessage(QtWarningMsg, "Autostart toggle error: access denied");
-        host.refuse(QStringLiteral("access denied"));
     }
-    QVERIFY(!model.switching());
+    model.toggleStartWithSession();
+    QCOMPARE(host.backend->calls.last(), expectedCall);
+    QVERIFY(model.switching());
+    QTRY_VERIFY(!model.switching());
     QCOMPARE(model.startWithSession(), finallyOn);
 }
 
 void TestSettingsModel::clicksWaitForRunningRequest()
 {
-    FakeAutostart host;
+    ScriptedHost host;
     SettingsModel model;
-    openScreen(model, &host);
-    host.answer(false);
+    openScreen(model, &host.context);
+    QTRY_VERIFY(!model.checking());
 
-    // Three quick clicks while the host is slow: one request, and the switch ends as the host is.
+    // Three quick clicks while the host has not answered: one request, and the switch ends as the host is.
     model.toggleStartWithSession();
     model.toggleStartWithSession();
     model.toggleStartWithSession();
-    QCOMPARE(host.calls, (QStringList{"isEnabled", "enable"}));
-    host.answer(true);
+    QCOMPARE(host.backend->calls, (QStringList{"isEnabled", "enable"}));
+    QTRY_VERIFY(!model.switching());
     QVERIFY(model.startWithSession());
 
     model.toggleStartWithSession();
-    QCOMPARE(host.calls.last(), QStringLiteral("disable"));
-    host.answer(false);
+    QCOMPARE(host.backend->calls.last(), QStringLiteral("disable"));
+    QTRY_VERIFY(!model.switching());
     QVERIFY(!model.startWithSession());
 }
 
 void TestSettingsModel::noHostMeansOffAndUsable()
 {
+    AppContext withoutHost(AppContext::Parts {});
     SettingsModel model;
-    openScreen(model, nullptr);
+    openScreen(model, &withoutHost);
     QVERIFY(!model.checking());
     QVERIFY(!model.startWithSession());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Autostart toggle error: ")));
@@ -261,40 +232,31 @@ void TestSettingsModel::noHostMeansOffAndUsable()
     QVERIFY(!model.switching());
 }
 
-void TestSettingsModel::hostAutostartObject()
+void TestSettingsModel::refusingHost()
 {
-    // The host's own registration object, with a refusing and then a working back-end.
-    Autostart refusing(std::make_unique<RefusingBackend>());
-    SettingsModel first;
-    openScreen(first, &refusing);
-    QTRY_VERIFY(!first.checking());
-    QVERIFY(!first.startWithSession());
+    ScriptedHost host;
+    host.backend->refusal = QStringLiteral("access denied");
+    SettingsModel model;
+    openScreen(model, &host.context);
+    QTRY_VERIFY(!model.checking());
+    QVERIFY(!model.startWithSession());
     QTest::ignoreMessage(QtWarningMsg, "Autostart toggle error: access denied");
-    first.toggleStartWithSession();
-    QTRY_VERIFY(!first.switching());
-    QVERIFY(!first.startWithSession());
-
-    auto backend = std::make_unique<MemoryBackend>();
-    MemoryBackend *memory = backend.get();
-    Autostart working(std::move(backend));
-    SettingsModel second;
-    openScreen(second, &working);
-    QTRY_VERIFY(!second.checking());
-    second.toggleStartWithSession();
-    QTRY_VERIFY(second.startWithSession());
-    QVERIFY(memory->enabled);
+    model.toggleStartWithSession();
+    QTRY_VERIFY(!model.switching());
+    QVERIFY(!model.startWithSession());
+    QVERIFY(!host.backend->enabled);
 }
 
 void TestSettingsModel::closedScreenIgnoresLateAnswer()
 {
-    FakeAutostart host;
+    ScriptedHost host;
     auto model = std::make_unique<SettingsModel>();
-    openScreen(*model, &host);
-    host.answer(false);
+    openScreen(*model, &host.context);
+    QTRY_VERIFY(!model->checking());
     model->toggleStartWithSession();
     model.reset();
-    host.answer(true); // reaches nothing
-    QCOMPARE(host.calls.size(), 2);
+    QTest::qWait(50); // the answer arrives and reaches nothing
+    QCOMPARE(host.backend->calls.size(), 2);
 }
 
 QTEST_MAIN(TestSettingsModel)

@@ -1,12 +1,7 @@
 #include "TestService.h"
-#include "TestWindow.h"
-
-#include "service/ColorSchemeSource.h"
-#include "service/ThemeStore.h"
-#include "shell/Navigation.h"
+#include "TestContext.h"
 
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -17,38 +12,6 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
-
-// The `app` a window's page sees, built from a signed-in test window; the host's objects are left out.
-class TestApp : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(ThemeStore *themeStore MEMBER m_themeStore CONSTANT)
-    Q_PROPERTY(SessionStore *session MEMBER m_session CONSTANT)
-    Q_PROPERTY(ServiceClient *serviceClient MEMBER m_client CONSTANT)
-    Q_PROPERTY(RealtimeConnection *realtime MEMBER m_realtime CONSTANT)
-    Q_PROPERTY(Navigation *navigation MEMBER m_navigation CONSTANT)
-    Q_PROPERTY(QObject *autostart MEMBER m_autostart CONSTANT)
-    Q_PROPERTY(QObject *linkOpener MEMBER m_linkOpener CONSTANT)
-
-public:
-    TestApp(TestWindow &window, ThemeStore *themeStore, Navigation *navigation)
-        : m_themeStore(themeStore)
-        , m_session(window.session())
-        , m_client(window.client())
-        , m_realtime(window.realtime())
-        , m_navigation(navigation)
-    {
-    }
-
-private:
-    ThemeStore *m_themeStore;
-    SessionStore *m_session;
-    ServiceClient *m_client;
-    RealtimeConnection *m_realtime;
-    Navigation *m_navigation;
-    QObject *m_autostart = nullptr;
-    QObject *m_linkOpener = nullptr;
-};
 
 class TestSocialScreens : public QObject
 {
@@ -94,22 +57,19 @@ void TestSocialScreens::screenLoadsCleanly()
     QFETCH(QString, screen);
     QFETCH(QString, location);
 
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl(),
+                       { .startPath = location.contains(u'%') ? location.arg(m_bob.id) : location });
     QVERIFY(window.signIn(m_ann));
-    FixedColorSchemeSource scheme(QStringLiteral("dark"));
-    ThemeStore themeStore(nullptr, &scheme);
-    Navigation navigation(location.contains(u'%') ? location.arg(m_bob.id) : location);
-    TestApp app(window, &themeStore, &navigation);
 
     // Any warning (a failed binding, a missing property, a logged service failure) fails the test.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
     QQmlEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("app"), &app);
     QQuickWindow quickWindow;
     quickWindow.resize(1000, 800);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(screen)));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    std::unique_ptr<QObject> object(component.create());
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({ { QStringLiteral("app"), QVariant::fromValue<AppContext *>(&window) } }));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *item = qobject_cast<QQuickItem *>(object.get());
     QVERIFY(item);

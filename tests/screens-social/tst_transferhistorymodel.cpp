@@ -1,5 +1,5 @@
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/history/TransferHistoryModel.h"
 
@@ -145,11 +145,10 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
     QCOMPARE(m_service.request("PATCH", QStringLiteral("/transfers/") + first, ann.token,
                                QJsonObject{{"status", "completed"}}).status, 200);
 
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(ann));
     TransferHistoryModel model;
-    model.setSession(window.session());
-    model.setClient(window.client());
+    model.setContext(&window);
     model.classBegin();
     model.componentComplete();
     QVERIFY(model.loading());
@@ -196,11 +195,10 @@ void TestTransferHistoryModel::countsOnlyTheFirst200()
     for (int i = 0; i < 201; ++i)
         QVERIFY(!initiate(m_service, ann, bob, QStringLiteral("f%1.bin").arg(i)).isEmpty());
 
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(ann));
     TransferHistoryModel model;
-    model.setSession(window.session());
-    model.setClient(window.client());
+    model.setContext(&window);
     model.componentComplete();
     QTRY_VERIFY(!model.loading());
     QCOMPARE(model.total(), 200);
@@ -213,13 +211,12 @@ void TestTransferHistoryModel::failedLoadShowsNothing()
     TestService stopped;
     QVERIFY(stopped.start());
     const auto ann = stopped.registerUser(QStringLiteral("gone_ann"));
-    TestWindow window(stopped.baseUrl());
+    TestContext window(stopped.baseUrl());
     QVERIFY(window.signIn(ann));
     stopped.stop();
 
     TransferHistoryModel model;
-    model.setSession(window.session());
-    model.setClient(window.client());
+    model.setContext(&window);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".+")));
     model.componentComplete();
     QTRY_VERIFY(!model.loading());

@@ -3,7 +3,7 @@
 
 #include "RecordingServer.h"
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/auth/RegisterModel.h"
 #include "screens/auth/SignInModel.h"
@@ -11,6 +11,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 class AuthScreensTest : public QObject
@@ -73,9 +74,9 @@ void AuthScreensTest::signInFormChecks()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 401, R"({"error":"Invalid email or password"})" });
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     SignInModel model;
-    model.setSession(window.session.get());
+    model.setContext(&window);
     QSignalSpy hints(&model, &SignInModel::hintShown);
 
     model.setEmail(email);
@@ -99,11 +100,10 @@ void AuthScreensTest::signInFormChecks()
 
 void AuthScreensTest::signInSucceeds()
 {
-    TestWindow window(m_service.baseUrl());
-    Navigation navigation(QStringLiteral("/login"));
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/login") });
+    Navigation &navigation = *window.navigation();
     SignInModel model;
-    model.setSession(window.session.get());
-    model.setNavigation(&navigation);
+    model.setContext(&window);
     QSignalSpy busy(&model, &SignInModel::busyChanged);
 
     model.setEmail(m_ann.email);
@@ -113,7 +113,7 @@ void AuthScreensTest::signInSucceeds()
     QTRY_COMPARE(navigation.path(), QStringLiteral("/dashboard"));
     QVERIFY(!model.busy());
     QCOMPARE(busy.count(), 2);
-    QCOMPARE(window.session->user().username, m_ann.username);
+    QCOMPARE(window.session()->user().username, m_ann.username);
     QCOMPARE(model.error(), QString());
 }
 
@@ -136,11 +136,10 @@ void AuthScreensTest::signInErrors()
     QVERIFY(server.listen());
     server.setAnswer({ 500, "" });
     const QString url = peer == "service" ? m_service.baseUrl() : peer == "closed" ? TestService::closedPortUrl() : server.baseUrl();
-    TestWindow window(url);
-    Navigation navigation(QStringLiteral("/login"));
+    TestContext window(url, { .startPath = QStringLiteral("/login") });
+    Navigation &navigation = *window.navigation();
     SignInModel model;
-    model.setSession(window.session.get());
-    model.setNavigation(&navigation);
+    model.setContext(&window);
 
     model.setEmail(m_ann.email);
     model.setPassword(QStringLiteral("wrong-password"));
@@ -166,11 +165,10 @@ void AuthScreensTest::signInHeldBackShowsTheServiceText()
                                    QJsonObject{{"email", held.email}, {"password", "wrong-password"}}).status;
     QCOMPARE(status, 429);
 
-    TestWindow window(m_service.baseUrl());
-    Navigation navigation(QStringLiteral("/login"));
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/login") });
+    Navigation &navigation = *window.navigation();
     SignInModel model;
-    model.setSession(window.session.get());
-    model.setNavigation(&navigation);
+    model.setContext(&window);
     model.setEmail(held.email);
     model.setPassword(held.password);
     model.submit();
@@ -185,9 +183,9 @@ void AuthScreensTest::signInOneCallPerDoublePress()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 200, "", true });
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     SignInModel model;
-    model.setSession(window.session.get());
+    model.setContext(&window);
     model.setEmail(m_ann.email);
     model.setPassword(m_ann.password);
 
@@ -281,9 +279,9 @@ void AuthScreensTest::registerSubmission()
 
     RecordingServer server;
     QVERIFY(server.listen());
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     RegisterModel model;
-    model.setSession(window.session.get());
+    model.setContext(&window);
     model.setEmail(email);
     model.setUsername(username);
     model.setPassword(password);
@@ -299,11 +297,10 @@ void AuthScreensTest::registerSubmission()
 
 void AuthScreensTest::registerSucceeds()
 {
-    TestWindow window(m_service.baseUrl());
-    Navigation navigation(QStringLiteral("/register"));
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/register") });
+    Navigation &navigation = *window.navigation();
     RegisterModel model;
-    model.setSession(window.session.get());
-    model.setNavigation(&navigation);
+    model.setContext(&window);
 
     model.setEmail(QStringLiteral("Bea@Brisko.test"));
     model.setUsername(QStringLiteral("Bea_2"));
@@ -315,7 +312,7 @@ void AuthScreensTest::registerSucceeds()
     QTRY_COMPARE(navigation.path(), QStringLiteral("/dashboard"));
     QVERIFY(!model.busy());
     // Sent as typed: the arguments reached the service in their places.
-    QCOMPARE(window.session->user().username, QStringLiteral("Bea_2"));
+    QCOMPARE(window.session()->user().username, QStringLiteral("Bea_2"));
 }
 
 void AuthScreensTest::registerErrors_data()
@@ -332,9 +329,9 @@ void AuthScreensTest::registerErrors()
     QFETCH(QString, peer);
     QFETCH(QString, error);
 
-    TestWindow window(peer == "service" ? m_service.baseUrl() : TestService::closedPortUrl());
+    TestContext window(peer == "service" ? m_service.baseUrl() : TestService::closedPortUrl());
     RegisterModel model;
-    model.setSession(window.session.get());
+    model.setContext(&window);
     model.setEmail(QStringLiteral("other@brisko.test"));
     model.setUsername(m_ann.username);
     model.setPassword(QStringLiteral("password1"));

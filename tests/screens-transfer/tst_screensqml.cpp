@@ -4,7 +4,7 @@
 
 #include "common/QuickItemSearch.h"
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "host/Host.h"
 #include "shell/Navigation.h"
@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -29,28 +28,6 @@
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
 Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
-
-/// What a window's page reaches as `app`, reduced to the parts these screens use.
-class TestApp : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QObject *session MEMBER session CONSTANT)
-    Q_PROPERTY(QObject *serviceClient MEMBER serviceClient CONSTANT)
-    Q_PROPERTY(QObject *transferStore MEMBER transferStore CONSTANT)
-    Q_PROPERTY(QObject *navigation MEMBER navigation CONSTANT)
-    Q_PROPERTY(QObject *windowOps MEMBER windowOps CONSTANT)
-    Q_PROPERTY(RealtimeConnection *realtime MEMBER realtime CONSTANT)
-    Q_PROPERTY(QString homeRoute MEMBER homeRoute CONSTANT)
-
-public:
-    QObject *session = nullptr;
-    QObject *serviceClient = nullptr;
-    QObject *transferStore = nullptr;
-    QObject *navigation = nullptr;
-    QObject *windowOps = nullptr;
-    RealtimeConnection *realtime = nullptr;
-    QString homeRoute = QStringLiteral("/dashboard");
-};
 
 class ScreensQmlTest : public QObject
 {
@@ -72,7 +49,8 @@ private slots:
     void trayNoticeText();
 
 private:
-    /// Shows qrc:/Brisko/\a name.qml in a window of its own and returns its root item.
+    /// Shows qrc:/Brisko/\a name.qml in a window of its own and returns its root item: a screen
+    /// with the test window as its `app`, an overlay with the window's transfer store.
     QQuickItem *show(const QString &name);
     QQuickItem *find(const QString &objectName) const;
     QObject *screenModel() const;
@@ -83,12 +61,7 @@ private:
     TestService::Account m_ann;
     TestService::Account m_ben;
     QTemporaryDir m_files;
-    std::unique_ptr<TestWindow> m_window;
-    std::unique_ptr<Navigation> m_navigation;
-    DownloadFolder m_downloads;
-    std::unique_ptr<TransferEngine> m_engine;
-    std::unique_ptr<TransferStore> m_store;
-    TestApp m_app;
+    std::unique_ptr<TestContext> m_window;
     std::unique_ptr<QQmlEngine> m_engineQml;
     std::unique_ptr<QQuickWindow> m_view;
     std::unique_ptr<QObject> m_root;
@@ -105,19 +78,11 @@ void ScreensQmlTest::initTestCase()
 
 void ScreensQmlTest::init()
 {
-    m_window = std::make_unique<TestWindow>(m_service.baseUrl());
+    m_window = std::make_unique<TestContext>(m_service.baseUrl());
     QVERIFY(m_window->signIn(m_ann));
-    m_navigation = std::make_unique<Navigation>(QStringLiteral("/dashboard"));
     // No realtime connection: every hand-over is refused at once, which these tests do not look at.
-    m_engine = std::make_unique<TransferEngine>(nullptr, &m_downloads, QStringList {});
-    m_store = std::make_unique<TransferStore>(m_engine.get());
-    m_app.session = m_window->session.get();
-    m_app.serviceClient = m_window->client.get();
-    m_app.transferStore = m_store.get();
-    m_app.navigation = m_navigation.get();
     m_engineQml = std::make_unique<QQmlEngine>();
     m_engineQml->addImportPath(QStringLiteral("qrc:/"));
-    m_engineQml->rootContext()->setContextProperty(QStringLiteral("app"), &m_app);
     // Any warning of the screens is a fault.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
@@ -127,16 +92,16 @@ void ScreensQmlTest::cleanup()
     m_root.reset();
     m_view.reset();
     m_engineQml.reset();
-    m_store.reset();
-    m_engine.reset();
-    m_navigation.reset();
     m_window.reset();
 }
 
 QQuickItem *ScreensQmlTest::show(const QString &name)
 {
     QQmlComponent component(m_engineQml.get(), QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(name)));
-    m_root.reset(component.create());
+    const QVariantMap properties = name.endsWith(QLatin1String("Screen"))
+        ? QVariantMap { { QStringLiteral("app"), QVariant::fromValue<AppContext *>(m_window.get()) } }
+        : QVariantMap { { QStringLiteral("store"), QVariant::fromValue(m_window->transferStore()) } };
+    m_root.reset(component.createWithInitialProperties(properties));
     if (!m_root) {
         qCritical().noquote() << component.errorString();
         return nullptr;
@@ -309,7 +274,6 @@ void ScreensQmlTest::quickZoneRefusesWithoutFriend()
 void ScreensQmlTest::progressCards()
 {
     QVERIFY(show(QStringLiteral("TransferProgressStack")));
-    m_root->setProperty("store", QVariant::fromValue<QObject *>(m_store.get()));
     QQuickItem *list = find(QStringLiteral("progressList"));
     QVERIFY(list);
     QVERIFY(!list->isVisible());
@@ -329,8 +293,8 @@ void ScreensQmlTest::progressCards()
     Transfer running = transfer("t1", "movie.mkv", 26214400, Transfer::Direction::Receive, 0.42, 11010048,
                                 Transfer::Status::Transferring);
     Transfer other = transfer("t2", "notes.txt", 8, Transfer::Direction::Send, 0, 0, Transfer::Status::Connecting);
-    m_store->transfers()->upsert(running);
-    m_store->transfers()->upsert(other);
+    m_window->transferStore()->transfers()->upsert(running);
+    m_window->transferStore()->transfers()->upsert(other);
     QTRY_VERIFY(list->isVisible());
     QTRY_COMPARE(findItems(list, QStringLiteral("statusLine")).size(), 2);
 
@@ -345,7 +309,7 @@ void ScreensQmlTest::progressCards()
     QCOMPARE(texts("sideText"), (QStringList { "", "" }));
 
     running.speed = 1572864;
-    m_store->transfers()->upsert(running);
+    m_window->transferStore()->transfers()->upsert(running);
     QTRY_COMPARE(texts("sideText"), (QStringList { "", "1.5 MB/s" }));
 
     // Dismiss appears once finished and removes only that card.
@@ -353,7 +317,7 @@ void ScreensQmlTest::progressCards()
         QVERIFY(!button->isVisible());
     running.status = Transfer::Status::Completed;
     running.progress = 1;
-    m_store->transfers()->upsert(running);
+    m_window->transferStore()->transfers()->upsert(running);
     QTRY_COMPARE(texts("statusLine"), (QStringList { "0% · 0 B / 8 B", "Complete" }));
     QQuickItem *dismiss = nullptr;
     for (QQuickItem *button : findItems(list, QStringLiteral("dismissButton"))) {
@@ -362,14 +326,13 @@ void ScreensQmlTest::progressCards()
     }
     QVERIFY(dismiss);
     QVERIFY(QMetaObject::invokeMethod(dismiss, "clicked"));
-    QCOMPARE(m_store->transfers()->rowCount(), 1);
-    QCOMPARE(m_store->transfers()->transfers().first().id, QStringLiteral("t2"));
+    QCOMPARE(m_window->transferStore()->transfers()->rowCount(), 1);
+    QCOMPARE(m_window->transferStore()->transfers()->transfers().first().id, QStringLiteral("t2"));
 }
 
 void ScreensQmlTest::offerCards()
 {
     QVERIFY(show(QStringLiteral("IncomingOfferStack")));
-    m_root->setProperty("store", QVariant::fromValue<QObject *>(m_store.get()));
     QQuickItem *list = find(QStringLiteral("offerList"));
     QVERIFY(list);
     IncomingOffer first;
@@ -379,8 +342,8 @@ void ScreensQmlTest::offerCards()
     IncomingOffer second = first;
     second.transferId = QStringLiteral("o2");
     second.fileName = QStringLiteral("second.txt");
-    m_store->incomingOffers()->append(first);
-    m_store->incomingOffers()->append(second);
+    m_window->transferStore()->incomingOffers()->append(first);
+    m_window->transferStore()->incomingOffers()->append(second);
     QTRY_COMPARE(findItems(list, QStringLiteral("declineButton")).size(), 2);
     QTest::qWait(1500); // the entry motion settles
 
@@ -390,8 +353,8 @@ void ScreensQmlTest::offerCards()
         return a->mapToScene({}).y() < b->mapToScene({}).y();
     });
     QVERIFY(QMetaObject::invokeMethod(declines.first(), "clicked"));
-    QCOMPARE(m_store->incomingOffers()->rowCount(), 1);
-    QCOMPARE(m_store->incomingOffers()->offers().first().transferId, QStringLiteral("o2"));
+    QCOMPARE(m_window->transferStore()->incomingOffers()->rowCount(), 1);
+    QCOMPARE(m_window->transferStore()->incomingOffers()->offers().first().transferId, QStringLiteral("o2"));
 }
 
 void ScreensQmlTest::trayNoticeText()

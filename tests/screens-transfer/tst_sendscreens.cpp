@@ -7,7 +7,7 @@
 
 #include "RecordingServer.h"
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/send/ChosenFileListModel.h"
 #include "screens/send/FileDragTracker.h"
@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -50,13 +51,13 @@ struct DetachedStore
     QSignalSpy spy { &store, &TransferStore::operationFailed };
 };
 
-/// Binds \a model to \a window's client (and to \a store when given), starts it and waits until
+/// Binds \a model to \a window (with \a store as its transfer store when given), starts it and waits until
 /// both lists have been asked for; false when that does not end.
-bool load(SendFilesPageModel &model, TestWindow &window, TransferStore *store = nullptr)
+bool load(SendFilesPageModel &model, TestContext &window, TransferStore *store = nullptr)
 {
-    model.setClient(window.client.get());
     if (store)
-        model.setTransferStore(store);
+        window.useTransferStore(store);
+    model.setContext(&window);
     model.start();
     return QTest::qWaitFor([&model] { return !model.loading(); }, 20000);
 }
@@ -327,11 +328,10 @@ void SendScreensTest::recentRow()
 
 void SendScreensTest::loadsBothLists()
 {
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     SendFilesPageModel model;
-    model.setSession(window.session.get());
-    model.setClient(window.client.get());
+    model.setContext(&window);
     QVERIFY(model.loading());
 
     model.start();
@@ -359,9 +359,9 @@ void SendScreensTest::loadFailure()
     // One body that answers both calls; whichever call comes second fails.
     server.setAnswers({ { 200, R"({"friends":[{"user":{"id":"1","username":"x"}}],"transfers":[{"id":"t"}]})" },
                         { 500, R"({"error":"broken"})" } });
-    TestWindow window(partly ? server.baseUrl() : TestService::closedPortUrl());
+    TestContext window(partly ? server.baseUrl() : TestService::closedPortUrl());
     SendFilesPageModel model;
-    model.setClient(window.client.get());
+    model.setContext(&window);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Dashboard load error: "));
     model.start();
@@ -373,7 +373,7 @@ void SendScreensTest::loadFailure()
 void SendScreensTest::friendChoiceAndBack()
 {
     const QString file = writeFile("choice.txt", "x");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     SendFilesPageModel model;
     QVERIFY(load(model, window));
@@ -408,11 +408,10 @@ void SendScreensTest::sendsInOrder()
     const QString first = writeFile("order-1.txt", "first");
     const QString second = writeFile("order-2.zzqx", "second!");
     const QString empty = writeFile("order-3.txt", "");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     SendFilesPageModel model;
-    model.setSession(window.session.get());
     QVERIFY(load(model, window, &detached.store));
 
     model.selectFriend(indexOf(model, m_ben.username));
@@ -463,7 +462,7 @@ void SendScreensTest::uuidWhenRecordHasNoId()
     QVERIFY(server.listen());
     server.setAnswer({ 200, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfers":[],)"
                             R"("transfer":{"fileName":"no-id.txt"}})" });
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     DetachedStore detached;
     SendFilesPageModel model;
     QVERIFY(load(model, window, &detached.store));
@@ -491,7 +490,7 @@ void SendScreensTest::answerWithoutRecord()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 201, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfers":[]})" });
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     DetachedStore detached;
     SendFilesPageModel model;
     QVERIFY(load(model, window, &detached.store));
@@ -512,11 +511,10 @@ void SendScreensTest::failureOnSecondOfThree()
     // The service refuses a name made of spaces only.
     const QString two = writeFile("   ", "2");
     const QString three = writeFile("fail-3.txt", "3");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     SendFilesPageModel model;
-    model.setSession(window.session.get());
     QVERIFY(load(model, window, &detached.store));
     const QVariantList recentBefore = model.recentTransfers();
     model.selectFriend(indexOf(model, m_cat.username));
@@ -542,12 +540,12 @@ void SendScreensTest::failureOnSecondOfThree()
 void SendScreensTest::leavingDuringSend()
 {
     const QString file = writeFile("leave.txt", "bye");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     auto model = std::make_unique<SendFilesPageModel>();
-    model->setClient(window.client.get());
-    model->setTransferStore(&detached.store);
+    window.useTransferStore(&detached.store);
+    model->setContext(&window);
     model->start();
     QTRY_VERIFY(!model->loading());
     model->selectFriend(indexOf(*model, m_ben.username));
@@ -576,11 +574,11 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     QFETCH(bool, quick);
     QFETCH(bool, linkUp);
     const QString file = writeFile("notice.txt", "n");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     // Down: a realtime address where nothing answers, while the service's HTTP side works.
     RealtimeConnection link { QUrl(linkUp ? m_service.baseUrl() : TestService::closedPortUrl()) };
-    link.setToken(window.session->token());
+    link.setToken(window.session()->token());
     if (linkUp)
         QTRY_VERIFY_WITH_TIMEOUT(link.connected(), 20000);
     WebRtcRuntime runtime(WebRtcRuntime::NetworkScope::LoopbackOnly);
@@ -595,8 +593,8 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
         model = std::make_unique<QuickTransferModel>();
     else
         model = std::make_unique<SendFilesPageModel>();
-    model->setClient(window.client.get());
-    model->setTransferStore(&store);
+    window.useTransferStore(&store);
+    model->setContext(&window);
     model->start();
     QTRY_VERIFY_WITH_TIMEOUT(!model->friends().isEmpty(), 20000);
     model->selectFriend(indexOf(*model, m_ben.username));
@@ -624,10 +622,10 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
 void SendScreensTest::quickRules()
 {
     const QString file = writeFile("quick.txt", "q");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     QuickTransferModel model;
-    model.setClient(window.client.get());
+    model.setContext(&window);
     QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
@@ -658,12 +656,12 @@ void SendScreensTest::quickRules()
 void SendScreensTest::quickSendsToFriendChosenLast()
 {
     const QString file = writeFile("quick-last.txt", "last");
-    TestWindow window(m_service.baseUrl());
+    TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     QuickTransferModel model;
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
+    window.useTransferStore(&detached.store);
+    model.setContext(&window);
     QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
@@ -691,11 +689,11 @@ void SendScreensTest::quickSendDoesNotReload()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 200, R"({"friends":[{"user":{"id":"u2","username":"zed"}}],"transfer":{"id":"t-1"}})" });
-    TestWindow window(server.baseUrl());
+    TestContext window(server.baseUrl());
     DetachedStore detached;
     QuickTransferModel model;
-    model.setClient(window.client.get());
-    model.setTransferStore(&detached.store);
+    window.useTransferStore(&detached.store);
+    model.setContext(&window);
     QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
     QVERIFY(friends.wait(20000));
@@ -717,9 +715,9 @@ void SendScreensTest::quickSendDoesNotReload()
 
 void SendScreensTest::quickLoadFailure()
 {
-    TestWindow window(TestService::closedPortUrl());
+    TestContext window(TestService::closedPortUrl());
     QuickTransferModel model;
-    model.setClient(window.client.get());
+    model.setContext(&window);
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {

@@ -5,7 +5,7 @@
 
 #include "TestFiles.h"
 #include "TestService.h"
-#include "TestWindow.h"
+#include "TestContext.h"
 
 #include "screens/send/SendFilesPageModel.h"
 #include "screens/auth/SignInModel.h"
@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -28,58 +29,38 @@ constexpr int TransferTimeoutMs = 60000;
 
 using TestFiles::sha256Of;
 
-/// One window's chain as the host builds it: session, realtime connection following the token,
-/// engine and store bound to the current connection, and a download folder of its own.
-struct Chain
+/// One window as the host builds it, opened at the sign-in screen, with the live side over \a runtime.
+struct Window
 {
-    Chain(const TestService &service, WebRtcRuntime *runtime)
-        : window(service.baseUrl()),
-          realtime(QUrl(service.baseUrl())),
-          engine(runtime, &downloads, QStringList {}),
-          store(&engine)
+    Window(const TestService &service, WebRtcRuntime *runtime)
+        : context(service.baseUrl(), { .startPath = QStringLiteral("/login"), .webrtc = runtime })
     {
-        downloads.setPath(downloadDir.path());
-        QObject::connect(window.session.get(), &SessionStore::tokenChanged, &realtime,
-                         [this] { realtime.setToken(window.session->token()); });
-        QObject::connect(&realtime, &RealtimeConnection::socketChanged, &store,
-                         [this] { store.setSocket(realtime.socket()); });
-    }
-
-    ~Chain()
-    {
-        store.setSocket(nullptr);
-        engine.destroy();
     }
 
     /// Signs in through the sign-in screen's model, as a user would.
     bool signIn(const TestService::Account &account)
     {
         SignInModel model;
-        model.setSession(window.session.get());
-        model.setNavigation(&navigation);
+        model.setContext(&context);
         model.setEmail(account.email);
         model.setPassword(account.password);
         model.submit();
-        return QTest::qWaitFor([&] { return navigation.path() == QLatin1String("/dashboard"); }, 20000)
-            && QTest::qWaitFor([&] { return realtime.connected(); }, 20000);
+        return QTest::qWaitFor([&] { return context.navigation()->path() == QLatin1String("/dashboard"); }, 20000)
+            && QTest::qWaitFor([&] { return context.realtime()->connected(); }, 20000);
     }
+
+    TransferStore &store() const { return *context.transferStore(); }
 
     std::optional<Transfer> transfer(const QString &id) const
     {
-        for (const Transfer &transfer : store.transfers()->transfers()) {
+        for (const Transfer &transfer : store().transfers()->transfers()) {
             if (transfer.id == id)
                 return transfer;
         }
         return std::nullopt;
     }
 
-    TestWindow window;
-    Navigation navigation { QStringLiteral("/login") };
-    RealtimeConnection realtime;
-    QTemporaryDir downloadDir;
-    DownloadFolder downloads;
-    TransferEngine engine;
-    TransferStore store;
+    TestContext context;
 };
 
 } // namespace
@@ -122,15 +103,13 @@ void TransferPathTest::sendAcceptReceive()
     QVERIFY(!source.isEmpty());
 
     {
-        Chain sender(m_service, m_runtime.get());
-        Chain receiver(m_service, m_runtime.get());
+        Window sender(m_service, m_runtime.get());
+        Window receiver(m_service, m_runtime.get());
         QVERIFY(sender.signIn(ann));
         QVERIFY(receiver.signIn(ben));
 
         SendFilesPageModel screen;
-        screen.setSession(sender.window.session.get());
-        screen.setClient(sender.window.client.get());
-        screen.setTransferStore(&sender.store);
+        screen.setContext(&sender.context);
         screen.start();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.loading(), 20000);
         QCOMPARE(screen.friends().size(), 1);
@@ -140,8 +119,8 @@ void TransferPathTest::sendAcceptReceive()
         screen.send();
         QVERIFY(sent.wait(20000));
 
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.store.incomingOffers()->rowCount(), 1, 20000);
-        const QVariantMap offer = receiver.store.incomingOffers()->get(0);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.store().incomingOffers()->rowCount(), 1, 20000);
+        const QVariantMap offer = receiver.store().incomingOffers()->get(0);
         QCOMPARE(offer.value("fromUsername").toString(), ann.username);
         QCOMPARE(offer.value("fileName").toString(), name);
         QCOMPARE(offer.value("fileSize").toLongLong(), size);
@@ -149,8 +128,8 @@ void TransferPathTest::sendAcceptReceive()
         // The offer's id is the service's record of the send.
         QCOMPARE(screen.recentTransfers().first().toMap().value("id").toString(), id);
 
-        receiver.store.acceptOffer(offer);
-        QCOMPARE(receiver.store.incomingOffers()->rowCount(), 0);
+        receiver.store().acceptOffer(offer);
+        QCOMPARE(receiver.store().incomingOffers()->rowCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(receiver.transfer(id).value_or(Transfer {}).status, Transfer::Status::Completed,
                                   TransferTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(sender.transfer(id).value_or(Transfer {}).status, Transfer::Status::Completed,
@@ -158,9 +137,9 @@ void TransferPathTest::sendAcceptReceive()
         QCOMPARE(sender.transfer(id)->direction, Transfer::Direction::Send);
         QCOMPARE(receiver.transfer(id)->direction, Transfer::Direction::Receive);
 
-        const QStringList received = QDir(receiver.downloadDir.path()).entryList(QDir::Files | QDir::Hidden);
+        const QStringList received = QDir(receiver.context.downloadPath()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(received, QStringList { name });
-        QCOMPARE(sha256Of(receiver.downloadDir.filePath(name)), sha256Of(source));
+        QCOMPARE(sha256Of(QDir(receiver.context.downloadPath()).filePath(name)), sha256Of(source));
     }
 }
 

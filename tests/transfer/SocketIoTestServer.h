@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
+
+#include "NodeProcess.h"
 
 /// The scripted socket.io 4 test server (socketio-test-server.js) run as a child process.
 class SocketIoTestServer
 {
 public:
-    SocketIoTestServer() = default;
-    ~SocketIoTestServer();
-    SocketIoTestServer(const SocketIoTestServer &) = delete;
-    SocketIoTestServer &operator=(const SocketIoTestServer &) = delete;
-
     /// Starts on \a port (0 = any free one) with the given heartbeat; false on failure.
     bool start(quint16 port = 0, int pingIntervalMs = 25000, int pingTimeoutMs = 20000);
     /// Kills the process at once (SIGKILL), as a crash would.
@@ -19,10 +15,9 @@ public:
     void freeze();
     void thaw();
 
-    quint16 port() const { return m_port; }
+    quint16 port() const;
     QString baseUrl() const;
 
 private:
-    QProcess m_process;
-    quint16 m_port = 0;
+    NodeProcess m_process;
 };

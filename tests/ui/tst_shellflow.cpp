@@ -1,52 +1,38 @@
+#include "TestContext.h"
+#include "TestService.h"
+
 #include "shell/Navigation.h"
 #include "shell/RouteGate.h"
 #include "shell/SignOut.h"
 #include "shell/TrayLogoutListener.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-
-// Stand-in for the service reply: one of its two outcome signals ends the call.
-class FakeReply : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void finished(const QJsonValue &result);
-    void failed(const QString &message);
-};
-
-// Stand-in for the session store's logout.
-class FakeSession : public QObject
-{
-    Q_OBJECT
-public:
-    int logoutCalls = 0;
-    QPointer<FakeReply> reply;
-
-    Q_INVOKABLE FakeReply *logout()
-    {
-        ++logoutCalls;
-        reply = new FakeReply(this);
-        return reply;
-    }
-};
 
 class TestShellFlow : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void gateDecision_data();
     void gateDecision();
     void gateAsksForSignInOncePerSignOut();
     void signOutWaitsForTheCall_data();
     void signOutWaitsForTheCall();
     void trayLogoutOnlyClearsTheSession();
+
+private:
+    TestService m_service;
+    TestService::Account m_ann;
 };
+
+void TestShellFlow::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
+    m_ann = m_service.registerUser(QStringLiteral("ann"));
+}
 
 void TestShellFlow::gateDecision_data()
 {
@@ -101,40 +87,39 @@ void TestShellFlow::signOutWaitsForTheCall()
 {
     QFETCH(bool, callFails);
 
-    FakeSession session;
-    Navigation navigation(QStringLiteral("/settings"));
+    TestContext window(callFails ? TestService::closedPortUrl() : m_service.baseUrl(),
+                       { .startPath = QStringLiteral("/settings") });
+    if (!callFails)
+        QVERIFY(window.signIn(m_ann));
+    Navigation &navigation = *window.navigation();
     SignOut signOut;
-    signOut.setSession(&session);
-    signOut.setNavigation(&navigation);
+    signOut.setContext(&window);
+    QSignalSpy finished(&signOut, &SignOut::finished);
 
     signOut.trigger();
-    QCOMPARE(session.logoutCalls, 1);
     QVERIFY(signOut.busy());
     QCOMPARE(navigation.path(), QStringLiteral("/settings"));
-
     signOut.trigger(); // a second click while the call runs starts nothing
-    QCOMPARE(session.logoutCalls, 1);
 
-    if (callFails)
-        emit session.reply->failed(QStringLiteral("offline"));
-    else
-        emit session.reply->finished(QJsonValue());
+    QVERIFY(finished.wait(15000));
     QCOMPARE(navigation.path(), QStringLiteral("/login"));
     QVERIFY(!signOut.busy());
+    QVERIFY(!window.session()->signedIn());
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 1);
     navigation.back();
-    QCOMPARE(navigation.path(), QStringLiteral("/settings")); // pushed, not replaced
+    QCOMPARE(navigation.path(), QStringLiteral("/settings")); // pushed once, not replaced
 }
 
 void TestShellFlow::trayLogoutOnlyClearsTheSession()
 {
-    FakeSession session;
-    Navigation navigation(QStringLiteral("/friends"));
-    TrayLogoutListener listener(&session, &navigation);
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/friends") });
+    QVERIFY(window.signIn(m_ann));
+    TrayLogoutListener listener(window.session());
 
     listener.onTrayLogout();
-    QCOMPARE(session.logoutCalls, 1);
-    emit session.reply->finished(QJsonValue());
-    QCOMPARE(navigation.path(), QStringLiteral("/friends"));
+    QTRY_VERIFY(!window.session()->signedIn());
+    QCOMPARE(window.navigation()->path(), QStringLiteral("/friends"));
 }
 
 QTEST_GUILESS_MAIN(TestShellFlow)

@@ -14,7 +14,7 @@ Item {
     property real letterSize: 0.4 * size
 
     /// The service the picture address may be relative to; the window's own by default.
-    property string serviceBase: typeof app !== "undefined" && app ? app.serviceClient.baseUrl : ""
+    property string serviceBase: ServiceAddress.baseUrl
 
     readonly property string picture: Format.avatarSource(user, serviceBase)
     readonly property string initial: Format.avatarInitial(user)

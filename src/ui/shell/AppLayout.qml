@@ -6,6 +6,8 @@ import Brisko
 Item {
     id: layout
 
+    /// The window the frame belongs to.
+    required property AppContext app
     /// The route table's screens.
     required property RoutePages pages
 
@@ -15,8 +17,8 @@ Item {
         y: Theme.titlebarHeight
         width: layout.width - Theme.sidebarWidth
         z: 40
-        shown: app.realtime.linkState === "offline"
-        onRetryRequested: app.realtime.retryNow()
+        shown: layout.app.realtime.linkState === "offline"
+        onRetryRequested: layout.app.realtime.retryNow()
     }
 
     ScrollArea {
@@ -34,12 +36,13 @@ Item {
             y: Theme.pad3xl
             width: pageArea.width - 2 * Theme.pad3xl
             height: Math.max(implicitHeight, pageArea.height - 2 * Theme.pad3xl)
-            route: app.navigation.route
+            route: layout.app.navigation.route
             pageForRoute: layout.pages.pageForRoute
         }
     }
 
     Sidebar {
+        app: layout.app
         x: 0
         y: Theme.titlebarHeight
         height: layout.height - Theme.titlebarHeight
@@ -65,6 +68,7 @@ Item {
     }
 
     TitleBar {
+        app: layout.app
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

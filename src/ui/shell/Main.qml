@@ -2,9 +2,11 @@ import QtQuick
 import Brisko
 
 // Root of every window: applies the window's theme and shows the screen of the current route.
-// Everything per window is reached through the context property `app`.
 Rectangle {
     id: root
+
+    /// The window's context, handed in by the host; every screen reaches its stores through it.
+    required property AppContext app
 
     color: Theme.bgPrimary
 
@@ -13,29 +15,42 @@ Rectangle {
     Binding {
         target: Theme
         property: "resolved"
-        value: app.themeStore.resolvedTheme
+        value: root.app.themeStore.resolvedTheme
     }
 
-    RoutePages { id: routePages }
+    Binding {
+        target: ServiceAddress
+        property: "baseUrl"
+        value: root.app.serviceClient.baseUrl
+    }
+
+    RoutePages { id: routePages; app: root.app }
 
     // The nested routes all map to the same frame, so moving between them keeps AppLayout alive.
     // A window without the frame (the fixed-size quick-transfer one) never shows it or its overlays.
     Loader {
         anchors.fill: parent
-        sourceComponent: app.navigation.route === "/login" ? routePages.signIn
-                       : app.navigation.route === "/register" ? routePages.register
-                       : app.navigation.route === "/quick-transfer" || !app.framed ? guardedQuickTransfer
+        sourceComponent: root.app.navigation.route === "/login" ? routePages.signIn
+                       : root.app.navigation.route === "/register" ? routePages.register
+                       : root.app.navigation.route === "/quick-transfer" || !root.app.framed ? guardedQuickTransfer
                        : guardedFrame
+    }
+
+    /// A guard that follows this window's session and sends it to the sign-in screen.
+    component SessionGuard: RouteGuard {
+        loading: root.app.session.loading
+        user: root.app.session.user
+        onSignInRequired: root.app.navigation.replace("/login")
     }
 
     Component {
         id: guardedQuickTransfer
-        RouteGuard { content: routePages.quickTransfer }
+        SessionGuard { content: routePages.quickTransfer }
     }
     Component {
         id: guardedFrame
-        RouteGuard {
-            content: Component { AppLayout { pages: routePages } }
+        SessionGuard {
+            content: Component { AppLayout { app: root.app; pages: routePages } }
         }
     }
 }

@@ -3,16 +3,21 @@ import Brisko
 
 // The one place that says which screen each route shows. A screen replaces its placeholder here.
 QtObject {
-    readonly property Component signIn: Component { SignInScreen {} }
-    readonly property Component register: Component { RegisterScreen {} }
-    readonly property Component quickTransfer: Component { QuickTransferScreen {} }
+    id: pages
 
-    readonly property Component sendFiles: Component { SendFilesScreen {} }
-    readonly property Component transfers: Component { TransferHistoryScreen {} }
-    readonly property Component chat: Component { ChatScreen {} }
-    readonly property Component friends: Component { FriendsScreen {} }
-    readonly property Component profile: Component { ProfileScreen {} }
-    readonly property Component settings: Component { SettingsScreen {} }
+    /// The window whose screens these are.
+    required property AppContext app
+
+    readonly property Component signIn: Component { SignInScreen { app: pages.app } }
+    readonly property Component register: Component { RegisterScreen { app: pages.app } }
+    readonly property Component quickTransfer: Component { QuickTransferScreen { app: pages.app } }
+
+    readonly property Component sendFiles: Component { SendFilesScreen { app: pages.app } }
+    readonly property Component transfers: Component { TransferHistoryScreen { app: pages.app } }
+    readonly property Component chat: Component { ChatScreen { app: pages.app } }
+    readonly property Component friends: Component { FriendsScreen { app: pages.app } }
+    readonly property Component profile: Component { ProfileScreen { app: pages.app } }
+    readonly property Component settings: Component { SettingsScreen { app: pages.app } }
 
     /// The pages of the signed-in frame by route.
     readonly property var pageForRoute: ({
@@ -26,6 +31,6 @@ QtObject {
 
     /// Overlays drawn over every page of the main window: the incoming-offer stack and the
     /// transfer-progress stack.
-    readonly property Component incomingOffers: Component { IncomingOfferStack { store: app.transferStore } }
-    readonly property Component transferProgress: Component { TransferProgressStack { store: app.transferStore } }
+    readonly property Component incomingOffers: Component { IncomingOfferStack { store: pages.app.transferStore } }
+    readonly property Component transferProgress: Component { TransferProgressStack { store: pages.app.transferStore } }
 }

@@ -8,7 +8,9 @@ import Brisko
 Rectangle {
     id: sidebar
 
-    readonly property user user: app.session.user
+    /// The window the sidebar belongs to.
+    required property AppContext app
+    readonly property user user: sidebar.app.session.user
     readonly property bool signedIn: !user.isNull
 
     width: Theme.sidebarWidth
@@ -26,8 +28,7 @@ Rectangle {
 
     SignOut {
         id: signOut
-        session: app.session
-        navigation: app.navigation
+        context: sidebar.app
     }
 
     ListModel {
@@ -103,7 +104,7 @@ Rectangle {
                     size: "sm"
                 }
                 LinkStatus {
-                    linkState: app.realtime?.linkState ?? "none"
+                    linkState: sidebar.app.realtime?.linkState ?? "none"
                 }
             }
         }
@@ -128,8 +129,8 @@ Rectangle {
                     Layout.fillWidth: true
                     text: label
                     iconName: glyph
-                    active: app.navigation.isActiveFor(app.navigation.path, route)
-                    onClicked: app.navigation.push(route)
+                    active: sidebar.app.navigation.isActiveFor(sidebar.app.navigation.path, route)
+                    onClicked: sidebar.app.navigation.push(route)
                 }
             }
             Item { Layout.fillHeight: true }
@@ -145,10 +146,10 @@ Rectangle {
             SidebarLink {
                 objectName: "themeButton"
                 Layout.fillWidth: true
-                text: ThemeOptions.label(app.themeStore.theme)
-                iconName: ThemeOptions.icon(app.themeStore.theme)
-                toolTip: "Theme: " + app.themeStore.theme
-                onClicked: app.themeStore.setTheme(ThemeOptions.next(app.themeStore.theme))
+                text: ThemeOptions.label(sidebar.app.themeStore.theme)
+                iconName: ThemeOptions.icon(sidebar.app.themeStore.theme)
+                toolTip: "Theme: " + sidebar.app.themeStore.theme
+                onClicked: sidebar.app.themeStore.setTheme(ThemeOptions.next(sidebar.app.themeStore.theme))
             }
             SidebarLink {
                 objectName: "logoutButton"

@@ -7,6 +7,8 @@ import Brisko.Host
 Rectangle {
     id: bar
 
+    /// The window the bar belongs to.
+    required property AppContext app
     /// Whether the host reports the window as maximized; false until it has answered.
     property bool maximized: false
 
@@ -17,12 +19,12 @@ Rectangle {
 
     Behavior on color { ColorAnimation { duration: Theme.durationThemeFade } }
 
-    Component.onCompleted: maximized = app.windowOps ? app.windowOps.isMaximized() : false
+    Component.onCompleted: maximized = bar.app.windowOps ? bar.app.windowOps.isMaximized() : false
 
     Connections {
-        target: app.windowOps
+        target: bar.app.windowOps
         ignoreUnknownSignals: true
-        function onResized() { bar.maximized = app.windowOps.isMaximized() }
+        function onResized() { bar.maximized = bar.app.windowOps.isMaximized() }
     }
 
     // Under the brand, which takes no presses, and under the buttons, which keep theirs.
@@ -65,18 +67,18 @@ Rectangle {
         // Without a tray icon this is the one way to the quick-transfer window.
         TitleBarButton {
             objectName: "quickTransferButton"
-            visible: app.trayAvailable === false
+            visible: bar.app.trayAvailable === false
             height: parent.height
             text: "Quick Send"
             iconName: "lightning"
-            onClicked: app.openQuickTransfer()
+            onClicked: bar.app.openQuickTransfer()
         }
         TitleBarButton {
             objectName: "minimizeButton"
             height: parent.height
             text: "Minimize"
             iconName: "minus"
-            onClicked: app.windowOps?.minimize()
+            onClicked: bar.app.windowOps?.minimize()
         }
         TitleBarButton {
             objectName: "maximizeButton"
@@ -84,7 +86,7 @@ Rectangle {
             text: "Maximize"
             iconName: bar.maximized ? "two-squares" : "square"
             iconSize: Theme.iconTiny
-            onClicked: app.windowOps?.toggleMaximize()
+            onClicked: bar.app.windowOps?.toggleMaximize()
         }
         TitleBarButton {
             objectName: "closeButton"
@@ -92,7 +94,7 @@ Rectangle {
             text: "Close"
             iconName: "cross"
             closeLook: true
-            onClicked: app.windowOps?.close()
+            onClicked: bar.app.windowOps?.close()
         }
     }
 }

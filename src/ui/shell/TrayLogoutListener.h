@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class Navigation;
+class SessionStore;
 
 /// Signs its window out when the notification-area menu's "Logout" is chosen.
 class TrayLogoutListener : public QObject
@@ -11,14 +11,14 @@ class TrayLogoutListener : public QObject
     Q_OBJECT
 
 public:
-    /// \a session is the window's session store. The navigation is not moved here: the route guard
-    /// reacts to the cleared session, so \a navigation is only part of the window's shell wiring.
-    TrayLogoutListener(QObject *session, Navigation *navigation, QObject *parent = nullptr);
+    /// \a session is the window's session store.
+    explicit TrayLogoutListener(SessionStore *session, QObject *parent = nullptr);
 
 public slots:
-    /// Clears the session. The guard of the route on screen then moves the window to the sign-in screen.
+    /// Clears the session. The guard of the route on screen then moves the window to the sign-in
+    /// screen, so nothing is pushed here.
     void onTrayLogout();
 
 private:
-    QPointer<QObject> m_session;
+    QPointer<SessionStore> m_session;
 };

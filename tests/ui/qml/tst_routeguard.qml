@@ -10,22 +10,20 @@ Item {
 
     Navigation { id: navigation }
 
+    // What the window's session says: restoring or not, and who.
     QtObject {
         id: session
         property bool loading: true
-        property var user: records.user({})
-    }
-
-    QtObject {
-        id: app
-        property QtObject session: session
-        property QtObject navigation: navigation
+        property user user: records.user({})
     }
 
     Component {
         id: guardComponent
         RouteGuard {
             anchors.fill: parent
+            loading: session.loading
+            user: session.user
+            onSignInRequired: navigation.replace("/login")
             content: Component { Rectangle { objectName: "secret" } }
         }
     }

@@ -2,45 +2,20 @@ import QtQuick
 import QtTest
 import Brisko
 
-// The sidebar's theme cycle, its active rule and its logout order.
+// The sidebar's theme cycle, its active rule and its logout order, on a real window context.
 Item {
     id: root
     width: 1200
     height: 800
 
-    Navigation { id: navigation }
-
-    QtObject {
-        id: logoutReply
-        signal finished()
-    }
-
-    QtObject {
-        id: session
-        property bool loading: false
-        property var user: records.user({ id: 7, username: "émile", role: "moderator" })
-        property int logoutCalls: 0
-        function logout() { logoutCalls += 1; return logoutReply }
-    }
-
-    QtObject {
-        id: themeStore
-        property string theme: "system"
-        property string resolvedTheme: "dark"
-        property var requested: []
-        function setTheme(value) { requested.push(value); theme = value }
-    }
-
-    QtObject {
-        id: app
-        property QtObject session: session
-        property QtObject navigation: navigation
-        property QtObject themeStore: themeStore
-    }
+    // A real window context, signed in against the test service.
+    property AppContext app: contexts.signedIn("emile", "/dashboard")
+    readonly property Navigation navigation: app.navigation
+    readonly property ThemeStore themeStore: app.themeStore
 
     Component {
         id: sidebarComponent
-        Sidebar { height: root.height }
+        Sidebar { app: root.app; height: root.height }
     }
 
     TestCase {
@@ -48,9 +23,9 @@ Item {
         when: windowShown
 
         function init() {
-            navigation.replace("/dashboard")
-            themeStore.requested = []
-            session.logoutCalls = 0
+            if (!root.app.session.signedIn)
+                root.app = contexts.signedIn("emile", "/dashboard")
+            root.navigation.replace("/dashboard")
         }
 
         function test_themeButton_data() {
@@ -63,23 +38,26 @@ Item {
         }
 
         function test_themeButton(data) {
-            themeStore.theme = data.stored
+            root.themeStore.setTheme(data.stored)
             const sidebar = createTemporaryObject(sidebarComponent, root)
             const button = findChild(sidebar, "themeButton")
             compare(button.iconName, data.icon)
             compare(button.text, data.label)
             compare(button.toolTip, data.tip)
             button.clicked()
-            compare(themeStore.requested, [data.next])
+            compare(root.themeStore.theme, data.next)
         }
 
         function test_fullCycleReturnsToSystem() {
-            themeStore.theme = "system"
+            root.themeStore.setTheme("system")
             const sidebar = createTemporaryObject(sidebarComponent, root)
             const button = findChild(sidebar, "themeButton")
-            for (let i = 0; i < 3; ++i)
+            const seen = []
+            for (let i = 0; i < 3; ++i) {
                 button.clicked()
-            compare(themeStore.requested, ["light", "dark", "system"])
+                seen.push(root.themeStore.theme)
+            }
+            compare(seen, ["light", "dark", "system"])
             compare(button.text, "System")
         }
 
@@ -111,18 +89,17 @@ Item {
             navigation.push("/profile")
             const sidebar = createTemporaryObject(sidebarComponent, root)
             findChild(sidebar, "logoutButton").clicked()
-            compare(session.logoutCalls, 1)
+            // The service's answer is still on its way.
             compare(navigation.path, "/profile")
-            logoutReply.finished()
-            compare(navigation.path, "/login")
+            tryCompare(navigation, "path", "/login")
+            verify(!root.app.session.signedIn)
         }
 
         function test_userBlock() {
             const sidebar = createTemporaryObject(sidebarComponent, root)
             verify(findChild(sidebar, "userBlock").visible)
-            session.user = records.user({})
-            verify(!findChild(sidebar, "userBlock").visible)
-            session.user = records.user({ id: 7, username: "émile", role: "moderator" })
+            root.app.session.logout()
+            tryVerify(() => !findChild(sidebar, "userBlock").visible)
         }
     }
 }

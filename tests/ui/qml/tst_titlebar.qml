@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Brisko
 
@@ -8,27 +9,18 @@ Item {
     width: 800
     height: 600
 
-    QtObject {
-        id: windowOps
-        property bool maximizedNow: false
-        property int minimizeCalls: 0
-        property int toggleCalls: 0
-        property int closeCalls: 0
-        signal resized(int width, int height)
-        function isMaximized() { return maximizedNow }
-        function minimize() { minimizeCalls += 1 }
-        function toggleMaximize() { toggleCalls += 1 }
-        function close() { closeCalls += 1 }
+    // The window whose state the bar follows, apart from the test's own.
+    Window {
+        id: hostWindow
+        width: 400
+        height: 300
     }
 
-    QtObject {
-        id: app
-        property QtObject windowOps: windowOps
-    }
+    property AppContext app: contexts.forWindow(hostWindow)
 
     Component {
         id: barComponent
-        TitleBar { width: root.width }
+        TitleBar { app: root.app; width: root.width }
     }
 
     TestCase {
@@ -38,11 +30,9 @@ Item {
         function glyphOf(bar) { return findChild(bar, "maximizeButton").iconName }
 
         function init() {
-            windowOps.maximizedNow = false
-            windowOps.minimizeCalls = 0
-            windowOps.toggleCalls = 0
-            windowOps.closeCalls = 0
-            app.windowOps = windowOps
+            root.app = contexts.forWindow(hostWindow)
+            hostWindow.showNormal()
+            tryCompare(hostWindow, "visibility", Window.Windowed)
         }
 
         function test_startsFromTheHostsAnswer_data() {
@@ -53,7 +43,10 @@ Item {
         }
 
         function test_startsFromTheHostsAnswer(data) {
-            windowOps.maximizedNow = data.maximized
+            if (data.maximized) {
+                hostWindow.showMaximized()
+                tryCompare(hostWindow, "visibility", Window.Maximized)
+            }
             const bar = createTemporaryObject(barComponent, root)
             compare(glyphOf(bar), data.glyph)
         }
@@ -61,31 +54,33 @@ Item {
         function test_followsAMaximizeMadeElsewhere() {
             const bar = createTemporaryObject(barComponent, root)
             compare(glyphOf(bar), "square")
-            windowOps.maximizedNow = true
-            compare(glyphOf(bar), "square") // nothing is re-read until the window reports a resize
-            windowOps.resized(1920, 1080)
-            compare(glyphOf(bar), "two-squares")
-            windowOps.maximizedNow = false
-            windowOps.resized(1200, 800)
-            compare(glyphOf(bar), "square")
-            compare(windowOps.toggleCalls, 0)
+            hostWindow.showMaximized()
+            tryCompare(findChild(bar, "maximizeButton"), "iconName", "two-squares")
+            hostWindow.showNormal()
+            tryCompare(findChild(bar, "maximizeButton"), "iconName", "square")
         }
 
-        function test_buttonsAskTheHost() {
+        function test_buttonsActOnTheWindow() {
             const bar = createTemporaryObject(barComponent, root)
-            findChild(bar, "minimizeButton").clicked()
             findChild(bar, "maximizeButton").clicked()
-            findChild(bar, "closeButton").clicked()
-            compare([windowOps.minimizeCalls, windowOps.toggleCalls, windowOps.closeCalls], [1, 1, 1])
+            tryCompare(hostWindow, "visibility", Window.Maximized)
             compare(findChild(bar, "maximizeButton").text, "Maximize")
+            findChild(bar, "maximizeButton").clicked()
+            tryCompare(hostWindow, "visibility", Window.Windowed)
+            findChild(bar, "minimizeButton").clicked()
+            tryCompare(hostWindow, "visibility", Window.Minimized)
+            hostWindow.showNormal()
+            findChild(bar, "closeButton").clicked()
+            tryCompare(hostWindow, "visible", false)
         }
 
         function test_withoutHostNothingHappens() {
-            app.windowOps = null
+            root.app = contexts.forWindow(null)
             const bar = createTemporaryObject(barComponent, root)
             findChild(bar, "maximizeButton").clicked()
             findChild(bar, "closeButton").clicked()
             compare(glyphOf(bar), "square")
+            compare(findChild(bar, "maximizeButton").text, "Maximize")
         }
     }
 }

@@ -7,20 +7,12 @@ AuthFormModel::AuthFormModel(QObject *parent)
 {
 }
 
-void AuthFormModel::setSession(SessionStore *session)
+void AuthFormModel::setContext(AppContext *context)
 {
-    if (m_session == session)
+    if (m_context == context)
         return;
-    m_session = session;
-    emit sessionChanged();
-}
-
-void AuthFormModel::setNavigation(Navigation *navigation)
-{
-    if (m_navigation == navigation)
-        return;
-    m_navigation = navigation;
-    emit navigationChanged();
+    m_context = context;
+    emit contextChanged();
 }
 
 void AuthFormModel::setDestination(const QString &destination)
@@ -66,8 +58,8 @@ void AuthFormModel::follow(ServiceReply *reply, const QString &fallbackError)
         // Busy ends before the move: the move may take this screen down.
         setBusy(false);
         emit succeeded();
-        if (m_navigation)
-            m_navigation->push(m_destination);
+        if (navigation())
+            navigation()->push(m_destination);
     });
     connect(reply, &ServiceReply::failed, this, [this, fallbackError](const ServiceError &error) {
         const QString text = error.serviceText();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include "FormCheck.h"
 #include "service/SessionStore.h"
 #include "shell/Navigation.h"
@@ -19,10 +21,8 @@ class AuthFormModel : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
-    /// The window's session store the call goes through.
-    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
-    /// The window's navigation; the destination is pushed onto it after a successful call.
-    Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// The window the form belongs to: its session and its location.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// Where a successful call leads: the window's home route, "/dashboard" unless set.
     Q_PROPERTY(QString destination READ destination WRITE setDestination NOTIFY destinationChanged)
     /// The e-mail address as typed.
@@ -41,10 +41,8 @@ class AuthFormModel : public QObject
 public:
     static constexpr int MinPasswordLength = 8;
 
-    SessionStore *session() const { return m_session; }
-    void setSession(SessionStore *session);
-    Navigation *navigation() const { return m_navigation; }
-    void setNavigation(Navigation *navigation);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     QString destination() const { return m_destination; }
     void setDestination(const QString &destination);
     QString email() const { return m_email; }
@@ -57,8 +55,7 @@ public:
     QString hintText() const { return m_hintText; }
 
 signals:
-    void sessionChanged();
-    void navigationChanged();
+    void contextChanged();
     void destinationChanged();
     void emailChanged();
     void passwordChanged();
@@ -73,6 +70,9 @@ signals:
 protected:
     explicit AuthFormModel(QObject *parent = nullptr);
 
+    SessionStore *session() const { return m_context ? m_context->session() : nullptr; }
+    Navigation *navigation() const { return m_context ? m_context->navigation() : nullptr; }
+
     /// Runs the form's own checks; on a failure shows its hint and returns false.
     bool passesFormCheck(const QList<FormCheck::Field> &fields);
     /// Follows the session store's \a reply: busy until it ends, then the destination or the
@@ -86,8 +86,6 @@ private:
     void setBusy(bool busy);
     void setHint(const QString &field, const QString &text);
 
-    QPointer<SessionStore> m_session;
-    QPointer<Navigation> m_navigation;
     QString m_destination = QStringLiteral("/dashboard");
     QString m_email;
     QString m_password;
@@ -95,4 +93,5 @@ private:
     bool m_busy = false;
     QString m_hintField;
     QString m_hintText;
+    QPointer<AppContext> m_context;
 };

@@ -5,12 +5,15 @@ import Brisko
 Item {
     id: page
 
+    /// The window this page belongs to.
+    required property AppContext app
     /// The card shown in the middle.
     default property alias card: holder.data
     /// The widest the card grows.
     readonly property int maxCardWidth: 420
 
     TitleBar {
+        app: page.app
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

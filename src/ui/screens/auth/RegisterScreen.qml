@@ -9,9 +9,8 @@ AuthPage {
 
     RegisterModel {
         id: registration
-        session: app.session
-        navigation: app.navigation
-        destination: app.homeRoute
+        context: screen.app
+        destination: screen.app.homeRoute
         onHintShown: (field) => ({ email: emailField, username: usernameField, password: passwordField, confirmation: confirmationField })[field].forceActiveFocus()
     }
 
@@ -21,7 +20,7 @@ AuthPage {
         error: registration.error
         switchPrompt: "Already have an account? "
         switchLink: "Sign in"
-        onSwitchRequested: app.navigation.push("/login")
+        onSwitchRequested: screen.app.navigation.push("/login")
 
         FormField {
             label: "Email"

@@ -9,9 +9,8 @@ AuthPage {
 
     SignInModel {
         id: signIn
-        session: app.session
-        navigation: app.navigation
-        destination: app.homeRoute
+        context: screen.app
+        destination: screen.app.homeRoute
         onHintShown: (field) => (field === "email" ? emailField : passwordField).forceActiveFocus()
     }
 
@@ -21,7 +20,7 @@ AuthPage {
         error: signIn.error
         switchPrompt: "Don't have an account? "
         switchLink: "Create one"
-        onSwitchRequested: app.navigation.push("/register")
+        onSwitchRequested: screen.app.navigation.push("/register")
 
         FormField {
             label: "Email"

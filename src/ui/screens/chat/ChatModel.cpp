@@ -29,53 +29,27 @@ ChatModel::~ChatModel()
     delete m_channel;
 }
 
-void ChatModel::setSession(SessionStore *session)
+void ChatModel::setContext(AppContext *context)
 {
-    if (m_session == session)
+    if (m_context == context)
         return;
-    if (m_session)
-        m_session->disconnect(this);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &SessionStore::userChanged, this, [this] { m_messages->setUserId(userId()); });
+    if (m_context && m_context->session())
+        m_context->session()->disconnect(this);
+    m_context = context;
+    m_recovery->setRealtime(realtime());
+    if (SessionStore *store = session())
+        connect(store, &SessionStore::userChanged, this, [this] { m_messages->setUserId(userId()); });
     m_messages->setUserId(userId());
-    emit sessionChanged();
-}
-
-void ChatModel::setClient(ServiceClient *client)
-{
-    if (m_client == client)
-        return;
-    m_client = client;
-    emit clientChanged();
-}
-
-void ChatModel::setRealtime(RealtimeConnection *realtime)
-{
-    if (m_realtime == realtime)
-        return;
-    if (m_realtime)
-        m_realtime->disconnect(this);
-    m_realtime = realtime;
-    m_recovery->setRealtime(realtime);
     delete m_channel;
     m_channel = nullptr;
-    if (m_realtime) {
-        m_channel = new ChatChannel(m_realtime, this);
+    if (RealtimeConnection *link = realtime()) {
+        m_channel = new ChatChannel(link, this);
         connect(m_channel, &ChatChannel::messageSent, this, &ChatModel::onMessageSent);
         connect(m_channel, &ChatChannel::messageReceived, this, &ChatModel::onMessageReceived);
         connect(m_channel, &ChatChannel::peerTyping, this, &ChatModel::onPeerTyping);
         connect(m_channel, &ChatChannel::sendRefused, this, &ChatModel::onSendRefused);
     }
-    emit realtimeChanged();
-}
-
-void ChatModel::setNavigation(Navigation *navigation)
-{
-    if (m_navigation == navigation)
-        return;
-    m_navigation = navigation;
-    emit navigationChanged();
+    emit contextChanged();
 }
 
 void ChatModel::setInputText(const QString &text)
@@ -107,9 +81,9 @@ void ChatModel::start()
         return;
     m_started = true;
     // The route's friend is read once; later changes of the query come from this screen itself.
-    if (m_navigation)
-        setOpenFriendId(m_navigation->query().value(QStringLiteral("friend")).toString());
-    if (!m_client) {
+    if (navigation())
+        setOpenFriendId(navigation()->query().value(QStringLiteral("friend")).toString());
+    if (!client()) {
         setLoading(false);
         return;
     }
@@ -118,7 +92,7 @@ void ChatModel::start()
 
 void ChatModel::reload()
 {
-    if (!m_started || !m_client)
+    if (!m_started || !client())
         return;
     m_recovery->setError({});
     setLoading(true);
@@ -129,7 +103,7 @@ void ChatModel::reload()
 
 void ChatModel::loadConversations()
 {
-    ChatApi(m_client)
+    ChatApi(client())
         .getConversations()
         .onFinished(this, [this](const QList<Conversation> &conversations) {
             m_conversations->setConversations(conversations);
@@ -147,10 +121,10 @@ void ChatModel::loadConversations()
 void ChatModel::openConversation(const QString &friendId)
 {
     setOpenFriendId(friendId);
-    if (m_navigation) {
+    if (navigation()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("friend"), friendId);
-        m_navigation->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
+        navigation()->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
     }
 }
 
@@ -175,14 +149,14 @@ void ChatModel::send()
         setSending(false);
         return;
     }
-    if (!m_client) {
+    if (!client()) {
         qCWarning(lcChat).noquote() << "Send error:" << "no service client";
         setSending(false);
         return;
     }
     const quint64 generation = m_threadGeneration;
     const QString friendId = m_openFriendId;
-    ChatApi(m_client)
+    ChatApi(client())
         .sendMessage(friendId, text)
         .onFinished(this, [this, generation, friendId](const ChatMessage &message) {
             m_conversations->setLastMessage(friendId, message);
@@ -232,7 +206,7 @@ void ChatModel::setSendNotice(const QString &notice)
 
 QString ChatModel::userId() const
 {
-    return m_session ? m_session->user().id : QString();
+    return session() ? session()->user().id : QString();
 }
 
 bool ChatModel::realtimeConnected() const
@@ -269,10 +243,10 @@ void ChatModel::loadMessages()
 {
     m_messages->clear();
     emit threadChanged();
-    if (m_openFriendId.isEmpty() || !m_client)
+    if (m_openFriendId.isEmpty() || !client())
         return;
     const quint64 generation = m_threadGeneration;
-    ChatApi(m_client)
+    ChatApi(client())
         .getMessages(m_openFriendId)
         .onFinished(this, [this, generation](const QList<ChatMessage> &messages) {
             if (generation != m_threadGeneration)

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include "ConversationListModel.h"
 #include "common/LoadRecovery.h"
 #include "MessageListModel.h"
@@ -24,14 +26,8 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    /// Who is signed in; the user's id tells own messages apart.
-    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
-    /// The service calls.
-    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
-    /// The window's realtime connection; without one nothing arrives live and sending uses HTTP.
-    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
-    /// The window's location; its `friend` query key opens a conversation when the screen starts.
-    Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// The conversations in the service's order.
     Q_PROPERTY(ConversationListModel *conversations READ conversations CONSTANT)
     /// The open thread.
@@ -63,16 +59,9 @@ public:
     static constexpr int TypingNoticeMs = 2000;
 
     explicit ChatModel(QObject *parent = nullptr);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     ~ChatModel() override;
-
-    SessionStore *session() const { return m_session; }
-    void setSession(SessionStore *session);
-    ServiceClient *client() const { return m_client; }
-    void setClient(ServiceClient *client);
-    RealtimeConnection *realtime() const { return m_realtime; }
-    void setRealtime(RealtimeConnection *realtime);
-    Navigation *navigation() const { return m_navigation; }
-    void setNavigation(Navigation *navigation);
     ConversationListModel *conversations() const { return m_conversations; }
     MessageListModel *messages() const { return m_messages; }
     bool loading() const { return m_loading; }
@@ -102,10 +91,7 @@ public:
     Q_INVOKABLE void send();
 
 signals:
-    void sessionChanged();
-    void clientChanged();
-    void realtimeChanged();
-    void navigationChanged();
+    void contextChanged();
     void loadingChanged();
     void loadErrorChanged();
     void openFriendIdChanged();
@@ -119,6 +105,10 @@ signals:
     void threadChanged();
 
 private:
+    SessionStore *session() const { return m_context ? m_context->session() : nullptr; }
+    ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
+    RealtimeConnection *realtime() const { return m_context ? m_context->realtime() : nullptr; }
+    Navigation *navigation() const { return m_context ? m_context->navigation() : nullptr; }
     /// The friend whose conversation the echo of one's own message with \a content belongs to.
     QString takeEchoFriend(const QString &content);
     QString userId() const;
@@ -139,10 +129,6 @@ private:
     void onMessageReceived(const ChatMessage &message);
     void onPeerTyping(const QString &username);
 
-    QPointer<SessionStore> m_session;
-    QPointer<ServiceClient> m_client;
-    QPointer<RealtimeConnection> m_realtime;
-    QPointer<Navigation> m_navigation;
     ConversationListModel *m_conversations;
     MessageListModel *m_messages;
     LoadRecovery *m_recovery;
@@ -159,7 +145,7 @@ private:
     QTimer m_sendNoticeTimer;
     // Bumped whenever the open thread changes, so a late history answer for another friend is dropped.
     quint64 m_threadGeneration = 0;
-    /// Made from `realtime` while one is set.
+    /// Made from the context's realtime connection while there is one.
     ChatChannel *m_channel = nullptr;
     /// Messages sent over the realtime connection whose echo has not come back: the echo names
     /// no receiver, so this is how it finds its conversation.
@@ -168,4 +154,5 @@ private:
         QString content;
     };
     QList<PendingEcho> m_pendingEchoes;
+    QPointer<AppContext> m_context;
 };

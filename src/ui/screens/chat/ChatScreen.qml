@@ -6,14 +6,14 @@ import Brisko
 PageMotion {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     bottomClearance: chat.hasOpenConversation ? composer.height : 0
 
     ChatModel {
         id: chat
-        session: app.session
-        client: app.serviceClient
-        realtime: app.realtime
-        navigation: app.navigation
+        context: page.app
     }
 
     // The page gives up the page area's margins.

@@ -23,26 +23,13 @@ FriendsModel::FriendsModel(QObject *parent)
     connect(m_recovery, &LoadRecovery::retryDue, this, &FriendsModel::reload);
 }
 
-void FriendsModel::setRealtime(RealtimeConnection *realtime)
+void FriendsModel::setContext(AppContext *context)
 {
-    if (m_recovery->setRealtime(realtime))
-        emit realtimeChanged();
-}
-
-void FriendsModel::setClient(ServiceClient *client)
-{
-    if (m_client == client)
+    if (m_context == context)
         return;
-    m_client = client;
-    emit clientChanged();
-}
-
-void FriendsModel::setNavigation(Navigation *navigation)
-{
-    if (m_navigation == navigation)
-        return;
-    m_navigation = navigation;
-    emit navigationChanged();
+    m_context = context;
+    m_recovery->setRealtime(realtime());
+    emit contextChanged();
 }
 
 void FriendsModel::setTab(const QString &tab)
@@ -77,7 +64,7 @@ void FriendsModel::componentComplete()
 
 void FriendsModel::load()
 {
-    if (!m_client) {
+    if (!client()) {
         setLoading(false);
         return;
     }
@@ -108,7 +95,7 @@ void FriendsModel::load()
         settle();
     };
 
-    FriendsApi api(m_client);
+    FriendsApi api(client());
     api.getFriends()
         .onFinished(this, [pending, settle](const QList<Friendship> &friends) {
             pending->friends = friends;
@@ -125,7 +112,7 @@ void FriendsModel::load()
 
 void FriendsModel::reload()
 {
-    if (!m_started || !m_client)
+    if (!m_started || !client())
         return;
     m_recovery->setError({});
     setLoading(true);
@@ -134,10 +121,10 @@ void FriendsModel::reload()
 
 void FriendsModel::search()
 {
-    if (m_query.size() < MinimumQueryLength || !m_client)
+    if (m_query.size() < MinimumQueryLength || !client())
         return;
     setSearching(true);
-    FriendsApi(m_client)
+    FriendsApi(client())
         .searchUsers(m_query)
         .onFinished(this, [this](const QList<User> &users) {
             m_results->setEntries(PeopleListModel::fromUsers(users));
@@ -151,9 +138,9 @@ void FriendsModel::search()
 
 void FriendsModel::addFriend(const QString &username)
 {
-    if (!m_client)
+    if (!client())
         return;
-    ServiceReply *reply = FriendsApi(m_client).sendRequest(username).reply();
+    ServiceReply *reply = FriendsApi(client()).sendRequest(username).reply();
     connect(reply, &ServiceReply::finished, this, [this, username] {
         showToast(QStringLiteral("Friend request sent to ") + username + QStringLiteral("!"));
         m_results->removeUsername(username);
@@ -166,9 +153,9 @@ void FriendsModel::addFriend(const QString &username)
 
 void FriendsModel::respond(const QString &requestId, const QString &action)
 {
-    if (!m_client)
+    if (!client())
         return;
-    ServiceReply *reply = FriendsApi(m_client).respond(requestId, action);
+    ServiceReply *reply = FriendsApi(client()).respond(requestId, action);
     connect(reply, &ServiceReply::finished, this, [this, action] {
         showToast(action == u"accept" ? QStringLiteral("Request accepted!") : QStringLiteral("Request declined!"));
         load();
@@ -205,9 +192,9 @@ void FriendsModel::cancelRemoval()
 
 void FriendsModel::removeFriend(const QString &userId)
 {
-    if (!m_client)
+    if (!client())
         return;
-    ServiceReply *reply = FriendsApi(m_client).removeFriend(userId);
+    ServiceReply *reply = FriendsApi(client()).removeFriend(userId);
     connect(reply, &ServiceReply::finished, this, [this] {
         showToast(QStringLiteral("Friend removed"));
         load();
@@ -219,11 +206,11 @@ void FriendsModel::removeFriend(const QString &userId)
 
 void FriendsModel::openChat(const QString &userId)
 {
-    if (!m_navigation)
+    if (!navigation())
         return;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("friend"), userId);
-    m_navigation->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
+    navigation()->push(QStringLiteral("/chat?") + query.toString(QUrl::FullyEncoded));
 }
 
 void FriendsModel::setSearching(bool searching)

@@ -5,6 +5,8 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include "common/LoadRecovery.h"
 #include "PeopleListModel.h"
 #include "service/ServiceClient.h"
@@ -19,12 +21,8 @@ class FriendsModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    /// The service calls.
-    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
-    /// The window's location, for opening a chat.
-    Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
-    /// The window's realtime connection; a failed load is made again when it connects.
-    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// The shown tab: "friends", "requests" or "search".
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     /// The friends, each identified by its friendship id.
@@ -58,13 +56,8 @@ public:
     static constexpr int MinimumQueryLength = 2;
 
     explicit FriendsModel(QObject *parent = nullptr);
-
-    ServiceClient *client() const { return m_client; }
-    void setClient(ServiceClient *client);
-    Navigation *navigation() const { return m_navigation; }
-    void setNavigation(Navigation *navigation);
-    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
-    void setRealtime(RealtimeConnection *realtime);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     QString tab() const { return m_tab; }
     void setTab(const QString &tab);
     PeopleListModel *friends() const { return m_friends; }
@@ -105,9 +98,7 @@ public:
     Q_INVOKABLE void openChat(const QString &userId);
 
 signals:
-    void clientChanged();
-    void navigationChanged();
-    void realtimeChanged();
+    void contextChanged();
     void tabChanged();
     void queryChanged();
     void searchingChanged();
@@ -120,15 +111,15 @@ signals:
     void removalQuestionRequested();
 
 private:
+    ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
+    Navigation *navigation() const { return m_context ? m_context->navigation() : nullptr; }
+    RealtimeConnection *realtime() const { return m_context ? m_context->realtime() : nullptr; }
     void setSearching(bool searching);
     void setLoading(bool loading);
     void updateCanSearch();
     void showToast(const QString &text);
     /// Shows the service's own error text, or \a fallback when it sent none.
     void showFailure(const ServiceError &error, const QString &fallback);
-
-    QPointer<ServiceClient> m_client;
-    QPointer<Navigation> m_navigation;
     QString m_tab = QStringLiteral("friends");
     PeopleListModel *m_friends;
     PeopleListModel *m_incoming;
@@ -142,4 +133,5 @@ private:
     bool m_started = false;
     QString m_toast;
     QString m_pendingRemoval;
+    QPointer<AppContext> m_context;
 };

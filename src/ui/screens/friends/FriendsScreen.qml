@@ -7,13 +7,14 @@ import Brisko
 PageMotion {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     implicitHeight: column.implicitHeight
 
     FriendsModel {
         id: friends
-        client: app.serviceClient
-        navigation: app.navigation
-        realtime: app.realtime
+        context: page.app
     }
 
     MessageDialog {

@@ -28,26 +28,13 @@ TransferHistoryModel::TransferHistoryModel(QObject *parent)
     connect(m_recovery, &LoadRecovery::retryDue, this, &TransferHistoryModel::reload);
 }
 
-void TransferHistoryModel::setRealtime(RealtimeConnection *realtime)
+void TransferHistoryModel::setContext(AppContext *context)
 {
-    if (m_recovery->setRealtime(realtime))
-        emit realtimeChanged();
-}
-
-void TransferHistoryModel::setSession(SessionStore *session)
-{
-    if (m_session == session)
+    if (m_context == context)
         return;
-    m_session = session;
-    emit sessionChanged();
-}
-
-void TransferHistoryModel::setClient(ServiceClient *client)
-{
-    if (m_client == client)
-        return;
-    m_client = client;
-    emit clientChanged();
+    m_context = context;
+    m_recovery->setRealtime(realtime());
+    emit contextChanged();
 }
 
 void TransferHistoryModel::setFilter(const QString &filter)
@@ -110,7 +97,7 @@ void TransferHistoryModel::load()
     if (m_started)
         return;
     m_started = true;
-    if (!m_client) {
+    if (!client()) {
         setLoading(false);
         return;
     }
@@ -119,7 +106,7 @@ void TransferHistoryModel::load()
 
 void TransferHistoryModel::reload()
 {
-    if (!m_started || !m_client)
+    if (!m_started || !client())
         return;
     m_recovery->setError({});
     setLoading(true);
@@ -128,7 +115,7 @@ void TransferHistoryModel::reload()
 
 void TransferHistoryModel::fetch()
 {
-    TransfersApi(m_client)
+    TransfersApi(client())
         .getHistory(HistoryLimit)
         .onFinished(this, [this](const QList<TransferRecord> &transfers) {
             setHistory(transfers);
@@ -174,7 +161,7 @@ QString TransferHistoryModel::metaText(const TransferRecord &record, const QStri
 
 QString TransferHistoryModel::userId() const
 {
-    return m_session ? m_session->user().id : QString();
+    return session() ? session()->user().id : QString();
 }
 
 void TransferHistoryModel::setHistory(const QList<TransferRecord> &history)

@@ -6,6 +6,8 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include "common/LoadRecovery.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
@@ -18,12 +20,8 @@ class TransferHistoryModel : public QAbstractListModel, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    /// Who is signed in; the user's id decides the direction of each record.
-    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
-    /// The service calls.
-    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
-    /// The window's realtime connection; a failed load is made again when it connects.
-    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// True until the history has loaded or failed to, and again while a failed load is retried.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     /// Why the history could not be loaded; empty while it loaded or is loading.
@@ -65,13 +63,8 @@ public:
     };
 
     explicit TransferHistoryModel(QObject *parent = nullptr);
-
-    SessionStore *session() const { return m_session; }
-    void setSession(SessionStore *session);
-    ServiceClient *client() const { return m_client; }
-    void setClient(ServiceClient *client);
-    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
-    void setRealtime(RealtimeConnection *realtime);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     bool loading() const { return m_loading; }
     QString loadError() const { return m_recovery->error(); }
     QString filter() const { return m_filter; }
@@ -99,9 +92,7 @@ public:
     static QString metaText(const TransferRecord &record, const QString &userId, const QLocale &locale = QLocale());
 
 signals:
-    void sessionChanged();
-    void clientChanged();
-    void realtimeChanged();
+    void contextChanged();
     void loadingChanged();
     void loadErrorChanged();
     void filterChanged();
@@ -109,14 +100,14 @@ signals:
     void countChanged();
 
 private:
+    SessionStore *session() const { return m_context ? m_context->session() : nullptr; }
+    ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
+    RealtimeConnection *realtime() const { return m_context ? m_context->realtime() : nullptr; }
     QString userId() const;
     void setHistory(const QList<TransferRecord> &history);
     void rebuildVisible();
     void setLoading(bool loading);
     void fetch();
-
-    QPointer<SessionStore> m_session;
-    QPointer<ServiceClient> m_client;
     LoadRecovery *m_recovery;
     bool m_loading = true;
     bool m_started = false;
@@ -124,4 +115,5 @@ private:
     QList<TransferRecord> m_history;
     QList<TransferRecord> m_visible;
     Counters m_counters;
+    QPointer<AppContext> m_context;
 };

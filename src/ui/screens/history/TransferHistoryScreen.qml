@@ -6,13 +6,14 @@ import Brisko
 PageMotion {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     implicitHeight: column.implicitHeight
 
     TransferHistoryModel {
         id: history
-        session: app.session
-        client: app.serviceClient
-        realtime: app.realtime
+        context: page.app
     }
 
     ColumnLayout {

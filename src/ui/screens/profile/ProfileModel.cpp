@@ -47,25 +47,19 @@ ProfileModel::ProfileModel(QObject *parent)
 {
 }
 
-void ProfileModel::setSession(SessionStore *session)
+void ProfileModel::setContext(AppContext *context)
 {
-    if (m_session == session)
+    if (m_context == context)
         return;
-    if (m_session)
-        m_session->disconnect(this);
-    m_session = session;
-    if (m_session)
-        connect(m_session, &SessionStore::userChanged, this, &ProfileModel::followUser);
+    if (m_context) {
+        if (m_context->session())
+            m_context->session()->disconnect(this);
+    }
+    m_context = context;
+    if (SessionStore *store = session())
+        connect(store, &SessionStore::userChanged, this, &ProfileModel::followUser);
     followUser();
-    emit sessionChanged();
-}
-
-void ProfileModel::setClient(ServiceClient *client)
-{
-    if (m_client == client)
-        return;
-    m_client = client;
-    emit clientChanged();
+    emit contextChanged();
 }
 
 QString ProfileModel::memberSince() const
@@ -107,13 +101,13 @@ void ProfileModel::start()
 
 void ProfileModel::saveBio()
 {
-    if (!m_client)
+    if (!client())
         return;
     setSaving(true);
-    ServiceReply *reply = TransfersApi(m_client).updateBio(userId(), m_bioText).reply();
+    ServiceReply *reply = TransfersApi(client()).updateBio(userId(), m_bioText).reply();
     connect(reply, &ServiceReply::finished, this, [this] {
-        if (m_session)
-            m_session->refreshUser();
+        if (session())
+            session()->refreshUser();
         setSaved(true);
         // Each success has its own timer and none is cancelled, so the earliest one ends the mark.
         QTimer::singleShot(SavedMarkMs, this, [this] { setSaved(false); });
@@ -135,7 +129,7 @@ void ProfileModel::uploadPicture(const QUrl &file)
         emit alertRequested(QStringLiteral("Image must be under 2MB"));
         return;
     }
-    if (!m_client)
+    if (!client())
         return;
     setUploading(true);
     QString error;
@@ -145,10 +139,10 @@ void ProfileModel::uploadPicture(const QUrl &file)
         setUploading(false);
         return;
     }
-    ServiceReply *reply = TransfersApi(m_client).updateProfilePicture(userId(), dataUrl).reply();
+    ServiceReply *reply = TransfersApi(client()).updateProfilePicture(userId(), dataUrl).reply();
     connect(reply, &ServiceReply::finished, this, [this] {
-        if (m_session)
-            m_session->refreshUser();
+        if (session())
+            session()->refreshUser();
         setUploading(false);
     });
     connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
@@ -159,7 +153,7 @@ void ProfileModel::uploadPicture(const QUrl &file)
 
 void ProfileModel::followUser()
 {
-    const User user = m_session ? m_session->user() : User();
+    const User user = session() ? session()->user() : User();
     if (user == m_user)
         return;
     m_user = user;

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include "BadgeListModel.h"
 #include "service/ServiceClient.h"
 #include "service/SessionStore.h"
@@ -19,10 +21,8 @@ class ProfileModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    /// Who is signed in; asked to fetch the user again after every change.
-    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
-    /// The service calls.
-    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// The signed-in user's record as stored now; empty while nobody is signed in.
     Q_PROPERTY(User user READ user NOTIFY userChanged)
     /// "Member since " and the account's creation date in US English.
@@ -52,10 +52,8 @@ public:
 
     explicit ProfileModel(QObject *parent = nullptr);
 
-    SessionStore *session() const { return m_session; }
-    void setSession(SessionStore *session);
-    ServiceClient *client() const { return m_client; }
-    void setClient(ServiceClient *client);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     User user() const { return m_user; }
     QString memberSince() const;
     BadgeListModel *badges() const { return m_badges; }
@@ -78,8 +76,7 @@ public:
     Q_INVOKABLE void uploadPicture(const QUrl &file);
 
 signals:
-    void sessionChanged();
-    void clientChanged();
+    void contextChanged();
     void userChanged();
     void bioTextChanged();
     void savingChanged();
@@ -89,14 +86,14 @@ signals:
     void alertRequested(const QString &text);
 
 private:
+    SessionStore *session() const { return m_context ? m_context->session() : nullptr; }
+    ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
     void followUser();
     void setSaving(bool saving);
     void setSaved(bool saved);
     void setUploading(bool uploading);
     QString userId() const;
 
-    QPointer<SessionStore> m_session;
-    QPointer<ServiceClient> m_client;
     User m_user;
     BadgeListModel *m_badges;
     QString m_bioText;
@@ -104,4 +101,5 @@ private:
     bool m_saving = false;
     bool m_saved = false;
     bool m_uploading = false;
+    QPointer<AppContext> m_context;
 };

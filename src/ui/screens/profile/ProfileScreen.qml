@@ -7,12 +7,14 @@ import Brisko
 PageMotion {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     implicitHeight: column.implicitHeight
 
     ProfileModel {
         id: profile
-        session: app.session
-        client: app.serviceClient
+        context: page.app
     }
 
     FileChooser {

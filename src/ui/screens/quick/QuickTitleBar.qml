@@ -7,6 +7,9 @@ import Brisko.Host
 Rectangle {
     id: bar
 
+    /// The window the bar belongs to.
+    required property AppContext app
+
     implicitHeight: Theme.titlebarHeight
     color: Theme.bgSecondary
 
@@ -48,7 +51,7 @@ Rectangle {
         anchors.right: closeButton.left
         anchors.rightMargin: Theme.spacingLg
         anchors.verticalCenter: parent.verticalCenter
-        linkState: app.realtime?.linkState ?? "none"
+        linkState: bar.app.realtime?.linkState ?? "none"
     }
 
     AppButton {
@@ -74,6 +77,6 @@ Rectangle {
             radius: Theme.radiusSm
             color: parent.hovered ? Theme.closeHover : Theme.transparent
         }
-        onClicked: app.windowOps.close()
+        onClicked: bar.app.windowOps.close()
     }
 }

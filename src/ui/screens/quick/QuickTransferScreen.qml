@@ -6,13 +6,14 @@ import Brisko
 Rectangle {
     id: screen
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     color: Theme.bgPrimary
 
     QuickTransferModel {
         id: quickSend
-        client: app.serviceClient
-        transferStore: app.transferStore
-        realtime: app.realtime
+        context: screen.app
     }
 
     FileChooser {
@@ -24,6 +25,7 @@ Rectangle {
 
     QuickTitleBar {
         id: titleBar
+        app: screen.app
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -35,8 +37,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: titleBar.bottom
         text: "You're offline. Still trying…"
-        shown: app.realtime?.linkState === "offline"
-        onRetryRequested: app.realtime.retryNow()
+        shown: screen.app.realtime?.linkState === "offline"
+        onRetryRequested: screen.app.realtime.retryNow()
     }
 
     ScrollArea {

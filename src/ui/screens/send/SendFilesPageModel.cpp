@@ -14,14 +14,6 @@ SendFilesPageModel::SendFilesPageModel(QObject *parent)
 {
 }
 
-void SendFilesPageModel::setSession(SessionStore *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    emit sessionChanged();
-}
-
 void SendFilesPageModel::load()
 {
     setLoading(true);
@@ -115,7 +107,7 @@ void SendFilesPageModel::afterSend()
 
 void SendFilesPageModel::setRecentTransfers(const QList<TransferRecord> &records)
 {
-    const QString userId = m_session ? m_session->user().id : QString();
+    const QString userId = session() ? session()->user().id : QString();
     QVariantList rows;
     for (const TransferRecord &record : records)
         rows.append(describeRecord(record, userId));

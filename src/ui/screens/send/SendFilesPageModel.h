@@ -13,8 +13,6 @@ class SendFilesPageModel : public SendToFriendModel
 {
     Q_OBJECT
     QML_ELEMENT
-    /// The window's session; its user's id tells sent records from received ones.
-    Q_PROPERTY(SessionStore *session READ session WRITE setSession NOTIFY sessionChanged)
     /// The ten most recent transfer records, in the service's order, each with the row's texts
     /// added: `meta` ("Sent to bob · 1.5 MB"), `statusIcon` and `statusTone`.
     Q_PROPERTY(QVariantList recentTransfers READ recentTransfers NOTIFY recentTransfersChanged)
@@ -27,8 +25,6 @@ public:
 
     explicit SendFilesPageModel(QObject *parent = nullptr);
 
-    SessionStore *session() const { return m_session; }
-    void setSession(SessionStore *session);
     QVariantList recentTransfers() const { return m_recentTransfers; }
     bool loading() const { return m_loading; }
 
@@ -39,7 +35,6 @@ public:
     static QVariantMap describeRecord(const TransferRecord &record, const QString &userId);
 
 signals:
-    void sessionChanged();
     void recentTransfersChanged();
     void loadingChanged();
 
@@ -52,7 +47,6 @@ private:
     void setRecentTransfers(const QList<TransferRecord> &records);
     void setLoading(bool loading);
 
-    QPointer<SessionStore> m_session;
     QVariantList m_recentTransfers;
     bool m_loading = true;
 };

@@ -7,14 +7,14 @@ import Brisko
 PageMotion {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     implicitHeight: views.implicitHeight
 
     SendFilesPageModel {
         id: sendFilesModel
-        session: app.session
-        client: app.serviceClient
-        transferStore: app.transferStore
-        realtime: app.realtime
+        context: page.app
     }
 
     FileChooser {

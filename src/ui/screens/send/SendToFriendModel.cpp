@@ -27,30 +27,17 @@ SendToFriendModel::SendToFriendModel(const Behaviour &behaviour, QObject *parent
 
 SendToFriendModel::~SendToFriendModel() = default;
 
-void SendToFriendModel::setClient(ServiceClient *client)
+void SendToFriendModel::setContext(AppContext *context)
 {
-    if (m_client == client)
+    if (m_context == context)
         return;
-    m_client = client;
+    m_context = context;
     delete m_friendsApi;
     delete m_transfersApi;
-    m_friendsApi = client ? new FriendsApi(client, this) : nullptr;
-    m_transfersApi = client ? new TransfersApi(client, this) : nullptr;
-    emit clientChanged();
-}
-
-void SendToFriendModel::setTransferStore(TransferStore *store)
-{
-    if (m_transferStore == store)
-        return;
-    m_transferStore = store;
-    emit transferStoreChanged();
-}
-
-void SendToFriendModel::setRealtime(RealtimeConnection *realtime)
-{
-    if (m_recovery->setRealtime(realtime))
-        emit realtimeChanged();
+    m_friendsApi = client() ? new FriendsApi(client(), this) : nullptr;
+    m_transfersApi = client() ? new TransfersApi(client(), this) : nullptr;
+    m_recovery->setRealtime(realtime());
+    emit contextChanged();
 }
 
 void SendToFriendModel::start()
@@ -135,7 +122,7 @@ void SendToFriendModel::send()
     const User user = selectedFriend().user;
     setSending(true);
     // The job works on the list as it is now; rows added while it runs are not sent.
-    auto *job = new FileSendJob(m_transfersApi, m_transferStore, user.id, user.username, m_files->files(), this);
+    auto *job = new FileSendJob(m_transfersApi, transferStore(), user.id, user.username, m_files->files(), this);
     connect(job, &FileSendJob::finished, this, [this, job](bool allOffered) {
         job->deleteLater();
         m_files->clear();

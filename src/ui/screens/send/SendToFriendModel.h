@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "service/Friendship.h"
+#include "shell/AppContext.h"
 #include "service/ServiceClient.h"
 #include "transfer/TransferStore.h"
 
@@ -26,12 +27,8 @@ class SendToFriendModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
-    /// The window's service client; loading starts when the screen is complete.
-    Q_PROPERTY(ServiceClient *client READ client WRITE setClient NOTIFY clientChanged)
-    /// The window's transfer store that the files are handed to.
-    Q_PROPERTY(TransferStore *transferStore READ transferStore WRITE setTransferStore NOTIFY transferStoreChanged)
-    /// The window's realtime connection; a failed load is made again when it connects.
-    Q_PROPERTY(RealtimeConnection *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// Why the screen's lists could not be loaded; empty while they loaded or are loading.
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The user's friends, each a `friendship` with its `user`.
@@ -67,12 +64,8 @@ public:
     explicit SendToFriendModel(const Behaviour &behaviour, QObject *parent = nullptr);
     ~SendToFriendModel() override;
 
-    ServiceClient *client() const { return m_client; }
-    void setClient(ServiceClient *client);
-    TransferStore *transferStore() const { return m_transferStore; }
-    void setTransferStore(TransferStore *store);
-    RealtimeConnection *realtime() const { return m_recovery->realtime(); }
-    void setRealtime(RealtimeConnection *realtime);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     QString loadError() const { return m_recovery->error(); }
     QList<Friendship> friends() const { return m_friends; }
     QVariantList friendList() const;
@@ -105,9 +98,7 @@ public:
     Q_INVOKABLE void send();
 
 signals:
-    void clientChanged();
-    void transferStoreChanged();
-    void realtimeChanged();
+    void contextChanged();
     void loadErrorChanged();
     void friendsChanged();
     void selectedFriendChanged();
@@ -118,6 +109,10 @@ signals:
     void sent();
 
 protected:
+    SessionStore *session() const { return m_context ? m_context->session() : nullptr; }
+    ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
+    TransferStore *transferStore() const { return m_context ? m_context->transferStore() : nullptr; }
+    RealtimeConnection *realtime() const { return m_context ? m_context->realtime() : nullptr; }
     /// Asks the service for what the screen shows; ends with setLoadError().
     virtual void load() = 0;
     /// Records how the load ended: \a error for a failure, empty for success.
@@ -138,8 +133,6 @@ private:
     void updateCanSend();
 
     Behaviour m_behaviour;
-    QPointer<ServiceClient> m_client;
-    QPointer<TransferStore> m_transferStore;
     FriendsApi *m_friendsApi = nullptr;
     TransfersApi *m_transfersApi = nullptr;
     QList<Friendship> m_friends;
@@ -153,4 +146,5 @@ private:
     bool m_canSend = false;
     // Part of the model, so no notice can fire on a screen that has been left.
     QTimer m_noticeTimer;
+    QPointer<AppContext> m_context;
 };

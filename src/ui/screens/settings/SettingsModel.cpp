@@ -1,6 +1,5 @@
 #include "SettingsModel.h"
 
-#include "AutostartCall.h"
 #include "service/BuildInfo.h"
 
 #include <QLoggingCategory>
@@ -12,31 +11,27 @@ SettingsModel::SettingsModel(QObject *parent)
 {
 }
 
-void SettingsModel::setThemeStore(ThemeStore *store)
+void SettingsModel::setContext(AppContext *context)
 {
-    if (m_themeStore == store)
+    if (m_context == context)
         return;
-    if (m_themeStore)
-        m_themeStore->disconnect(this);
-    m_themeStore = store;
-    if (m_themeStore)
-        connect(m_themeStore, &ThemeStore::themeChanged, this, &SettingsModel::themeChanged);
-    emit themeStoreChanged();
+    if (m_context) {
+        if (m_context->themeStore())
+            m_context->themeStore()->disconnect(this);
+    }
+    m_context = context;
+    if (ThemeStore *store = themeStore())
+        connect(store, &ThemeStore::themeChanged, this, &SettingsModel::themeChanged);
     emit themeChanged();
+    emit contextChanged();
 }
+
 
 QString SettingsModel::theme() const
 {
-    return m_themeStore ? m_themeStore->theme() : QString();
+    return themeStore() ? themeStore()->theme() : QString();
 }
 
-void SettingsModel::setAutostart(QObject *autostart)
-{
-    if (m_autostart == autostart)
-        return;
-    m_autostart = autostart;
-    emit autostartChanged();
-}
 
 void SettingsModel::setRole(const QString &role)
 {
@@ -84,7 +79,7 @@ void SettingsModel::start()
     m_started = true;
     // A failed query says nothing: the switch shows off and becomes usable.
     const bool asked = callAutostart(
-        "isEnabled",
+        &Autostart::isEnabled,
         [this](bool enabled) {
             setStartWithSession(enabled);
             setChecking(false);
@@ -96,8 +91,8 @@ void SettingsModel::start()
 
 void SettingsModel::chooseTheme(const QString &theme)
 {
-    if (m_themeStore)
-        m_themeStore->setTheme(theme);
+    if (themeStore())
+        themeStore()->setTheme(theme);
 }
 
 void SettingsModel::toggleStartWithSession()
@@ -109,7 +104,7 @@ void SettingsModel::toggleStartWithSession()
     const bool target = !m_startWithSession;
     setSwitching(true);
     const bool asked = callAutostart(
-        target ? "enable" : "disable",
+        target ? &Autostart::enable : &Autostart::disable,
         [this, target](bool) {
             setStartWithSession(target);
             setSwitching(false);
@@ -124,12 +119,28 @@ void SettingsModel::toggleStartWithSession()
     }
 }
 
-bool SettingsModel::callAutostart(const char *method, Done done, Failed failed)
+bool SettingsModel::callAutostart(AutostartReply *(Autostart::*call)(), Done done, Failed failed)
 {
-    QObject *reply = AutostartCall::invoke(m_autostart, method);
+    Autostart *registration = autostart();
+    AutostartReply *reply = registration ? (registration->*call)() : nullptr;
     if (!reply)
         return false;
-    new AutostartCall(reply, std::move(done), std::move(failed), this);
+    // The reply reports once and then deletes itself; `this` as the context drops a late answer for a
+    // closed screen.
+    auto reported = std::make_shared<bool>(false);
+    connect(reply, &AutostartReply::finished, this, [reported, done](bool enabled) {
+        *reported = true;
+        done(enabled);
+    });
+    connect(reply, &AutostartReply::failed, this, [reported, failed](const QString &error) {
+        *reported = true;
+        failed(error);
+    });
+    // A reply that vanished without an answer must not leave the switch waiting for ever.
+    connect(reply, &QObject::destroyed, this, [reported, failed] {
+        if (!*reported)
+            failed(QStringLiteral("the request ended without an answer"));
+    });
     return true;
 }
 

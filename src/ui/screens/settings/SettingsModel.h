@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "shell/AppContext.h"
+
 #include <functional>
 
 #include "service/ThemeStore.h"
@@ -16,13 +18,10 @@ class SettingsModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    /// The window's theme preference.
-    Q_PROPERTY(ThemeStore *themeStore READ themeStore WRITE setThemeStore NOTIFY themeStoreChanged)
+    /// The window the screen belongs to, with the stores it works with.
+    Q_PROPERTY(AppContext *context READ context WRITE setContext NOTIFY contextChanged)
     /// The preference in force, following the store whoever changes it.
     Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
-    /// The host's start-with-session registration: an object with isEnabled(), enable() and disable(),
-    /// each returning a reply that emits finished(bool) or failed(QString) once. None outside the host.
-    Q_PROPERTY(QObject *autostart READ autostart WRITE setAutostart NOTIFY autostartChanged)
     /// The signed-in user's role; it decides whether the server card is shown.
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY roleChanged)
     /// Whether the host reports start-with-session as enabled.
@@ -44,12 +43,9 @@ class SettingsModel : public QObject, public QQmlParserStatus
 
 public:
     explicit SettingsModel(QObject *parent = nullptr);
-
-    ThemeStore *themeStore() const { return m_themeStore; }
-    void setThemeStore(ThemeStore *store);
+    AppContext *context() const { return m_context; }
+    void setContext(AppContext *context);
     QString theme() const;
-    QObject *autostart() const { return m_autostart; }
-    void setAutostart(QObject *autostart);
     QString role() const { return m_role; }
     void setRole(const QString &role);
     bool startWithSession() const { return m_startWithSession; }
@@ -72,28 +68,27 @@ public:
     Q_INVOKABLE void toggleStartWithSession();
 
 signals:
-    void themeStoreChanged();
+    void contextChanged();
     void themeChanged();
-    void autostartChanged();
     void roleChanged();
     void startWithSessionChanged();
     void checkingChanged();
     void switchingChanged();
 
 private:
+    ThemeStore *themeStore() const { return m_context ? m_context->themeStore() : nullptr; }
+    Autostart *autostart() const { return m_context ? m_context->autostart() : nullptr; }
     using Done = std::function<void(bool enabled)>;
     using Failed = std::function<void(const QString &error)>;
-    /// Calls \a method on the registration object and routes its reply; false when it cannot be called.
-    bool callAutostart(const char *method, Done done, Failed failed);
+    /// Makes \a call on the host's registration and routes its reply; false when there is none.
+    bool callAutostart(AutostartReply *(Autostart::*call)(), Done done, Failed failed);
     void setStartWithSession(bool enabled);
     void setChecking(bool checking);
     void setSwitching(bool switching);
-
-    QPointer<ThemeStore> m_themeStore;
-    QPointer<QObject> m_autostart;
     QString m_role;
     bool m_startWithSession = false;
     bool m_checking = true;
     bool m_switching = false;
     bool m_started = false;
+    QPointer<AppContext> m_context;
 };

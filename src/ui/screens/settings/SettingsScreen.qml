@@ -6,13 +6,15 @@ import Brisko
 SettingsStagger {
     id: page
 
+    /// The window this screen belongs to.
+    required property AppContext app
+
     spacing: Theme.pad2xl
 
     SettingsModel {
         id: settings
-        themeStore: app.themeStore
-        autostart: app.autostart
-        role: app.session.user.role
+        context: page.app
+        role: page.app.session.user.role
     }
 
     Heading { Layout.fillWidth: true; text: "Settings" }
@@ -146,7 +148,7 @@ SettingsStagger {
             AppButton {
                 text: " Open donation page"
                 iconName: "heart"
-                onClicked: app.linkOpener.open(settings.donationUrl)
+                onClicked: page.app.linkOpener.open(settings.donationUrl)
             }
         }
     }

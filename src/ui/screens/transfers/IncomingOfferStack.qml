@@ -7,7 +7,7 @@ Item {
     id: stack
 
     /// The window's transfer store.
-    property QtObject store
+    property TransferStore store
 
     /// Widest a card gets.
     readonly property int maxCardWidth: 340

@@ -7,7 +7,7 @@ Item {
     id: stack
 
     /// The window's transfer store.
-    property QtObject store
+    property TransferStore store
 
     /// Height at the bottom of the window kept free for the page's own controls.
     property real bottomInset: 0
