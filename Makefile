@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses.
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-service test-app test-sanitize bench screenshots package clean
+.PHONY: deps configure build run test test-service test-app test-sanitize format bench screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,11 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKO_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target brisko_core_tests
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -L core
+
+# Formats the C++ sources with the project's .clang-format (Debian: apt install clang-format).
+format:
+	@command -v clang-format >/dev/null || { echo "make format: clang-format is not installed (apt install clang-format)" >&2; exit 1; }
+	@git ls-files -z -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' | xargs -0 clang-format -i
 
 bench: build
 	@bench/transfer $(BUILD_DIR)
