@@ -36,26 +36,25 @@ const char Description[] =
     "The password is read from one line of standard input with --password-stdin, otherwise from\n"
     "the BRISKO_PASSWORD environment variable; it is never taken from an argument.";
 
-const char ExitCodes[] =
-    "\nExit codes:\n"
-    "  0  success\n"
-    "  1  a transfer failed or was declined\n"
-    "  2  usage error\n"
-    "  3  sign-in or service failure\n"
-    "  4  timeout\n"
-    "  130, 143  interrupted (SIGINT, SIGTERM); partial files are removed\n";
+const char ExitCodes[] = "\nExit codes:\n"
+                         "  0  success\n"
+                         "  1  a transfer failed or was declined\n"
+                         "  2  usage error\n"
+                         "  3  sign-in or service failure\n"
+                         "  4  timeout\n"
+                         "  130, 143  interrupted (SIGINT, SIGTERM); partial files are removed\n";
 
 /// The parser with every option; options that only some commands take are checked afterwards.
-struct Parser
-{
+struct Parser {
     Parser()
     {
         parser.setApplicationDescription(QString::fromLatin1(Description));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("One of the commands above, with its arguments."),
+        parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                                     QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
-        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers,
-                            loopbackOnly, dir, count, timeout, retryInterval, from });
+        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
+                            timeout, retryInterval, from });
     }
 
     QCommandLineParser parser;
@@ -75,21 +74,23 @@ struct Parser
                                                    "(default: the built-in list)."),
                                     QStringLiteral("LIST") };
     QCommandLineOption loopbackOnly { QStringLiteral("loopback-only"),
-                                      QStringLiteral("send, receive: connect peers over the loopback interface only.") };
+                                      QStringLiteral(
+                                          "send, receive: connect peers over the loopback interface only.") };
     QCommandLineOption dir { QStringLiteral("dir"),
                              QStringLiteral("receive: save into DIR (default: the download folder)."),
                              QStringLiteral("DIR") };
-    QCommandLineOption count { QStringLiteral("count"),
-                               QStringLiteral("receive: stop after N transfers (default: 1)."), QStringLiteral("N") };
+    QCommandLineOption count { QStringLiteral("count"), QStringLiteral("receive: stop after N transfers (default: 1)."),
+                               QStringLiteral("N") };
     QCommandLineOption timeout { QStringLiteral("timeout"),
                                  QStringLiteral("send, receive: give up after SECONDS (default: no limit)."),
                                  QStringLiteral("SECONDS") };
     QCommandLineOption retryInterval { QStringLiteral("retry-interval"),
-                                       QStringLiteral("send, receive: while the service stays unreachable, try it again "
-                                                      "every SECONDS (default: 30)."),
+                                       QStringLiteral(
+                                           "send, receive: while the service stays unreachable, try it again "
+                                           "every SECONDS (default: 30)."),
                                        QStringLiteral("SECONDS") };
-    QCommandLineOption from { QStringLiteral("from"),
-                              QStringLiteral("receive: accept files from USERNAME only."), QStringLiteral("USERNAME") };
+    QCommandLineOption from { QStringLiteral("from"), QStringLiteral("receive: accept files from USERNAME only."),
+                              QStringLiteral("USERNAME") };
 };
 
 /// How many positional arguments each command takes: at least, and at most (-1: no limit).
@@ -122,8 +123,8 @@ std::optional<QString> normalizedServer(const QString &text)
         trimmed.chop(1);
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) || !url.path().isEmpty()
+        || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     return trimmed;
 }
@@ -188,20 +189,24 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     // Options that a command would silently ignore are reported instead.
     const bool receiving = options.m_command == Receive;
     const QList<std::pair<const QCommandLineOption *, bool>> scoped = {
-        { &p.dir, receiving }, { &p.count, receiving }, { &p.from, receiving },
-        { &p.timeout, options.transfersFiles() }, { &p.iceServers, options.transfersFiles() },
+        { &p.dir, receiving },
+        { &p.count, receiving },
+        { &p.from, receiving },
+        { &p.timeout, options.transfersFiles() },
+        { &p.iceServers, options.transfersFiles() },
         { &p.retryInterval, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
     };
     for (const auto &[option, allowed] : scoped) {
         if (!allowed && p.parser.isSet(*option))
-            return usageError(QStringLiteral("--%1 does not apply to \"%2\".")
-                                      .arg(option->names().constLast(), options.m_command));
+            return usageError(
+                QStringLiteral("--%1 does not apply to \"%2\".").arg(option->names().constLast(), options.m_command));
     }
 
     const auto server = normalizedServer(p.parser.isSet(p.server) ? p.parser.value(p.server) : BuildInfo::serviceUrl());
     if (!server)
-        return usageError(QStringLiteral("--server needs an http:// or https:// address without a path, such as http://127.0.0.1:3001."));
+        return usageError(QStringLiteral(
+            "--server needs an http:// or https:// address without a path, such as http://127.0.0.1:3001."));
     options.m_server = *server;
 
     options.m_email = p.parser.value(p.email).trimmed();
@@ -219,7 +224,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                 const QString url = entry.trimmed();
                 // TURN would need credentials, which have no safe way onto a command line.
                 if (!url.startsWith(QLatin1String("stun:")) && !url.startsWith(QLatin1String("stuns:")))
-                    return usageError(QStringLiteral("--ice-servers takes \"none\" or stun: URLs; \"%1\" is neither.").arg(url));
+                    return usageError(
+                        QStringLiteral("--ice-servers takes \"none\" or stun: URLs; \"%1\" is neither.").arg(url));
                 if (url.section(QLatin1Char(':'), 1).isEmpty())
                     return usageError(QStringLiteral("--ice-servers: \"%1\" names no host.").arg(url));
                 options.m_iceServers.append(url);

@@ -24,12 +24,13 @@ void deliver(ServiceReply *reply, QObject *context, const CliSession::Completion
 } // namespace
 
 CliSession::CliSession(const QString &serverUrl, QObject *parent)
-    : QObject(parent), m_serverUrl(serverUrl)
+    : QObject(parent)
+    , m_serverUrl(serverUrl)
 {
     // A memory keyring and memory settings: a command-line run never leaves its token or the
     // user's record behind, nor touches the sign-in saved by the desktop app.
-    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
-                                                   PersistedStorage::MemoryOnly {});
+    m_storage =
+        std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(), PersistedStorage::MemoryOnly {});
     m_client = std::make_unique<ServiceClient>(serverUrl, m_storage.get());
     m_session = std::make_unique<SessionStore>(m_client.get(), m_storage.get());
     m_friends = std::make_unique<FriendsApi>(m_client.get());
@@ -69,12 +70,13 @@ void CliSession::registerAccount(const QString &email, const QString &password, 
 void CliSession::fetchFriends(FriendsCompletion done)
 {
     m_friends->getFriends()
-        .onFinished(this, [done](const QList<Friendship> &friendships) {
-            QList<User> friends;
-            for (const Friendship &friendship : friendships)
-                friends.append(friendship.user);
-            done(friends, {});
-        })
+        .onFinished(this,
+                    [done](const QList<Friendship> &friendships) {
+                        QList<User> friends;
+                        for (const Friendship &friendship : friendships)
+                            friends.append(friendship.user);
+                        done(friends, {});
+                    })
         .onFailed(this, [done](const ServiceError &error) {
             done({}, error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
         });

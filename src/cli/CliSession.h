@@ -42,8 +42,7 @@ public:
     /// usable token outlives the run; nothing happens when not signed in.
     void signOut(int timeoutMs);
     void signIn(const QString &email, const QString &password, Completion done);
-    void registerAccount(const QString &email, const QString &password, const QString &username,
-                         Completion done);
+    void registerAccount(const QString &email, const QString &password, const QString &username, Completion done);
     /// Fetches the signed-in user's friends.
     void fetchFriends(FriendsCompletion done);
     /// The friend called \a username in \a friends; exact spelling first, then ignoring case.

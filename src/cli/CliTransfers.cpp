@@ -14,7 +14,9 @@
 #include <utility>
 
 CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObject *parent)
-    : QObject(parent), m_serverUrl(settings.serverUrl), m_keepTrying(settings.keepTrying)
+    : QObject(parent)
+    , m_serverUrl(settings.serverUrl)
+    , m_keepTrying(settings.keepTrying)
 {
     m_runtime = std::make_unique<WebRtcRuntime>(settings.loopbackOnly ? WebRtcRuntime::NetworkScope::LoopbackOnly
                                                                       : WebRtcRuntime::NetworkScope::AllInterfaces);

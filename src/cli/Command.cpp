@@ -6,7 +6,10 @@
 #include <QPointer>
 
 Command::Command(const CliOptions &options, CliSession *session, Console *console, QObject *parent)
-    : QObject(parent), m_options(options), m_session(session), m_console(console)
+    : QObject(parent)
+    , m_options(options)
+    , m_session(session)
+    , m_console(console)
 {
 }
 

@@ -20,7 +20,7 @@ void writeAll(int fd, const QByteArray &bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return;  // A closed pipe: nobody is listening any more.
+            return; // A closed pipe: nobody is listening any more.
         }
         data += written;
         left -= written;
@@ -30,7 +30,8 @@ void writeAll(int fd, const QByteArray &bytes)
 } // namespace
 
 Console::Console(bool json)
-    : m_json(json), m_live(!json && ::isatty(STDERR_FILENO))
+    : m_json(json)
+    , m_live(!json && ::isatty(STDERR_FILENO))
 {
 }
 

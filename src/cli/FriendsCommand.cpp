@@ -51,11 +51,12 @@ void FriendsCommand::listRequests()
 {
     m_session->friends()
         ->getRequests()
-        .onFinished(this, [this](const FriendsApi::Requests &requests) {
-            printRequests(QStringLiteral("incoming"), requests.incoming);
-            printRequests(QStringLiteral("outgoing"), requests.outgoing);
-            finish(ExitCode::Success);
-        })
+        .onFinished(this,
+                    [this](const FriendsApi::Requests &requests) {
+                        printRequests(QStringLiteral("incoming"), requests.incoming);
+                        printRequests(QStringLiteral("outgoing"), requests.outgoing);
+                        finish(ExitCode::Success);
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
         });
@@ -80,8 +81,8 @@ void FriendsCommand::sendRequest(const QString &username)
     ServiceReply *reply = m_session->friends()->sendRequest(username).reply();
     connect(reply, &ServiceReply::finished, this, [this, username] {
         if (m_console->json())
-            m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("requested") },
-                                    { QStringLiteral("username"), username } });
+            m_console->printEvent(
+                { { QStringLiteral("event"), QStringLiteral("requested") }, { QStringLiteral("username"), username } });
         else
             m_console->printResult(QStringLiteral("Friend request sent to %1").arg(username));
         finish(ExitCode::Success);
@@ -114,15 +115,17 @@ void FriendsCommand::answerRequest(const QString &username, const QString &actio
         connect(reply, &ServiceReply::finished, this, [this, username, action] {
             const bool accepted = action == QLatin1String("accept");
             if (m_console->json())
-                m_console->printEvent({ { QStringLiteral("event"), accepted ? QStringLiteral("accepted") : QStringLiteral("declined") },
-                                        { QStringLiteral("username"), username } });
+                m_console->printEvent(
+                    { { QStringLiteral("event"), accepted ? QStringLiteral("accepted") : QStringLiteral("declined") },
+                      { QStringLiteral("username"), username } });
             else
                 m_console->printResult(accepted ? QStringLiteral("%1 is now a friend").arg(username)
                                                 : QStringLiteral("Declined the friend request from %1").arg(username));
             finish(ExitCode::Success);
         });
         connect(reply, &ServiceReply::failed, this, [this, username, action](const ServiceError &error) {
-            failWith(QStringLiteral("cannot %1 the friend request from %2").arg(action, username), serviceMessage(error));
+            failWith(QStringLiteral("cannot %1 the friend request from %2").arg(action, username),
+                     serviceMessage(error));
         });
     });
 }

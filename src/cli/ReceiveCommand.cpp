@@ -31,7 +31,8 @@ void ReceiveCommand::connected()
 {
     DownloadFolder *downloads = transfers()->downloads();
     if (!downloads->ensureExists()) {
-        fail(ExitCode::Usage, QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(downloads->path())));
+        fail(ExitCode::Usage,
+             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(downloads->path())));
         return;
     }
     DownloadFolder::sweepStalePartialFiles(downloads->path(), QDateTime::currentDateTime());
@@ -41,14 +42,18 @@ void ReceiveCommand::connected()
         if (m_answerQueued)
             return;
         m_answerQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_answerQueued = false;
-            answerPendingOffers();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_answerQueued = false;
+                answerPendingOffers();
+            },
+            Qt::QueuedConnection);
     });
     const QString folder = QDir::toNativeSeparators(downloads->path());
     if (m_console->json())
-        m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("ready") }, { QStringLiteral("dir"), folder } });
+        m_console->printEvent(
+            { { QStringLiteral("event"), QStringLiteral("ready") }, { QStringLiteral("dir"), folder } });
     else
         m_console->printNote(QStringLiteral("Waiting for files (saving into %1)").arg(folder));
     answerPendingOffers();
@@ -92,8 +97,8 @@ void ReceiveCommand::answerPendingOffers()
 
 QString ReceiveCommand::refusal(const IncomingOffer &offer) const
 {
-    const bool fromFriend = std::any_of(friends().cbegin(), friends().cend(),
-                                        [&](const User &f) { return f.id == offer.fromUserId; });
+    const bool fromFriend =
+        std::any_of(friends().cbegin(), friends().cend(), [&](const User &f) { return f.id == offer.fromUserId; });
     if (!fromFriend)
         return QStringLiteral("not a friend");
     if (!m_fromUserId.isEmpty() && offer.fromUserId != m_fromUserId)
@@ -141,7 +146,7 @@ void ReceiveCommand::transferEnded(const QString &transferId, bool completed)
 void ReceiveCommand::timedOut()
 {
     fail(ExitCode::Timeout, QStringLiteral("timed out after %1 s with %2 of %3 files received")
-                                    .arg(m_options.timeoutSeconds())
-                                    .arg(m_ended.size() - m_failures)
-                                    .arg(m_options.count()));
+                                .arg(m_options.timeoutSeconds())
+                                .arg(m_ended.size() - m_failures)
+                                .arg(m_options.count()));
 }

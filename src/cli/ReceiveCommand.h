@@ -29,7 +29,7 @@ private:
     void transferEnded(const QString &transferId, bool completed);
 
     QString m_fromUserId;
-    QSet<QString> m_answered;   // transfer ids accepted or declined by this run
+    QSet<QString> m_answered; // transfer ids accepted or declined by this run
     QSet<QString> m_accepted;
     QSet<QString> m_ended;
     int m_failures = 0;

@@ -61,9 +61,9 @@ void SendCommand::connected()
     // The receiver confirms each file once saved; the engine itself only heeds declines.
     connect(transfers()->engine(), &TransferEngine::peerStatusReceived, this,
             [this](const QString &transferId, TransferEngine::PeerStatus status) {
-        if (!isFinished())
-            handleRemoteStatus(transferId, status);
-    });
+                if (!isFinished())
+                    handleRemoteStatus(transferId, status);
+            });
     // The answer tells when the receiver accepted: the time before it is theirs, not the transfer's.
     connect(transfers()->engine(), &TransferEngine::answerReceived, this, [this](const QString &transferId) {
         if (!isFinished() && indexOf(transferId) >= 0)
@@ -82,8 +82,8 @@ void SendCommand::initiateNext()
     }
     const int index = m_nextToInitiate++;
     const QFileInfo info(m_files[index].path);
-    const auto reply = m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(),
-                                                        mimeTypeOf(info.filePath()));
+    const auto reply =
+        m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(), mimeTypeOf(info.filePath()));
     reply.onFinished(this, [this, index](const std::optional<TransferRecord> &record) {
         QString id = record ? record->id : QString();
         if (id.isEmpty())
@@ -94,9 +94,10 @@ void SendCommand::initiateNext()
     reply.onFailed(this, [this, index](const ServiceError &error) {
         // Files not yet recorded are not sent; those under way still finish.
         m_serviceFailed = true;
-        m_console->printError(QStringLiteral("cannot record %1 on the service: %2")
-                                      .arg(QFileInfo(m_files[index].path).fileName(),
-                                           error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message));
+        m_console->printError(
+            QStringLiteral("cannot record %1 on the service: %2")
+                .arg(QFileInfo(m_files[index].path).fileName(),
+                     error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message));
         m_nextToInitiate = int(m_files.size());
         finishWhenDone();
     });
@@ -115,12 +116,12 @@ void SendCommand::startSending(int index, const QString &transferId)
     const QPointer<SendCommand> self(this);
     transfers()->store()->sendFile(transferId, m_recipient.id, m_recipient.username, file.path,
                                    [self, transferId](const QString &error) {
-        if (!self || error.isEmpty())
-            return;
-        const int i = self->indexOf(transferId);
-        if (i >= 0)
-            self->markFailed(i, error);
-    });
+                                       if (!self || error.isEmpty())
+                                           return;
+                                       const int i = self->indexOf(transferId);
+                                       if (i >= 0)
+                                           self->markFailed(i, error);
+                                   });
 }
 
 void SendCommand::handleEvent(const TransferEvent &event)
@@ -140,7 +141,8 @@ void SendCommand::handleEvent(const TransferEvent &event)
         m_reporter.progress(event.transfer);
         break;
     case TransferEvent::Type::Failed:
-        markFailed(index, event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed") : event.transfer.error);
+        markFailed(index,
+                   event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed") : event.transfer.error);
         break;
     case TransferEvent::Type::Completed:
         // Every byte is handed to the connection; it counts once the receiver has saved it.
@@ -231,5 +233,7 @@ void SendCommand::timedOut()
     for (const Outgoing &file : std::as_const(m_files))
         unfinished += file.state != State::Confirmed && file.state != State::Failed;
     fail(ExitCode::Timeout, QStringLiteral("timed out after %1 s with %2 of %3 files not delivered")
-                                    .arg(m_options.timeoutSeconds()).arg(unfinished).arg(m_files.size()));
+                                .arg(m_options.timeoutSeconds())
+                                .arg(unfinished)
+                                .arg(m_files.size()));
 }

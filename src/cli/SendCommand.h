@@ -35,7 +35,7 @@ private:
         QString path;
         QString transferId;
         State state = State::Waiting;
-        Transfer last;  // the latest record the engine reported
+        Transfer last; // the latest record the engine reported
         QTimer *confirmation = nullptr;
     };
 

@@ -8,7 +8,8 @@
 #include <QPointer>
 
 TransferCommand::TransferCommand(const CliOptions &options, CliSession *session, Console *console, QObject *parent)
-    : Command(options, session, console, parent), m_reporter(console)
+    : Command(options, session, console, parent)
+    , m_reporter(console)
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
@@ -57,9 +58,8 @@ void TransferCommand::startTransfers()
         if (!isFinished())
             handleEvent(event);
     });
-    connect(m_transfers.get(), &CliTransfers::unavailable, this, [this](const QString &reason) {
-        fail(ExitCode::ServiceFailure, reason);
-    });
+    connect(m_transfers.get(), &CliTransfers::unavailable, this,
+            [this](const QString &reason) { fail(ExitCode::ServiceFailure, reason); });
     connect(m_transfers.get(), &CliTransfers::linkLost, this, [this] {
         if (m_console->json())
             m_console->printEvent({ { QStringLiteral("event"), QStringLiteral("offline") } });

@@ -31,10 +31,10 @@ QString TransferReporter::progressLine(const Transfer &transfer)
 {
     const int percent = int(std::floor(transfer.progress * 100));
     QString line = QStringLiteral("%1 %2  %3% · %4 / %5")
-                           .arg(transfer.fileName, direction(transfer))
-                           .arg(percent)
-                           .arg(ByteFormat::fileSize(double(transfer.bytesTransferred)),
-                                ByteFormat::fileSize(double(transfer.fileSize)));
+                       .arg(transfer.fileName, direction(transfer))
+                       .arg(percent)
+                       .arg(ByteFormat::fileSize(double(transfer.bytesTransferred)),
+                            ByteFormat::fileSize(double(transfer.fileSize)));
     if (transfer.speed > 0)
         line += QStringLiteral(" · ") + ByteFormat::speed(transfer.speed);
     return line;
@@ -43,8 +43,10 @@ QString TransferReporter::progressLine(const Transfer &transfer)
 QString TransferReporter::word(Transfer::Direction direction)
 {
     switch (direction) {
-    case Transfer::Direction::Send: return QStringLiteral("send");
-    case Transfer::Direction::Receive: return QStringLiteral("receive");
+    case Transfer::Direction::Send:
+        return QStringLiteral("send");
+    case Transfer::Direction::Receive:
+        return QStringLiteral("receive");
     }
     return {};
 }
@@ -52,10 +54,14 @@ QString TransferReporter::word(Transfer::Direction direction)
 QString TransferReporter::word(TransferEvent::Type type)
 {
     switch (type) {
-    case TransferEvent::Type::Started: return QStringLiteral("started");
-    case TransferEvent::Type::Progress: return QStringLiteral("progress");
-    case TransferEvent::Type::Completed: return QStringLiteral("completed");
-    case TransferEvent::Type::Failed: return QStringLiteral("failed");
+    case TransferEvent::Type::Started:
+        return QStringLiteral("started");
+    case TransferEvent::Type::Progress:
+        return QStringLiteral("progress");
+    case TransferEvent::Type::Completed:
+        return QStringLiteral("completed");
+    case TransferEvent::Type::Failed:
+        return QStringLiteral("failed");
     }
     return {};
 }
@@ -110,10 +116,9 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
         m_console->printEvent(event);
     } else if (isSend(transfer)) {
         QString line = QStringLiteral("Sent %1 %2: %3 in %4 s (%5)")
-                               .arg(transfer.fileName, direction(transfer),
-                                    ByteFormat::fileSize(double(transfer.fileSize)))
-                               .arg(seconds, 0, 'f', 1)
-                               .arg(ByteFormat::speed(average));
+                           .arg(transfer.fileName, direction(transfer), ByteFormat::fileSize(double(transfer.fileSize)))
+                           .arg(seconds, 0, 'f', 1)
+                           .arg(ByteFormat::speed(average));
         if (clock.answeredAfterNs >= 0)
             line += QStringLiteral("; %1 accepted after %2 s").arg(transfer.peerName).arg(waitSeconds, 0, 'f', 1);
         m_console->printResult(line);

@@ -10,5 +10,5 @@ QIcon AppIcon::icon()
 
 QList<int> AppIcon::sizes()
 {
-    return {16, 24, 32, 48, 64, 256};
+    return { 16, 24, 32, 48, 64, 256 };
 }

@@ -41,10 +41,10 @@ AutostartReply *Autostart::disable()
 std::unique_ptr<AutostartBackend> Autostart::createPlatformBackend()
 {
     const QString executable = QDir::toNativeSeparators(
-            executableToStart(QCoreApplication::applicationFilePath(), BuildInfo::installedExecutable()));
+        executableToStart(QCoreApplication::applicationFilePath(), BuildInfo::installedExecutable()));
 #ifdef Q_OS_WIN
-    return std::make_unique<RegistryAutostart>(std::make_unique<WindowsRegistryStore>(),
-                                               BuildInfo::productName(), executable);
+    return std::make_unique<RegistryAutostart>(std::make_unique<WindowsRegistryStore>(), BuildInfo::productName(),
+                                               executable);
 #else
     return std::make_unique<DesktopEntryAutostart>(DesktopEntryAutostart::defaultEntryPath(BuildInfo::appId()),
                                                    BuildInfo::productName(), executable);

@@ -12,8 +12,8 @@ public:
         QString error;
 
         bool ok() const { return error.isEmpty(); }
-        static Result state(bool enabled) { return {enabled, {}}; }
-        static Result failure(const QString &error) { return {false, error}; }
+        static Result state(bool enabled) { return { enabled, {} }; }
+        static Result failure(const QString &error) { return { false, error }; }
     };
 
     virtual ~AutostartBackend() = default;

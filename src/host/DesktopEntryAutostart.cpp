@@ -17,8 +17,8 @@ DesktopEntryAutostart::DesktopEntryAutostart(const QString &entryPath, const QSt
 
 QString DesktopEntryAutostart::defaultEntryPath(const QString &appId)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/autostart/") + appId + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+           + appId + QStringLiteral(".desktop");
 }
 
 QString DesktopEntryAutostart::execValue(const QString &executable)
@@ -79,8 +79,8 @@ AutostartBackend::Result DesktopEntryAutostart::enable()
     const QString failure = QStringLiteral("Could not write the start-up entry %1: %2");
     const QFileInfo info(m_entryPath);
     if (!QDir().mkpath(info.absolutePath()))
-        return Result::failure(failure.arg(QDir::toNativeSeparators(m_entryPath),
-                                           QStringLiteral("the folder could not be created")));
+        return Result::failure(
+            failure.arg(QDir::toNativeSeparators(m_entryPath), QStringLiteral("the folder could not be created")));
 
     // Rewritten as a whole, which also clears a Hidden= or disabled flag set by the desktop.
     QSaveFile file(m_entryPath);

@@ -61,5 +61,5 @@ bool DragRegion::isSecondPress(const QMouseEvent *event) const
     const QStyleHints *hints = QGuiApplication::styleHints();
     const QPointF distance = event->globalPosition() - m_lastPressPosition;
     return event->timestamp() - m_lastPressTimestamp < quint64(hints->mouseDoubleClickInterval())
-        && distance.manhattanLength() <= hints->mouseDoubleClickDistance();
+           && distance.manhattanLength() <= hints->mouseDoubleClickDistance();
 }

@@ -64,8 +64,10 @@ QString Host::start()
 
     if (!m_options.trayAvailable) {
         // Hiding on close would leave no way back to the window, nor out of the program.
-        qCWarning(lcHost, "No notification area is available: %s runs without its tray icon, and closing "
-                          "the main window ends it.", qUtf8Printable(BuildInfo::productName()));
+        qCWarning(lcHost,
+                  "No notification area is available: %s runs without its tray icon, and closing "
+                  "the main window ends it.",
+                  qUtf8Printable(BuildInfo::productName()));
         m_main->setCloseRule(HostWindow::CloseRule::Close);
         connect(m_main.get(), &HostWindow::closed, this, &Host::quit);
         return {};

@@ -15,7 +15,7 @@ class HostWindow : public QQuickView
 public:
     /// What a close request (title bar, window manager, WindowOps) does to the window.
     enum class CloseRule {
-        Hide,  ///< the window, its page and its state live on, hidden
+        Hide, ///< the window, its page and its state live on, hidden
         Close, ///< the close goes through and closed() is emitted
     };
 

@@ -40,12 +40,12 @@ AutostartBackend::Result RegistryAutostart::enable()
 {
     QString error;
     if (!m_store->writeString(runKey, m_valueName, m_command, &error))
-        return Result::failure(QStringLiteral("Could not register %1 to start with your session: %2")
-                                   .arg(m_valueName, error));
+        return Result::failure(
+            QStringLiteral("Could not register %1 to start with your session: %2").arg(m_valueName, error));
     // Without an approval key Explorer has never switched anything off, so there is nothing to undo.
     if (m_store->canWrite(approvalKey) && !m_store->writeBinary(approvalKey, m_valueName, approvedValue(), &error))
-        return Result::failure(QStringLiteral("Could not switch on %1 in the start-up settings: %2")
-                                   .arg(m_valueName, error));
+        return Result::failure(
+            QStringLiteral("Could not switch on %1 in the start-up settings: %2").arg(m_valueName, error));
     return Result::state(true);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 // Pictures are small and keep their address as long as they stay the same.
 constexpr qint64 CacheBytes = 64 * 1024 * 1024;
-}
+} // namespace
 
 ServiceNetworkAccessFactory::ServiceNetworkAccessFactory(const QUrl &serviceBase,
                                                          std::shared_ptr<const ServiceToken> token,

@@ -57,8 +57,8 @@ std::optional<QByteArray> WindowsRegistryStore::read(const QString &key, const Q
 bool WindowsRegistryStore::writeString(const QString &key, const QString &name, const QString &data, QString *error)
 {
     KeyHandle k;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, wide(key), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_SET_VALUE, nullptr, &k.handle, nullptr);
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, wide(key), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                                     nullptr, &k.handle, nullptr);
     if (status != ERROR_SUCCESS) {
         *error = systemError(status);
         return false;

@@ -5,8 +5,8 @@
 AuthApi::SignIn AuthApi::SignIn::fromJson(const QJsonValue &json)
 {
     const QJsonObject answer = json.toObject();
-    return {User::fromJson(answer.value(QLatin1String("user")).toObject()),
-            answer.value(QLatin1String("token")).toString()};
+    return { User::fromJson(answer.value(QLatin1String("user")).toObject()),
+             answer.value(QLatin1String("token")).toString() };
 }
 
 AuthApi::AuthApi(ServiceClient *client, QObject *parent)
@@ -18,18 +18,17 @@ AuthApi::AuthApi(ServiceClient *client, QObject *parent)
 TypedReply<AuthApi::SignIn> AuthApi::registerAccount(const QString &email, const QString &password,
                                                      const QString &username)
 {
-    return {m_client->post(QStringLiteral("/auth/register"),
-                           QJsonObject{{QStringLiteral("email"), email},
-                                       {QStringLiteral("password"), password},
-                                       {QStringLiteral("username"), username}}),
-            &SignIn::fromJson};
+    return { m_client->post(QStringLiteral("/auth/register"), QJsonObject { { QStringLiteral("email"), email },
+                                                                            { QStringLiteral("password"), password },
+                                                                            { QStringLiteral("username"), username } }),
+             &SignIn::fromJson };
 }
 
 TypedReply<AuthApi::SignIn> AuthApi::login(const QString &email, const QString &password)
 {
-    return {m_client->post(QStringLiteral("/auth/login"),
-                           QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}),
-            &SignIn::fromJson};
+    return { m_client->post(QStringLiteral("/auth/login"), QJsonObject { { QStringLiteral("email"), email },
+                                                                         { QStringLiteral("password"), password } }),
+             &SignIn::fromJson };
 }
 
 ServiceReply *AuthApi::logout()
@@ -39,6 +38,6 @@ ServiceReply *AuthApi::logout()
 
 TypedReply<User> AuthApi::me()
 {
-    return {m_client->get(QStringLiteral("/auth/me")),
-            [](const QJsonValue &answer) { return User::fromJson(answer[QLatin1String("user")].toObject()); }};
+    return { m_client->get(QStringLiteral("/auth/me")),
+             [](const QJsonValue &answer) { return User::fromJson(answer[QLatin1String("user")].toObject()); } };
 }

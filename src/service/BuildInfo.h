@@ -14,4 +14,4 @@ QString donationUrl();
 QStringList stunServers();
 /// Where the installed program lives; empty where installs have no fixed place.
 QString installedExecutable();
-}
+} // namespace BuildInfo

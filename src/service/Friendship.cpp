@@ -4,8 +4,8 @@
 
 Friendship Friendship::fromFriendJson(const QJsonObject &json)
 {
-    return {JsonFields::id(json, QLatin1String("friendshipId")),
-            User::fromJson(json.value(QLatin1String("user")).toObject())};
+    return { JsonFields::id(json, QLatin1String("friendshipId")),
+             User::fromJson(json.value(QLatin1String("user")).toObject()) };
 }
 
 QList<Friendship> Friendship::friendsFromJson(const QJsonValue &json)
@@ -15,7 +15,7 @@ QList<Friendship> Friendship::friendsFromJson(const QJsonValue &json)
 
 Friendship Friendship::fromRequestJson(const QJsonObject &json)
 {
-    return {JsonFields::id(json, QLatin1String("id")), User::fromJson(json.value(QLatin1String("user")).toObject())};
+    return { JsonFields::id(json, QLatin1String("id")), User::fromJson(json.value(QLatin1String("user")).toObject()) };
 }
 
 QList<Friendship> Friendship::requestsFromJson(const QJsonValue &json)

@@ -55,8 +55,7 @@ inline QStringList texts(const QJsonObject &object, QLatin1String key)
 }
 
 /// Each object of an array read with \a read; entries that are not objects are skipped.
-template <typename T, typename Read>
-QList<T> list(const QJsonValue &value, Read read)
+template <typename T, typename Read> QList<T> list(const QJsonValue &value, Read read)
 {
     QList<T> result;
     for (const QJsonValue &entry : value.toArray()) {

@@ -10,11 +10,11 @@ MemoryKeyringBackend::MemoryKeyringBackend(QObject *parent)
 KeyringBackend::ReadResult MemoryKeyringBackend::readBlocking(const QString &key)
 {
     if (!m_available)
-        return {Status::Unavailable, {}, tr("No keyring is available.")};
+        return { Status::Unavailable, {}, tr("No keyring is available.") };
     const auto it = m_entries.constFind(key);
     if (it == m_entries.constEnd())
-        return {Status::NotFound, {}, {}};
-    return {Status::Ok, *it, {}};
+        return { Status::NotFound, {}, {} };
+    return { Status::Ok, *it, {} };
 }
 
 void MemoryKeyringBackend::write(const QString &key, const QString &value)
@@ -39,7 +39,5 @@ bool MemoryKeyringBackend::flush(int)
 void MemoryKeyringBackend::reportUnavailable()
 {
     // Asynchronous like a real keyring, so callers see the same order of events.
-    QTimer::singleShot(0, this, [this] {
-        emit writeFailed(Status::Unavailable, tr("No keyring is available."));
-    });
+    QTimer::singleShot(0, this, [this] { emit writeFailed(Status::Unavailable, tr("No keyring is available.")); });
 }

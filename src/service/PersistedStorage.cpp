@@ -15,11 +15,11 @@ QString defaultSettingsPath()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(base).filePath(BuildInfo::appId() + QStringLiteral("/brisko.ini"));
 }
-}
+} // namespace
 
 QStringList PersistedStorage::secretKeys()
 {
-    return {QStringLiteral("brisko_token")};
+    return { QStringLiteral("brisko_token") };
 }
 
 PersistedStorage::PersistedStorage(std::unique_ptr<KeyringBackend> keyring, const QString &settingsPath,
@@ -37,7 +37,8 @@ PersistedStorage::PersistedStorage(std::unique_ptr<KeyringBackend> keyring, cons
 }
 
 PersistedStorage::PersistedStorage(std::unique_ptr<KeyringBackend> keyring, MemoryOnly, QObject *parent)
-    : QObject(parent), m_keyring(std::move(keyring))
+    : QObject(parent)
+    , m_keyring(std::move(keyring))
 {
     if (m_keyring)
         connect(m_keyring.get(), &KeyringBackend::writeFailed, this, &PersistedStorage::onKeyringWriteFailed);
@@ -148,9 +149,9 @@ void PersistedStorage::switchToMemoryOnly(const QString &reason)
         return;
     m_secretsPersistent = false;
     // The token stays in memory, shared by this process's windows; nothing is written in clear.
-    qCWarning(lcStorage).noquote()
-        << QStringLiteral("No system keyring is available (%1); you stay signed in while Brisko runs, "
-                          "but sign-in will not survive a restart.")
-               .arg(reason.trimmed());
+    qCWarning(lcStorage).noquote() << QStringLiteral(
+                                          "No system keyring is available (%1); you stay signed in while Brisko runs, "
+                                          "but sign-in will not survive a restart.")
+                                          .arg(reason.trimmed());
     emit secretsPersistentChanged();
 }

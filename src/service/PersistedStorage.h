@@ -26,7 +26,7 @@ public:
     explicit PersistedStorage(std::unique_ptr<KeyringBackend> keyring, const QString &settingsPath = {},
                               QObject *parent = nullptr);
     /// Asks for a storage that keeps the plain keys in memory too.
-    struct MemoryOnly {};
+    struct MemoryOnly { };
     /// Keeps every key for this run only and writes no file (brisko-cli).
     PersistedStorage(std::unique_ptr<KeyringBackend> keyring, MemoryOnly, QObject *parent = nullptr);
     ~PersistedStorage() override;
@@ -56,7 +56,7 @@ private:
     void switchToMemoryOnly(const QString &reason);
 
     std::unique_ptr<KeyringBackend> m_keyring;
-    std::unique_ptr<QSettings> m_settings;  // none when memory-only: the keys are in m_plain
+    std::unique_ptr<QSettings> m_settings; // none when memory-only: the keys are in m_plain
     QHash<QString, QString> m_plain;
     QHash<QString, QString> m_secrets;
     bool m_secretsPersistent = true;

@@ -35,7 +35,7 @@ QString schemeFromVariant(const QVariant &raw)
     const uint number = value.toUInt(&ok);
     return ok ? PortalColorSchemeSource::schemeForValue(number) : QString();
 }
-}
+} // namespace
 
 PortalColorSchemeSource::PortalColorSchemeSource(const QDBusConnection &bus, QObject *parent, int callTimeoutMs)
     : ColorSchemeSource(parent)
@@ -64,7 +64,7 @@ QString PortalColorSchemeSource::schemeForValue(uint value)
 QVariant PortalColorSchemeSource::read(int timeoutMs)
 {
     // ReadOne is the current method; portals before version 2 only know Read.
-    for (const QString &method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
+    for (const QString &method : { QStringLiteral("ReadOne"), QStringLiteral("Read") }) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
         call << kNamespace << kKey;
         const QDBusMessage answer = m_bus.call(call, QDBus::Block, timeoutMs);

@@ -51,13 +51,13 @@ KeyringBackend::ReadResult QtKeychainBackend::readBlocking(const QString &key)
 
 void QtKeychainBackend::write(const QString &key, const QString &value)
 {
-    m_queue.append({key, value, false});
+    m_queue.append({ key, value, false });
     startNext();
 }
 
 void QtKeychainBackend::remove(const QString &key)
 {
-    m_queue.append({key, {}, true});
+    m_queue.append({ key, {}, true });
     startNext();
 }
 

@@ -25,7 +25,7 @@ QJsonValue parseBody(const QByteArray &data)
         return wrapped.array().first();
     return QJsonValue(QString::fromUtf8(data));
 }
-}
+} // namespace
 
 ServiceClient::ServiceClient(const QString &baseUrl, PersistedStorage *storage, QObject *parent)
     : QObject(parent)
@@ -47,8 +47,9 @@ QString ServiceClient::encodeQueryComponent(const QString &text)
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '!'
-            || byte == '~' || byte == '*' || byte == '\'' || byte == '(' || byte == ')';
+                                || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.'
+                                || byte == '!' || byte == '~' || byte == '*' || byte == '\'' || byte == '('
+                                || byte == ')';
         if (unreserved) {
             out += QLatin1Char(c);
         } else {
@@ -108,8 +109,8 @@ ServiceReply *ServiceClient::send(const QByteArray &method, const QString &path,
     }
 
     auto *reply = new ServiceReply(this);
-    QNetworkReply *networkReply = body ? m_network->sendCustomRequest(request, method, payload)
-                                       : m_network->sendCustomRequest(request, method);
+    QNetworkReply *networkReply =
+        body ? m_network->sendCustomRequest(request, method, payload) : m_network->sendCustomRequest(request, method);
 
     // Counts the whole answer, not the idle time between bytes as the transfer time-out would.
     auto *timer = new QTimer(networkReply);
@@ -119,9 +120,8 @@ ServiceReply *ServiceClient::send(const QByteArray &method, const QString &path,
         *timedOut = true;
         networkReply->abort();
     });
-    connect(networkReply, &QNetworkReply::finished, this, [this, networkReply, reply, timedOut] {
-        handleFinished(networkReply, reply, *timedOut);
-    });
+    connect(networkReply, &QNetworkReply::finished, this,
+            [this, networkReply, reply, timedOut] { handleFinished(networkReply, reply, *timedOut); });
     timer->start(m_timeoutMs);
     return reply;
 }
@@ -139,9 +139,8 @@ void ServiceClient::handleFinished(QNetworkReply *networkReply, ServiceReply *re
 
     ServiceError error;
     if (status == 0) {
-        error.message = timedOut
-            ? tr("The service did not answer within %1 seconds.").arg(m_timeoutMs / 1000.0)
-            : tr("Could not reach the service: %1").arg(networkReply->errorString());
+        error.message = timedOut ? tr("The service did not answer within %1 seconds.").arg(m_timeoutMs / 1000.0)
+                                 : tr("Could not reach the service: %1").arg(networkReply->errorString());
     } else {
         error.status = status;
         error.body = parseBody(networkReply->readAll());

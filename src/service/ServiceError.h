@@ -5,8 +5,7 @@
 #include <QString>
 
 /// Why a service call failed: the HTTP status and body when an answer came, and a text for the user.
-struct ServiceError
-{
+struct ServiceError {
     Q_GADGET
     /// The HTTP status of the answer; 0 when no answer came (network failure, time-out).
     Q_PROPERTY(int status MEMBER status)

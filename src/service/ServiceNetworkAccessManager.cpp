@@ -10,7 +10,7 @@ int portOf(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     return url.port(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443 : 80);
 }
-}
+} // namespace
 
 ServiceNetworkAccessManager::ServiceNetworkAccessManager(const QUrl &serviceBase,
                                                          std::shared_ptr<const ServiceToken> token, QObject *parent)
@@ -26,8 +26,8 @@ bool ServiceNetworkAccessManager::sameOrigin(const QUrl &url, const QUrl &base)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
     return url.isValid() && base.isValid() && scheme == base.scheme().toLower()
-        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
-        && portOf(url) == portOf(base);
+           && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && !url.host().isEmpty()
+           && portOf(url) == portOf(base);
 }
 
 QNetworkReply *ServiceNetworkAccessManager::createRequest(Operation op, const QNetworkRequest &request,

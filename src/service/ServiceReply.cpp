@@ -40,9 +40,7 @@ ServiceReply *ServiceReply::chain(ServiceReply *source, QObject *parent, Transfo
 ServiceReply *ServiceReply::readKey(ServiceReply *source, const QString &key)
 {
     // Same parent as the source, so the result lives as long as the client that made it.
-    return chain(source, source->parent(), [key](const QJsonValue &answer) {
-        return answer.toObject().value(key);
-    });
+    return chain(source, source->parent(), [key](const QJsonValue &answer) { return answer.toObject().value(key); });
 }
 
 ServiceReply *ServiceReply::discardResult(ServiceReply *source)

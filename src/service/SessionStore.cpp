@@ -16,7 +16,7 @@ bool isUnreachable(const ServiceError &error)
     // No answer at all, or a service that is failing: neither says the sign-in is invalid.
     return !error.hasStatus() || error.status >= 500;
 }
-}
+} // namespace
 
 SessionStore::SessionStore(ServiceClient *client, PersistedStorage *storage, QObject *parent)
     : QObject(parent)
@@ -105,24 +105,25 @@ void SessionStore::validate(bool atStartUp)
 {
     m_validating = true;
     m_auth->me()
-        .onFinished(this, [this, atStartUp](const User &user) {
-            m_validating = false;
-            // A sign-out while the call ran wins over its late answer.
-            if (m_token.isEmpty()) {
-                setLoading(false);
-                return;
-            }
-            if (user.isNull()) {
-                ServiceError error;
-                error.message = tr("The service sent no user record.");
-                onValidationFailed(error, atStartUp);
-                return;
-            }
-            m_unconfirmed = false;
-            storeUser(user);
-            setUser(user);
-            setLoading(false);
-        })
+        .onFinished(this,
+                    [this, atStartUp](const User &user) {
+                        m_validating = false;
+                        // A sign-out while the call ran wins over its late answer.
+                        if (m_token.isEmpty()) {
+                            setLoading(false);
+                            return;
+                        }
+                        if (user.isNull()) {
+                            ServiceError error;
+                            error.message = tr("The service sent no user record.");
+                            onValidationFailed(error, atStartUp);
+                            return;
+                        }
+                        m_unconfirmed = false;
+                        storeUser(user);
+                        setUser(user);
+                        setLoading(false);
+                    })
         .onFailed(this, [this, atStartUp](const ServiceError &error) {
             m_validating = false;
             onValidationFailed(error, atStartUp);

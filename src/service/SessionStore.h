@@ -39,8 +39,7 @@ public:
     /// Completes with null once the session holds the new user and token; failures pass through unchanged
     /// and leave the state as it was.
     Q_INVOKABLE ServiceReply *login(const QString &email, const QString &password);
-    Q_INVOKABLE ServiceReply *registerAccount(const QString &email, const QString &password,
-                                              const QString &username);
+    Q_INVOKABLE ServiceReply *registerAccount(const QString &email, const QString &password, const QString &username);
     /// Ends the sign-in after the service call has ended, whatever its outcome; never fails.
     Q_INVOKABLE ServiceReply *logout();
     /// Reloads the user record; completes with null either way, and never fails.

@@ -11,9 +11,9 @@ QString systemThemeFor(const ColorSchemeSource *source)
 {
     // Only an explicit light preference is light; a system that cannot be asked counts as dark.
     return source && source->systemScheme() == QLatin1String("light") ? QStringLiteral("light")
-                                                                     : QStringLiteral("dark");
+                                                                      : QStringLiteral("dark");
 }
-}
+} // namespace
 
 ThemeStore::ThemeStore(PersistedStorage *storage, ColorSchemeSource *source, QObject *parent)
     : QObject(parent)

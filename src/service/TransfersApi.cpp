@@ -7,7 +7,7 @@ TransferRecord transferOf(const QJsonValue &answer)
 {
     return TransferRecord::fromJson(answer[QLatin1String("transfer")].toObject());
 }
-}
+} // namespace
 
 TransfersApi::TransfersApi(ServiceClient *client, QObject *parent)
     : QObject(parent)
@@ -17,46 +17,47 @@ TransfersApi::TransfersApi(ServiceClient *client, QObject *parent)
 
 TypedReply<QList<TransferRecord>> TransfersApi::getHistory(int limit)
 {
-    return {m_client->get(QStringLiteral("/transfers"), {{QStringLiteral("limit"), QString::number(limit)}}),
-            [](const QJsonValue &answer) { return TransferRecord::listFromJson(answer[QLatin1String("transfers")]); }};
+    return { m_client->get(QStringLiteral("/transfers"), { { QStringLiteral("limit"), QString::number(limit) } }),
+             [](const QJsonValue &answer) {
+                 return TransferRecord::listFromJson(answer[QLatin1String("transfers")]);
+             } };
 }
 
-TypedReply<std::optional<TransferRecord>> TransfersApi::initiate(const QString &receiverId,
-                                                                 const QString &fileName, qint64 fileSize,
-                                                                 const QString &fileType)
+TypedReply<std::optional<TransferRecord>> TransfersApi::initiate(const QString &receiverId, const QString &fileName,
+                                                                 qint64 fileSize, const QString &fileType)
 {
-    return {m_client->post(QStringLiteral("/transfers/initiate"),
-                           QJsonObject{{QStringLiteral("receiverId"), receiverId},
-                                       {QStringLiteral("fileName"), fileName},
-                                       {QStringLiteral("fileSize"), fileSize},
-                                       {QStringLiteral("fileType"), fileType}}),
-            [](const QJsonValue &answer) -> std::optional<TransferRecord> {
-                const QJsonValue transfer = answer[QLatin1String("transfer")];
-                if (!transfer.isObject())
-                    return std::nullopt;
-                return TransferRecord::fromJson(transfer.toObject());
-            }};
+    return { m_client->post(QStringLiteral("/transfers/initiate"),
+                            QJsonObject { { QStringLiteral("receiverId"), receiverId },
+                                          { QStringLiteral("fileName"), fileName },
+                                          { QStringLiteral("fileSize"), fileSize },
+                                          { QStringLiteral("fileType"), fileType } }),
+             [](const QJsonValue &answer) -> std::optional<TransferRecord> {
+                 const QJsonValue transfer = answer[QLatin1String("transfer")];
+                 if (!transfer.isObject())
+                     return std::nullopt;
+                 return TransferRecord::fromJson(transfer.toObject());
+             } };
 }
 
 TypedReply<TransferRecord> TransfersApi::updateStatus(const QString &id, const QString &status)
 {
-    return {m_client->patch(QStringLiteral("/transfers/") + id, QJsonObject{{QStringLiteral("status"), status}}),
-            &transferOf};
+    return { m_client->patch(QStringLiteral("/transfers/") + id, QJsonObject { { QStringLiteral("status"), status } }),
+             &transferOf };
 }
 
 TypedReply<User> TransfersApi::updateBio(const QString &userId, const QString &bio)
 {
-    return updateProfile(userId, {{QStringLiteral("bio"), bio}});
+    return updateProfile(userId, { { QStringLiteral("bio"), bio } });
 }
 
 TypedReply<User> TransfersApi::updateProfilePicture(const QString &userId, const QString &dataUrl)
 {
-    return updateProfile(userId, {{QStringLiteral("profilePicture"), dataUrl}});
+    return updateProfile(userId, { { QStringLiteral("profilePicture"), dataUrl } });
 }
 
 TypedReply<User> TransfersApi::updateProfile(const QString &userId, const QJsonObject &changes)
 {
     // Only the keys present are changed by the service.
-    return {m_client->patch(QStringLiteral("/users/") + userId, changes),
-            [](const QJsonValue &answer) { return User::fromJson(answer[QLatin1String("user")].toObject()); }};
+    return { m_client->patch(QStringLiteral("/users/") + userId, changes),
+             [](const QJsonValue &answer) { return User::fromJson(answer[QLatin1String("user")].toObject()); } };
 }

@@ -25,8 +25,8 @@ public:
     /// Newest first.
     TypedReply<QList<TransferRecord>> getHistory(int limit = DefaultHistoryLimit);
     /// Completes with the new record, status `pending`; with none when the answer holds no record.
-    TypedReply<std::optional<TransferRecord>> initiate(const QString &receiverId, const QString &fileName, qint64 fileSize,
-                                        const QString &fileType);
+    TypedReply<std::optional<TransferRecord>> initiate(const QString &receiverId, const QString &fileName,
+                                                       qint64 fileSize, const QString &fileType);
     TypedReply<TransferRecord> updateStatus(const QString &id, const QString &status);
     /// Completes with the user's updated own record.
     TypedReply<User> updateBio(const QString &userId, const QString &bio);

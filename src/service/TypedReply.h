@@ -8,8 +8,7 @@
 
 /// A ServiceReply whose answer is read into a T once it arrives, so that callers never see the wire form.
 /// It is a small handle: copying it shares the one reply, which still deletes itself when done.
-template <typename T>
-class TypedReply
+template <typename T> class TypedReply
 {
 public:
     using Reader = T (*)(const QJsonValue &);
@@ -24,8 +23,7 @@ public:
     ServiceReply *reply() const { return m_reply; }
 
     /// Calls \a handler with the answer as a T, unless \a context is gone by then.
-    template <typename Handler>
-    const TypedReply &onFinished(const QObject *context, Handler handler) const
+    template <typename Handler> const TypedReply &onFinished(const QObject *context, Handler handler) const
     {
         QObject::connect(m_reply, &ServiceReply::finished, context,
                          [read = m_read, handler = std::move(handler)](const QJsonValue &answer) {
@@ -35,8 +33,7 @@ public:
     }
 
     /// Calls \a handler with the failure, unless \a context is gone by then.
-    template <typename Handler>
-    const TypedReply &onFailed(const QObject *context, Handler handler) const
+    template <typename Handler> const TypedReply &onFailed(const QObject *context, Handler handler) const
     {
         QObject::connect(m_reply, &ServiceReply::failed, context, std::move(handler));
         return *this;

@@ -24,13 +24,13 @@ QList<User> User::listFromJson(const QJsonValue &json)
 QJsonObject User::toJson() const
 {
     // The service leaves out an e-mail address and a picture it does not give; so does this.
-    QJsonObject json{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("username"), username},
-        {QStringLiteral("role"), role},
-        {QStringLiteral("bio"), bio},
-        {QStringLiteral("badges"), QJsonArray::fromStringList(badges)},
-        {QStringLiteral("createdAt"), createdAt},
+    QJsonObject json {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("username"), username },
+        { QStringLiteral("role"), role },
+        { QStringLiteral("bio"), bio },
+        { QStringLiteral("badges"), QJsonArray::fromStringList(badges) },
+        { QStringLiteral("createdAt"), createdAt },
     };
     if (!email.isEmpty())
         json.insert(QStringLiteral("email"), email);

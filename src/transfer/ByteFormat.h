@@ -8,4 +8,4 @@ namespace ByteFormat {
 QString fileSize(double bytes);
 /// A rate as "1.0 MB/s", "3 KB/s" or "512 B/s"; exactly 0 gives an em dash.
 QString speed(double bytesPerSecond);
-}
+} // namespace ByteFormat

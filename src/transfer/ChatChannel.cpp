@@ -31,14 +31,14 @@ bool ChatChannel::isConnected() const
 void ChatChannel::sendMessage(const QString &receiverId, const QString &content)
 {
     if (SocketIoClient *socket = m_realtime ? m_realtime->socket() : nullptr)
-        socket->emitEvent(kSendMessage,
-                          QJsonObject{{QStringLiteral("friendId"), receiverId}, {QStringLiteral("content"), content}});
+        socket->emitEvent(kSendMessage, QJsonObject { { QStringLiteral("friendId"), receiverId },
+                                                      { QStringLiteral("content"), content } });
 }
 
 void ChatChannel::sendTyping(const QString &receiverId)
 {
     if (SocketIoClient *socket = m_realtime ? m_realtime->socket() : nullptr)
-        socket->emitEvent(QStringLiteral("typing"), QJsonObject{{QStringLiteral("friendId"), receiverId}});
+        socket->emitEvent(QStringLiteral("typing"), QJsonObject { { QStringLiteral("friendId"), receiverId } });
 }
 
 void ChatChannel::resubscribe()
@@ -55,7 +55,9 @@ void ChatChannel::resubscribe()
         socket->on(QStringLiteral("message_sent"),
                    [this](const QJsonValue &payload) { emit messageSent(ChatMessage::fromJson(payload.toObject())); }),
         socket->on(QStringLiteral("new_message"),
-                   [this](const QJsonValue &payload) { emit messageReceived(ChatMessage::fromJson(payload.toObject())); }),
+                   [this](const QJsonValue &payload) {
+                       emit messageReceived(ChatMessage::fromJson(payload.toObject()));
+                   }),
         socket->on(QStringLiteral("user_typing"),
                    [this](const QJsonValue &payload) {
                        const QString username = payload[QLatin1String("username")].toString();

@@ -7,8 +7,8 @@ bool ControlCharacters::isControl(char32_t code)
 
 bool ControlCharacters::isBidiControl(char32_t code)
 {
-    return (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) || code == 0x200e
-            || code == 0x200f || code == 0x061c;
+    return (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) || code == 0x200e || code == 0x200f
+           || code == 0x061c;
 }
 
 QString ControlCharacters::escaped(const QString &text)

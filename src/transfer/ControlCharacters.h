@@ -13,4 +13,4 @@ bool isBidiControl(char32_t code);
 /// \a text with every control and bidirectional control written as a visible escape
 /// ("\x1b", "\u202e"), so that text from others can go to a terminal or a log as it is.
 QString escaped(const QString &text);
-}
+} // namespace ControlCharacters

@@ -29,12 +29,12 @@ bool isWindowsReserved(const QString &name)
 {
     // The device names stay reserved on Windows whatever extension follows them.
     const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
-    static const QStringList plain { QStringLiteral("CON"), QStringLiteral("PRN"),
-                                     QStringLiteral("AUX"), QStringLiteral("NUL") };
+    static const QStringList plain { QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                     QStringLiteral("NUL") };
     if (plain.contains(stem))
         return true;
     return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
-            && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+           && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
 }
 
 int utf8Size(const QString &text)
@@ -114,7 +114,8 @@ QString fitName(const QString &base, const QString &suffix, const QString &exten
 
 } // namespace
 
-DownloadFolder::DownloadFolder(QObject *parent) : QObject(parent)
+DownloadFolder::DownloadFolder(QObject *parent)
+    : QObject(parent)
 {
     m_path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (m_path.isEmpty())
@@ -138,8 +139,7 @@ QString DownloadFolder::safeFileName(const QString &offered)
 {
     // Only the last component: neither separator may lead out of the folder.
     QString name = offered;
-    const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')),
-                                         name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     if (separator >= 0)
         name = name.mid(separator + 1);
 
@@ -156,8 +156,7 @@ QString DownloadFolder::safeFileName(const QString &offered)
     }
 
     // Windows drops trailing dots and spaces, which would make two names meet.
-    while (!cleaned.isEmpty()
-           && (cleaned.endsWith(QLatin1Char('.')) || cleaned.endsWith(QLatin1Char(' '))))
+    while (!cleaned.isEmpty() && (cleaned.endsWith(QLatin1Char('.')) || cleaned.endsWith(QLatin1Char(' '))))
         cleaned.chop(1);
     cleaned = cleaned.trimmed();
     if (cleaned.isEmpty())
@@ -198,8 +197,7 @@ QString DownloadFolder::createPartialFile(const QString &directory, QString *err
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path = QDir(directory).filePath(
-                QStringLiteral(".brisko-%1.part")
-                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+            QStringLiteral(".brisko-%1.part").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
@@ -219,7 +217,7 @@ bool isHeld(const QString &path)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(path)
-    return false;  // A file open for writing cannot be removed there anyway.
+    return false; // A file open for writing cannot be removed there anyway.
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)

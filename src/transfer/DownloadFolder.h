@@ -42,8 +42,8 @@ public:
     /// names them, unwritten for StalePartialAgeSecs before \a now and held by no writer. Every
     /// other file stays. Returns how many were removed.
     static int sweepStalePartialFiles(const QString &directory, const QDateTime &now);
-    static QString commitPartialFile(const QString &partialPath, const QString &directory,
-                                     const QString &offeredName, QString *error);
+    static QString commitPartialFile(const QString &partialPath, const QString &directory, const QString &offeredName,
+                                     QString *error);
 
 signals:
     void pathChanged();

@@ -1,7 +1,8 @@
 #include "transfer/FileChunkReader.h"
 
 FileChunkReader::FileChunkReader(const QString &path, QObject *parent)
-    : QObject(parent), m_file(path)
+    : QObject(parent)
+    , m_file(path)
 {
 }
 

@@ -6,9 +6,10 @@
 #include <sys/file.h>
 #endif
 
-FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offeredName,
-                                 QObject *parent)
-    : QObject(parent), m_directory(directory), m_offeredName(offeredName)
+FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offeredName, QObject *parent)
+    : QObject(parent)
+    , m_directory(directory)
+    , m_offeredName(offeredName)
 {
 }
 
@@ -38,8 +39,7 @@ void FileChunkWriter::finish()
     }
     m_file.close();
     QString error;
-    const QString path = DownloadFolder::commitPartialFile(m_file.fileName(), m_directory,
-                                                           m_offeredName, &error);
+    const QString path = DownloadFolder::commitPartialFile(m_file.fileName(), m_directory, m_offeredName, &error);
     if (path.isEmpty()) {
         fail(error);
         return;

@@ -65,12 +65,9 @@ IncomingOffer IncomingOffer::fromJson(const QJsonObject &json)
 
 QJsonObject IncomingOffer::toJson() const
 {
-    return { { QStringLiteral("transferId"), transferId },
-             { QStringLiteral("fromUserId"), fromUserId },
-             { QStringLiteral("fromUsername"), fromUsername },
-             { QStringLiteral("offer"), offer },
-             { QStringLiteral("fileName"), fileName },
-             { QStringLiteral("fileSize"), fileSize },
+    return { { QStringLiteral("transferId"), transferId },     { QStringLiteral("fromUserId"), fromUserId },
+             { QStringLiteral("fromUsername"), fromUsername }, { QStringLiteral("offer"), offer },
+             { QStringLiteral("fileName"), fileName },         { QStringLiteral("fileSize"), fileSize },
              { QStringLiteral("fileType"), fileType } };
 }
 

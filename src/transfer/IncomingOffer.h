@@ -7,12 +7,11 @@
 #include <QVariantMap>
 
 /// A received file_offer, held until the user accepts or declines it.
-struct IncomingOffer
-{
+struct IncomingOffer {
     QString transferId;
     QString fromUserId;
     QString fromUsername;
-    QJsonObject offer;  // {"type","sdp"}
+    QJsonObject offer; // {"type","sdp"}
     QString fileName;
     qint64 fileSize = 0;
     QString fileType;

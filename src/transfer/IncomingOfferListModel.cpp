@@ -1,6 +1,9 @@
 #include "transfer/IncomingOfferListModel.h"
 
-IncomingOfferListModel::IncomingOfferListModel(QObject *parent) : QAbstractListModel(parent) { }
+IncomingOfferListModel::IncomingOfferListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 int IncomingOfferListModel::rowCount(const QModelIndex &parent) const
 {
@@ -13,25 +16,28 @@ QVariant IncomingOfferListModel::data(const QModelIndex &index, int role) const
         return {};
     const IncomingOffer &o = m_offers.at(index.row());
     switch (role) {
-    case TransferIdRole: return o.transferId;
-    case FromUserIdRole: return o.fromUserId;
-    case FromUsernameRole: return o.fromUsername;
-    case OfferRole: return o.offer.toVariantMap();
-    case FileNameRole: return o.fileName;
-    case FileSizeRole: return o.fileSize;
-    case FileTypeRole: return o.fileType;
+    case TransferIdRole:
+        return o.transferId;
+    case FromUserIdRole:
+        return o.fromUserId;
+    case FromUsernameRole:
+        return o.fromUsername;
+    case OfferRole:
+        return o.offer.toVariantMap();
+    case FileNameRole:
+        return o.fileName;
+    case FileSizeRole:
+        return o.fileSize;
+    case FileTypeRole:
+        return o.fileType;
     }
     return {};
 }
 
 QHash<int, QByteArray> IncomingOfferListModel::roleNames() const
 {
-    return { { TransferIdRole, "transferId" },
-             { FromUserIdRole, "fromUserId" },
-             { FromUsernameRole, "fromUsername" },
-             { OfferRole, "offer" },
-             { FileNameRole, "fileName" },
-             { FileSizeRole, "fileSize" },
+    return { { TransferIdRole, "transferId" }, { FromUserIdRole, "fromUserId" }, { FromUsernameRole, "fromUsername" },
+             { OfferRole, "offer" },           { FileNameRole, "fileName" },     { FileSizeRole, "fileSize" },
              { FileTypeRole, "fileType" } };
 }
 

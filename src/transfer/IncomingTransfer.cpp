@@ -9,13 +9,13 @@
 
 IncomingTransfer::IncomingTransfer(const Transfer &record, const QString &directory, PeerConnection *peer,
                                    QThread *ioThread, int stallMs, QObject *parent)
-    : PeerTransfer(record, peer, stallMs, parent), m_writer(new FileChunkWriter(directory, record.fileName))
+    : PeerTransfer(record, peer, stallMs, parent)
+    , m_writer(new FileChunkWriter(directory, record.fileName))
 {
     // The folder is fixed when the transfer starts; the offered name is made safe on saving.
     m_writer->moveToThread(ioThread);
-    connect(m_writer, &FileChunkWriter::failed, this, [this](const QString &message) {
-        fail(QStringLiteral("Could not save the file: %1").arg(message));
-    });
+    connect(m_writer, &FileChunkWriter::failed, this,
+            [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
     connect(m_writer, &FileChunkWriter::finished, this, [this](const QString &path) {
         m_record.savedPath = path;
         complete();
@@ -59,7 +59,8 @@ void IncomingTransfer::handleChunk(const QByteArray &data)
         fail(QStringLiteral("Received more data than offered"));
         return;
     }
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, data] { writer->write(data); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_writer, [writer = m_writer, data] { writer->write(data); }, Qt::QueuedConnection);
     m_received = received;
     m_record.status = Transfer::Status::Transferring;
     recordProgress(received);
@@ -75,7 +76,8 @@ void IncomingTransfer::endOfFile()
     }
     m_ended = true;
     // Completed once the writer has flushed and named the file.
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->finish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_writer, [writer = m_writer] { writer->finish(); }, Qt::QueuedConnection);
 }
 
 void IncomingTransfer::releaseFile()

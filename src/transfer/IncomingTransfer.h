@@ -29,5 +29,5 @@ private:
 
     FileChunkWriter *m_writer = nullptr;
     qint64 m_received = 0;
-    bool m_ended = false;  // the end marker has arrived; the file is being saved
+    bool m_ended = false; // the end marker has arrived; the file is being saved
 };

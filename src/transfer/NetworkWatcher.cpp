@@ -6,7 +6,8 @@
 
 Q_LOGGING_CATEGORY(lcNetworkWatcher, "brisko.realtime.network")
 
-NetworkWatcher::NetworkWatcher(QObject *parent) : QObject(parent)
+NetworkWatcher::NetworkWatcher(QObject *parent)
+    : QObject(parent)
 {
     if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
         QNetworkInformation *info = QNetworkInformation::instance();

@@ -11,7 +11,8 @@
 
 OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePath, PeerConnection *peer,
                                    DataChannel *channel, QThread *ioThread, int stallMs, QObject *parent)
-    : PeerTransfer(record, peer, stallMs, parent), m_reader(new FileChunkReader(filePath))
+    : PeerTransfer(record, peer, stallMs, parent)
+    , m_reader(new FileChunkReader(filePath))
 {
     m_channel = channel;
     m_reader->moveToThread(ioThread);
@@ -19,9 +20,8 @@ OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePa
         m_ready.append(data);
         pump();
     });
-    connect(m_reader, &FileChunkReader::failed, this, [this](const QString &message) {
-        fail(QStringLiteral("File read error: %1").arg(message));
-    });
+    connect(m_reader, &FileChunkReader::failed, this,
+            [this](const QString &message) { fail(QStringLiteral("File read error: %1").arg(message)); });
 
     channel->setBufferedAmountLowThreshold(TransferEngine::BufferCeiling - 1);
     connect(channel, &DataChannel::stateChanged, this, [this](DataChannel::State state) {
@@ -117,9 +117,9 @@ void OutgoingTransfer::requestReads()
     while (m_reader && m_requested < size
            && m_requested - m_offset < TransferEngine::ReadAheadChunks * TransferProgress::ChunkSize) {
         const qint64 length = std::min(TransferProgress::ChunkSize, size - m_requested);
-        QMetaObject::invokeMethod(m_reader, [reader = m_reader, offset = m_requested, length] {
-            reader->read(offset, length);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_reader, [reader = m_reader, offset = m_requested, length] { reader->read(offset, length); },
+            Qt::QueuedConnection);
         m_requested += length;
     }
 }

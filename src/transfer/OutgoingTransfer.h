@@ -44,13 +44,13 @@ private:
     void waitForReceiver(qint64 waitedMs, qint64 lastBuffered);
 
     FileChunkReader *m_reader = nullptr;
-    QList<QByteArray> m_ready;  // slices read ahead, in file order
-    qint64 m_requested = 0;     // bytes asked of the reader so far
-    qint64 m_offset = 0;        // bytes handed to the channel so far
+    QList<QByteArray> m_ready; // slices read ahead, in file order
+    qint64 m_requested = 0; // bytes asked of the reader so far
+    qint64 m_offset = 0; // bytes handed to the channel so far
     qint64 m_chunksSent = 0;
     bool m_streaming = false;
     bool m_pumping = false;
     bool m_finished = false;
-    bool m_confirmed = false;         // the receiver has said it is done with the file
-    bool m_awaitingReceiver = false;  // the cleanup delay is over and waits for that word
+    bool m_confirmed = false; // the receiver has said it is done with the file
+    bool m_awaitingReceiver = false; // the cleanup delay is over and waits for that word
 };

@@ -11,10 +11,10 @@
 #include <QTimer>
 
 PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int stallMs, QObject *parent)
-    : QObject(parent),
-      m_record(record),
-      m_peer(peer),
-      m_stallWatch(new StallWatch([this] { return stallMark(); }, stallMs, this))
+    : QObject(parent)
+    , m_record(record)
+    , m_peer(peer)
+    , m_stallWatch(new StallWatch([this] { return stallMark(); }, stallMs, this))
 {
     peer->setParent(this);
     connect(m_stallWatch, &StallWatch::stalled, this, [this] {
@@ -22,9 +22,8 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
                                                              : QStringLiteral("The peer stopped sending"));
     });
     connect(peer, &PeerConnection::iceCandidate, this, &PeerTransfer::candidateFound);
-    connect(peer, &PeerConnection::iceCandidateError, this, [](const QString &message) {
-        qWarning().noquote() << "ICE candidate error:" << message;
-    });
+    connect(peer, &PeerConnection::iceCandidateError, this,
+            [](const QString &message) { qWarning().noquote() << "ICE candidate error:" << message; });
     connect(peer, &PeerConnection::stateChanged, this, [this](PeerConnection::State state) {
         if (state == PeerConnection::State::Failed)
             fail(QStringLiteral("Connection failed"));
@@ -60,8 +59,8 @@ void PeerTransfer::fail(const QString &reason)
 
 void PeerTransfer::declinedByPeer()
 {
-    end(QStringLiteral("Declined by %1").arg(m_record.peerName.isEmpty() ? QStringLiteral("the receiver")
-                                                                         : m_record.peerName),
+    end(QStringLiteral("Declined by %1")
+            .arg(m_record.peerName.isEmpty() ? QStringLiteral("the receiver") : m_record.peerName),
         false);
 }
 

@@ -1,7 +1,8 @@
 #include "transfer/RealtimeConnection.h"
 
 RealtimeConnection::RealtimeConnection(const QUrl &serviceUrl, QObject *parent)
-    : QObject(parent), m_serviceUrl(serviceUrl)
+    : QObject(parent)
+    , m_serviceUrl(serviceUrl)
 {
     m_graceTimer.setSingleShot(true);
     m_graceTimer.setInterval(StateGraceMs);

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 StallWatch::StallWatch(Probe probe, int limitMs, QObject *parent)
-    : QObject(parent), m_probe(std::move(probe))
+    : QObject(parent)
+    , m_probe(std::move(probe))
 {
     connect(&m_timer, &QTimer::timeout, this, &StallWatch::check);
     setLimitMs(limitMs);

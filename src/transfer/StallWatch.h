@@ -36,5 +36,5 @@ private:
     int m_limitMs = 0;
     bool m_watching = false;
     qint64 m_mark = -1;
-    qint64 m_since = 0;  // when the mark last moved, on the monotonic clock
+    qint64 m_since = 0; // when the mark last moved, on the monotonic clock
 };

@@ -6,8 +6,7 @@
 #include <QVariantMap>
 
 /// The client-side record of one file transfer, in one direction.
-struct Transfer
-{
+struct Transfer {
     Q_GADGET
     /// The id both sides and the service know the transfer by.
     Q_PROPERTY(QString id MEMBER id)

@@ -27,9 +27,12 @@ const QString NotConnected = QStringLiteral("Not connected");
 QString wireName(TransferEngine::PeerStatus status)
 {
     switch (status) {
-    case TransferEngine::PeerStatus::Completed: return QStringLiteral("completed");
-    case TransferEngine::PeerStatus::Failed: return QStringLiteral("failed");
-    case TransferEngine::PeerStatus::Declined: return QStringLiteral("declined");
+    case TransferEngine::PeerStatus::Completed:
+        return QStringLiteral("completed");
+    case TransferEngine::PeerStatus::Failed:
+        return QStringLiteral("failed");
+    case TransferEngine::PeerStatus::Declined:
+        return QStringLiteral("declined");
     }
     return {};
 }
@@ -65,9 +68,12 @@ TransferEngine::Completion orNothing(TransferEngine::Completion done)
 
 } // namespace
 
-TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads,
-                               const QStringList &iceServers, QObject *parent)
-    : QObject(parent), m_runtime(runtime), m_downloads(downloads), m_iceServers(iceServers)
+TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads, const QStringList &iceServers,
+                               QObject *parent)
+    : QObject(parent)
+    , m_runtime(runtime)
+    , m_downloads(downloads)
+    , m_iceServers(iceServers)
 {
     m_ioThread.setObjectName(QStringLiteral("brisko-transfer-io"));
     m_ioThread.start();
@@ -118,8 +124,8 @@ void TransferEngine::attach(SocketIoClient *socket)
         emit socketChanged();
 }
 
-void TransferEngine::sendFile(const QString &transferId, const QString &peerId,
-                              const QString &peerName, const QString &filePath, Completion done)
+void TransferEngine::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                              const QString &filePath, Completion done)
 {
     const Completion finish = orNothing(std::move(done));
     if (!m_socket)
@@ -176,8 +182,8 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
     record.direction = Transfer::Direction::Receive;
     record.peerId = offer.fromUserId;
     record.peerName = offer.fromUsername;
-    auto *transfer = new IncomingTransfer(record, m_downloads ? m_downloads->path() : QString(), peer,
-                                          &m_ioThread, m_stallMs, this);
+    auto *transfer =
+        new IncomingTransfer(record, m_downloads ? m_downloads->path() : QString(), peer, &m_ioThread, m_stallMs, this);
     adopt(transfer);
 
     // An offer that could not be answered would otherwise keep its connection and writer.
@@ -251,8 +257,8 @@ void TransferEngine::adopt(PeerTransfer *transfer)
                                    { QStringLiteral("candidate"), candidate } });
     });
     connect(transfer, &PeerTransfer::endedHere, this, [this, transfer](Transfer::Status status) {
-        sendStatus(transfer->record(), status == Transfer::Status::Completed ? PeerStatus::Completed
-                                                                             : PeerStatus::Failed);
+        sendStatus(transfer->record(),
+                   status == Transfer::Status::Completed ? PeerStatus::Completed : PeerStatus::Failed);
     });
     connect(transfer, &PeerTransfer::released, this, [this, id] { dropHeldOffer(id); });
     emit transferEvent({ TransferEvent::Type::Started, record });

@@ -66,8 +66,8 @@ public:
 
     /// Starts sending \a filePath; \a done runs once the offer has gone out over a live link, or
     /// with "Not connected" when the link did not come back within the offer wait.
-    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
-                  const QString &filePath, Completion done = {});
+    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName, const QString &filePath,
+                  Completion done = {});
     /// Starts receiving; \a done runs once the answer has been emitted.
     void acceptOffer(const IncomingOffer &offer, Completion done = {});
     void declineOffer(const IncomingOffer &offer);
@@ -104,10 +104,8 @@ private:
     void emitSignal(const QString &event, const QJsonObject &payload);
     /// The callback that sends a created offer or answer to the peer as \a key of \a payload
     /// under \a event, then reports to \a done.
-    std::function<void(const QJsonObject &, const QString &)> relayDescription(const QString &event,
-                                                                               const QString &key,
-                                                                               QJsonObject payload,
-                                                                               Completion done);
+    std::function<void(const QJsonObject &, const QString &)> relayDescription(const QString &event, const QString &key,
+                                                                               QJsonObject payload, Completion done);
 
     /// Holds back an offer and what follows it for \a transferId until the link is up.
     void holdOffer(const QString &transferId, const QString &event, const QJsonObject &payload, Completion done);

@@ -3,8 +3,7 @@
 #include "transfer/Transfer.h"
 
 /// What the engine reports about one transfer: what happened and a copy of the record at that moment.
-struct TransferEvent
-{
+struct TransferEvent {
     Q_GADGET
     /// What happened.
     Q_PROPERTY(Type type MEMBER type)

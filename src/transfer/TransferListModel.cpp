@@ -1,6 +1,9 @@
 #include "transfer/TransferListModel.h"
 
-TransferListModel::TransferListModel(QObject *parent) : QAbstractListModel(parent) { }
+TransferListModel::TransferListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 int TransferListModel::rowCount(const QModelIndex &parent) const
 {
@@ -13,17 +16,28 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
         return {};
     const Transfer &t = m_transfers.at(index.row());
     switch (role) {
-    case IdRole: return t.id;
-    case FileNameRole: return t.fileName;
-    case FileSizeRole: return t.fileSize;
-    case FileTypeRole: return t.fileType;
-    case DirectionRole: return QVariant::fromValue(t.direction);
-    case PeerIdRole: return t.peerId;
-    case PeerNameRole: return t.peerName;
-    case ProgressRole: return t.progress;
-    case BytesTransferredRole: return t.bytesTransferred;
-    case StatusRole: return QVariant::fromValue(t.status);
-    case SpeedRole: return t.speed;
+    case IdRole:
+        return t.id;
+    case FileNameRole:
+        return t.fileName;
+    case FileSizeRole:
+        return t.fileSize;
+    case FileTypeRole:
+        return t.fileType;
+    case DirectionRole:
+        return QVariant::fromValue(t.direction);
+    case PeerIdRole:
+        return t.peerId;
+    case PeerNameRole:
+        return t.peerName;
+    case ProgressRole:
+        return t.progress;
+    case BytesTransferredRole:
+        return t.bytesTransferred;
+    case StatusRole:
+        return QVariant::fromValue(t.status);
+    case SpeedRole:
+        return t.speed;
     }
     return {};
 }

@@ -15,10 +15,10 @@ QString localPath(const QString &file)
 } // namespace
 
 TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
-    : QObject(parent),
-      m_engine(engine),
-      m_transfers(new TransferListModel(this)),
-      m_incomingOffers(new IncomingOfferListModel(this))
+    : QObject(parent)
+    , m_engine(engine)
+    , m_transfers(new TransferListModel(this))
+    , m_incomingOffers(new IncomingOfferListModel(this))
 {
     connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
@@ -27,8 +27,8 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
 
 TransferStore::~TransferStore() = default;
 
-void TransferStore::sendFile(const QString &transferId, const QString &peerId,
-                             const QString &peerName, const QString &file, Completion done)
+void TransferStore::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                             const QString &file, Completion done)
 {
     const QPointer<TransferStore> self(this);
     m_engine->sendFile(transferId, peerId, peerName, localPath(file),
@@ -40,8 +40,8 @@ void TransferStore::sendFile(const QString &transferId, const QString &peerId,
                        });
 }
 
-void TransferStore::sendFile(const QString &transferId, const QString &peerId,
-                             const QString &peerName, const QString &file)
+void TransferStore::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                             const QString &file)
 {
     sendFile(transferId, peerId, peerName, file, {});
 }

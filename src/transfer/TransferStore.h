@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QUrl>
 
-
 class IncomingOfferListModel;
 class SocketIoClient;
 class TransferListModel;
@@ -37,10 +36,10 @@ public:
 
     /// Starts sending \a file (a local path or a file: URL); failures such as "Not connected"
     /// reach \a done and operationFailed().
-    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
-                  const QString &file, Completion done);
-    Q_INVOKABLE void sendFile(const QString &transferId, const QString &peerId,
-                              const QString &peerName, const QString &file);
+    void sendFile(const QString &transferId, const QString &peerId, const QString &peerName, const QString &file,
+                  Completion done);
+    Q_INVOKABLE void sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                              const QString &file);
     /// Removes the offer from the list, then starts receiving it.
     void acceptOffer(const IncomingOffer &offer, Completion done);
     Q_INVOKABLE void acceptOffer(const QVariantMap &offer);

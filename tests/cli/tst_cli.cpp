@@ -120,8 +120,9 @@ private:
             body = R"({"friends":[]})";
         else if (!target.startsWith("POST /api/auth/logout"))
             status = 404;
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status)
+                      + " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\n\r\n" + body);
     }
 
     QHash<QTcpSocket *, QByteArray> m_buffers;
@@ -180,7 +181,8 @@ void TestCli::initTestCase()
 
 QStringList TestCli::as(const QString &email, const QStringList &arguments) const
 {
-    return QStringList { QStringLiteral("--server"), m_service.baseUrl(), QStringLiteral("--email"), email } + arguments;
+    return QStringList { QStringLiteral("--server"), m_service.baseUrl(), QStringLiteral("--email"), email }
+           + arguments;
 }
 
 QStringList TestCli::as(const TestService::Account &account, const QStringList &arguments) const
@@ -197,9 +199,11 @@ TestService::Account TestCli::friendOf(const TestService::Account &account, cons
 
 std::unique_ptr<CliProcess> TestCli::startReceiver(const TestService::Account &account, const QStringList &arguments)
 {
-    auto receiver = std::make_unique<CliProcess>(as(account, QStringList { QStringLiteral("receive") } + arguments + LocalNetwork),
-                                                 account.password);
-    if (!receiver->waitForOutput(QStringLiteral("Waiting for files")) && !receiver->waitForOutput(QStringLiteral("\"ready\"")))
+    auto receiver =
+        std::make_unique<CliProcess>(as(account, QStringList { QStringLiteral("receive") } + arguments + LocalNetwork),
+                                     account.password);
+    if (!receiver->waitForOutput(QStringLiteral("Waiting for files"))
+        && !receiver->waitForOutput(QStringLiteral("\"ready\"")))
         qWarning("receiver did not get ready: %s", qPrintable(receiver->err()));
     return receiver;
 }
@@ -208,8 +212,8 @@ void TestCli::help()
 {
     QString out;
     QCOMPARE(CliProcess::run({ QStringLiteral("--help") }, {}, &out), int(Success));
-    for (const char *word : { "register USERNAME", "send USERNAME FILE", "receive", "--password-stdin",
-                              "--ice-servers", "--loopback-only", "Exit codes", "4  timeout" })
+    for (const char *word : { "register USERNAME", "send USERNAME FILE", "receive", "--password-stdin", "--ice-servers",
+                              "--loopback-only", "Exit codes", "4  timeout" })
         QVERIFY2(out.contains(QLatin1String(word)), word);
 }
 
@@ -233,10 +237,12 @@ void TestCli::usageErrors_data()
     QTest::newRow("--dir for send") << QStringList { "send", "bob", missing, "--dir", "/tmp" } << true << true;
     QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
     QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
-    QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true << true;
+    QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true
+                                 << true;
     QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
     QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
-    QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true << true;
+    QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true
+                                        << true;
     QTest::newRow("server not http") << QStringList { "--server", "ftp://127.0.0.1", "friends" } << true << true;
     QTest::newRow("no e-mail") << QStringList { "friends" } << false << true;
     QTest::newRow("no password") << QStringList { "friends" } << true << false;
@@ -296,14 +302,18 @@ void TestCli::signInHeldBack()
     const TestService::Account account = m_service.registerUser(QStringLiteral("dana%1").arg(++m_users));
     int status = 0;
     for (int i = 0; i < 20 && status != 429; ++i)
-        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
-                                   QJsonObject{{"email", account.email}, {"password", "wrong-password"}}).status;
+        status = m_service
+                     .request("POST", QStringLiteral("/auth/login"), {},
+                              QJsonObject { { "email", account.email }, { "password", "wrong-password" } })
+                     .status;
     QCOMPARE(status, 429);
     QString err;
     QCOMPARE(CliProcess::run(as(account, { QStringLiteral("friends") }), account.password, nullptr, &err),
              int(ServiceFailure));
-    QVERIFY2(QRegularExpression(QStringLiteral("^brisko-cli: sign-in failed: Too many attempts — try again in \\d+ s\n$"))
-                 .match(err).hasMatch(),
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^brisko-cli: sign-in failed: Too many attempts — try again in \\d+ s\n$"))
+                 .match(err)
+                 .hasMatch(),
              qPrintable(err));
 }
 
@@ -340,14 +350,16 @@ void TestCli::accountsAndFriendRequests()
 
     QCOMPARE(cli(alice, { QStringLiteral("request"), bob }), int(Success));
     QCOMPARE(cli(carol, { QStringLiteral("request"), bob }), int(Success));
-    QCOMPARE(cli(alice, { QStringLiteral("request"), QStringLiteral("nobody-") + suffix }, nullptr, &err), int(ServiceFailure));
+    QCOMPARE(cli(alice, { QStringLiteral("request"), QStringLiteral("nobody-") + suffix }, nullptr, &err),
+             int(ServiceFailure));
     QVERIFY2(err.contains(QLatin1String("User not found")), qPrintable(err));
 
     QCOMPARE(cli(bob, { QStringLiteral("requests") }, &out), int(Success));
     QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     for (const QString &line : lines)
-        QVERIFY2(line.startsWith(QStringLiteral("incoming\t%1\t").arg(alice)) || line.startsWith(QStringLiteral("incoming\t%1\t").arg(carol)),
+        QVERIFY2(line.startsWith(QStringLiteral("incoming\t%1\t").arg(alice))
+                     || line.startsWith(QStringLiteral("incoming\t%1\t").arg(carol)),
                  qPrintable(line));
     QCOMPARE(cli(alice, { QStringLiteral("requests") }, &out), int(Success));
     QVERIFY2(out.startsWith(QStringLiteral("outgoing\t%1\t").arg(bob)), qPrintable(out));
@@ -364,7 +376,8 @@ void TestCli::accountsAndFriendRequests()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.constFirst().startsWith(alice + QLatin1Char('\t')), qPrintable(out));
     QCOMPARE(cli(alice, { QStringLiteral("--json"), QStringLiteral("friends") }, &out), int(Success));
-    const QList<QJsonObject> friends = jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("friend"));
+    const QList<QJsonObject> friends =
+        jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("friend"));
     QCOMPARE(friends.size(), 1);
     QCOMPARE(friends.constFirst().value(QStringLiteral("username")).toString(), bob);
 }
@@ -387,10 +400,11 @@ void TestCli::sendAndReceiveSeveralFiles()
     };
     QVERIFY(!files.contains(QString()));
 
-    auto receiver = startReceiver(bob, { QStringLiteral("--json"), QStringLiteral("--dir"), inbox.path(),
-                                         QStringLiteral("--count"), QString::number(files.size()),
-                                         QStringLiteral("--timeout"), QStringLiteral("120") });
-    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork), alice.password);
+    auto receiver =
+        startReceiver(bob, { QStringLiteral("--json"), QStringLiteral("--dir"), inbox.path(), QStringLiteral("--count"),
+                             QString::number(files.size()), QStringLiteral("--timeout"), QStringLiteral("120") });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork),
+                      alice.password);
 
     QVERIFY2(sender.waitForExit(120000), qPrintable(sender.err()));
     QVERIFY2(receiver->waitForExit(120000), qPrintable(receiver->err()));
@@ -400,7 +414,8 @@ void TestCli::sendAndReceiveSeveralFiles()
     QVERIFY2(!sender.err().contains(QLatin1String("brisko-cli:")), qPrintable(sender.err()));
     QCOMPARE(sender.outLines().size(), files.size());
     for (const QString &line : sender.outLines())
-        QVERIFY2(line.startsWith(QStringLiteral("Sent ")) && line.contains(QStringLiteral(" to %1: ").arg(bob.username)),
+        QVERIFY2(line.startsWith(QStringLiteral("Sent "))
+                     && line.contains(QStringLiteral(" to %1: ").arg(bob.username)),
                  qPrintable(line));
 
     const QList<QJsonObject> completed = jsonEvents(receiver->outLines(), QStringLiteral("completed"));
@@ -415,7 +430,8 @@ void TestCli::sendAndReceiveSeveralFiles()
         savedNames.append(QFileInfo(path).fileName());
     }
     savedNames.sort();
-    QCOMPARE(savedNames, QStringList({ QStringLiteral("data (1).bin"), QStringLiteral("empty.txt"), QStringLiteral("notes v1.txt") }));
+    QCOMPARE(savedNames, QStringList({ QStringLiteral("data (1).bin"), QStringLiteral("empty.txt"),
+                                       QStringLiteral("notes v1.txt") }));
     QCOMPARE(sha256(inbox.filePath(QStringLiteral("data.bin"))), oldSum);
     // Nothing else is left behind, such as a partial file.
     QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).size(), files.size() + 1);
@@ -476,8 +492,8 @@ void TestCli::receiverTakesOnlyTheNamedSender()
     const QString file = writeFile(m_files.filePath(QStringLiteral("from-filter.bin")), 200000);
     QTemporaryDir inbox;
 
-    auto receiver = startReceiver(bob, { QStringLiteral("--from"), carol.username, QStringLiteral("--dir"), inbox.path(),
-                                         QStringLiteral("--timeout"), QStringLiteral("120") });
+    auto receiver = startReceiver(bob, { QStringLiteral("--from"), carol.username, QStringLiteral("--dir"),
+                                         inbox.path(), QStringLiteral("--timeout"), QStringLiteral("120") });
     QString err;
     QCOMPARE(CliProcess::run(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
                              alice.password, nullptr, &err),
@@ -502,8 +518,10 @@ void TestCli::offersBeyondTheCountAreDeclined()
                                 writeFile(m_files.filePath(QStringLiteral("second.bin")), 100000) };
     QTemporaryDir inbox;
 
-    auto receiver = startReceiver(bob, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--dir"), inbox.path() });
-    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork), alice.password);
+    auto receiver =
+        startReceiver(bob, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--dir"), inbox.path() });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username } + files + LocalNetwork),
+                      alice.password);
     QVERIFY(sender.waitForExit());
     QVERIFY(receiver->waitForExit());
     QCOMPARE(receiver->exitCode(), int(Success));
@@ -535,7 +553,8 @@ void TestCli::timeouts()
     else
         arguments << QStringLiteral("--dir") << inbox.path();
     QString err;
-    QCOMPARE(CliProcess::run(as(alice, arguments + LocalNetwork + QStringList { QStringLiteral("--timeout"), QStringLiteral("2") }),
+    QCOMPARE(CliProcess::run(as(alice, arguments + LocalNetwork
+                                           + QStringList { QStringLiteral("--timeout"), QStringLiteral("2") }),
                              alice.password, nullptr, &err),
              int(Timeout));
     QVERIFY2(err.contains(QLatin1String("timed out after 2 s")), qPrintable(err));
@@ -550,7 +569,8 @@ void TestCli::interruptedReceptionLeavesNoPartialFile()
     QTemporaryDir inbox;
 
     auto receiver = startReceiver(bob, { QStringLiteral("--dir"), inbox.path() });
-    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork), alice.password);
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                      alice.password);
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), 60000);
     receiver->terminate();
 
@@ -577,24 +597,27 @@ void TestCli::receiverOutlastsAServiceOutage()
     QTemporaryDir inbox;
     const auto at = [&service](const TestService::Account &account, const QStringList &arguments) {
         return QStringList { QStringLiteral("--server"), service.baseUrl(), QStringLiteral("--email"), account.email }
-            + arguments + LocalNetwork;
+               + arguments + LocalNetwork;
     };
 
     // No --timeout: a receiver waits for files however long the service is away.
     CliProcess receiver(at(bob, { QStringLiteral("receive"), QStringLiteral("--dir"), inbox.path(),
-                                  QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--retry-interval"), QStringLiteral("1") }),
+                                  QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--retry-interval"),
+                                  QStringLiteral("1") }),
                         bob.password);
     QVERIFY2(receiver.waitForOutput(QStringLiteral("Waiting for files")), qPrintable(receiver.err()));
 
     // Down for longer than the ten quick reconnection attempts can take (at most 44.5 s).
     service.stop();
-    QVERIFY2(receiver.waitForOutput(QStringLiteral("Lost the connection to the service; trying again")), qPrintable(receiver.err()));
+    QVERIFY2(receiver.waitForOutput(QStringLiteral("Lost the connection to the service; trying again")),
+             qPrintable(receiver.err()));
     QTest::qWait(46000);
     QVERIFY2(!receiver.hasEnded(), qPrintable(receiver.err()));
     QVERIFY2(service.restart(), qPrintable(service.errorText()));
 
     // Back within the retry interval, and an offer reaches it without any help.
-    QVERIFY2(receiver.waitForOutput(QStringLiteral("Connected to the service again"), 10000), qPrintable(receiver.err()));
+    QVERIFY2(receiver.waitForOutput(QStringLiteral("Connected to the service again"), 10000),
+             qPrintable(receiver.err()));
     QCOMPARE(CliProcess::run(at(alice, { QStringLiteral("send"), bob.username, file }), alice.password), int(Success));
     QVERIFY2(receiver.waitForExit(60000), qPrintable(receiver.err()));
     QCOMPARE(receiver.exitCode(), int(Success));
@@ -628,7 +651,7 @@ void TestCli::malformedOffersNeitherEndNorReachTheTerminal()
     }
 
     QStringList arguments { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--from"), alice.username,
-                            QStringLiteral("--dir"), inbox.path() };
+                            QStringLiteral("--dir"),   inbox.path() };
     if (json)
         arguments << QStringLiteral("--json");
     auto receiver = startReceiver(bob, arguments);
@@ -641,11 +664,15 @@ void TestCli::malformedOffersNeitherEndNorReachTheTerminal()
     auto junkSender = rawConnection(m_service, alice);
     auto evilSender = rawConnection(m_service, carol);
     QVERIFY(junkSender && evilSender);
-    const QJsonObject base { { "targetUserId", bob.id }, { "offer", offer }, { "fileName", "junk.bin" }, { "fileSize", 3 } };
+    const QJsonObject base {
+        { "targetUserId", bob.id }, { "offer", offer }, { "fileName", "junk.bin" }, { "fileSize", 3 }
+    };
     // Each with changes over a good offer and the keys it lacks.
     const QList<QPair<QJsonObject, QStringList>> junk {
         { { { "transferId", "no-offer" } }, { "offer" } },
-        { { { "transferId", "bad-sdp" }, { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0\r\n" + evil } } } }, {} },
+        { { { "transferId", "bad-sdp" },
+            { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0\r\n" + evil } } } },
+          {} },
         { { { "transferId", "negative" }, { "fileSize", -5 } }, {} },
         { { { "transferId", "number-name" }, { "fileName", 42 } }, {} },
         { { { "fileName", evil } }, {} },
@@ -662,9 +689,12 @@ void TestCli::malformedOffersNeitherEndNorReachTheTerminal()
     declined.insert(QStringLiteral("transferId"), QStringLiteral("evil-name"));
     declined.insert(QStringLiteral("fileName"), evil);
     evilSender->emitEvent(QStringLiteral("file_offer"), declined);
-    QTRY_VERIFY_WITH_TIMEOUT(receiver->err().contains(QLatin1String("only files from")) || receiver->out().contains(QLatin1String("declined")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver->err().contains(QLatin1String("only files from"))
+                                 || receiver->out().contains(QLatin1String("declined")),
+                             20000);
 
-    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork), alice.password);
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                      alice.password);
     QVERIFY2(receiver->waitForExit(), qPrintable(receiver->err()));
     QVERIFY(sender.waitForExit());
     QCOMPARE(receiver->exitCode(), int(Success));
@@ -685,7 +715,8 @@ void TestCli::malformedOffersNeitherEndNorReachTheTerminal()
             QVERIFY2(QJsonDocument::fromJson(line.toUtf8()).isObject(), qPrintable(line));
         QVERIFY(!receiver->out().contains(QChar(0x1b)));
     } else {
-        QVERIFY2(err.contains(QLatin1String("Declined \\x1b]0;owned\\x07\\x1b[2Jred\\u202etxt.exe from")), qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("Declined \\x1b]0;owned\\x07\\x1b[2Jred\\u202etxt.exe from")),
+                 qPrintable(err));
     }
     QFile::remove(file);
 }
@@ -724,16 +755,20 @@ void TestCli::keepsNothingOnDiskAndSignsOut()
     if (savedConfig.isEmpty())
         qunsetenv("XDG_CONFIG_HOME");
 
-    QTRY_VERIFY_WITH_TIMEOUT(service.requests.contains(QLatin1String("GET /api/friends fake-token")) || cli.hasEnded(), 20000);
-    const QStringList inTemporary = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QVERIFY2(inTemporary.isEmpty() || inTemporary == QStringList { QStringLiteral("inbox") }, qPrintable(inTemporary.join(' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(service.requests.contains(QLatin1String("GET /api/friends fake-token")) || cli.hasEnded(),
+                             20000);
+    const QStringList inTemporary =
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(inTemporary.isEmpty() || inTemporary == QStringList { QStringLiteral("inbox") },
+             qPrintable(inTemporary.join(' ')));
     if (terminated) {
         QTest::qWait(200);
         cli.terminate();
     }
     QTRY_VERIFY_WITH_TIMEOUT(cli.hasEnded(), 20000);
     QCOMPARE(cli.exitCode(), terminated ? 128 + 15 : int(Success));
-    QVERIFY2(service.requests.contains(QLatin1String("POST /api/auth/logout fake-token")), qPrintable(service.requests.join('\n')));
+    QVERIFY2(service.requests.contains(QLatin1String("POST /api/auth/logout fake-token")),
+             qPrintable(service.requests.join('\n')));
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

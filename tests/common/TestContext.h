@@ -56,7 +56,8 @@ public:
         QDir(m_dir.path()).mkdir(QStringLiteral("downloads"));
         m_downloads.setPath(m_dir.filePath(QStringLiteral("downloads")));
         if (options.webrtc) {
-            auto *chain = new TransferChain(parts.session, { baseUrl, {}, nullptr, options.webrtc, &m_downloads, {} }, this);
+            auto *chain =
+                new TransferChain(parts.session, { baseUrl, {}, nullptr, options.webrtc, &m_downloads, {} }, this);
             parts.realtime = chain->realtime();
             parts.transferStore = chain->store();
         } else {

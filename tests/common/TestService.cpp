@@ -19,8 +19,9 @@ TestService::~TestService()
 
 bool TestService::start(const QStringList &extraArguments)
 {
-    QStringList args{QStringLiteral(BRISKO_SERVER_MAIN), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:")};
+    QStringList args { QStringLiteral(BRISKO_SERVER_MAIN), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--port"),           QStringLiteral("0"),      QStringLiteral("--db"),
+                       QStringLiteral(":memory:") };
     args += extraArguments;
     m_error.clear();
     return m_process.start(args);
@@ -111,9 +112,9 @@ TestService::Account TestService::registerUser(const QString &username)
     account.email = username.toLower() + QStringLiteral("@brisko.test");
     account.password = username + QStringLiteral("-password");
     const Answer answer = request("POST", QStringLiteral("/auth/register"), {},
-                                  QJsonObject{{QStringLiteral("email"), account.email},
-                                              {QStringLiteral("password"), account.password},
-                                              {QStringLiteral("username"), username}});
+                                  QJsonObject { { QStringLiteral("email"), account.email },
+                                                { QStringLiteral("password"), account.password },
+                                                { QStringLiteral("username"), username } });
     const QJsonObject body = answer.body.toObject();
     account.token = body.value(QStringLiteral("token")).toString();
     account.id = body.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString();
@@ -124,15 +125,16 @@ TestService::Account TestService::registerUser(const QString &username)
 
 void TestService::befriend(const Account &a, const Account &b)
 {
-    request("POST", QStringLiteral("/friends/request"), a.token, QJsonObject{{QStringLiteral("username"), b.username}});
+    request("POST", QStringLiteral("/friends/request"), a.token,
+            QJsonObject { { QStringLiteral("username"), b.username } });
     const Answer requests = request("GET", QStringLiteral("/friends/requests"), b.token);
     const QJsonArray incoming = requests.body.toObject().value(QStringLiteral("incoming")).toArray();
     for (const QJsonValue &entry : incoming) {
         const QJsonObject request_ = entry.toObject();
         if (request_.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString() == a.id) {
             request("POST", QStringLiteral("/friends/respond"), b.token,
-                    QJsonObject{{QStringLiteral("requestId"), request_.value(QStringLiteral("id")).toString()},
-                                {QStringLiteral("action"), QStringLiteral("accept")}});
+                    QJsonObject { { QStringLiteral("requestId"), request_.value(QStringLiteral("id")).toString() },
+                                  { QStringLiteral("action"), QStringLiteral("accept") } });
         }
     }
 }

@@ -29,8 +29,8 @@ public:
         if (it == values.end())
             return std::nullopt;
         return it->typeId() == QMetaType::QString
-            ? QByteArray(reinterpret_cast<const char *>(it->toString().utf16()), it->toString().size() * 2)
-            : it->toByteArray();
+                   ? QByteArray(reinterpret_cast<const char *>(it->toString().utf16()), it->toString().size() * 2)
+                   : it->toByteArray();
     }
     bool writeString(const QString &key, const QString &name, const QString &data, QString *error) override
     {
@@ -55,10 +55,13 @@ public:
     bool canWrite(const QString &key) const override { return existingKeys.contains(key) && !readOnly.contains(key); }
 
     QVariant value(const QString &key, const QString &name) const { return values.value(key + u'\\' + name); }
-    void setValue(const QString &key, const QString &name, const QVariant &data) { values.insert(key + u'\\' + name, data); }
+    void setValue(const QString &key, const QString &name, const QVariant &data)
+    {
+        values.insert(key + u'\\' + name, data);
+    }
 
     QHash<QString, QVariant> values;
-    QSet<QString> existingKeys{RegistryAutostart::runKey, RegistryAutostart::approvalKey};
+    QSet<QString> existingKeys { RegistryAutostart::runKey, RegistryAutostart::approvalKey };
     QSet<QString> readOnly;
     QSet<QString> unreadable;
 
@@ -142,13 +145,13 @@ void TestAutostart::registryIsEnabled_data()
     QTest::newRow("registered, no approval value") << true << QVariant() << true;
     QTest::newRow("approved by enable") << true << QVariant(RegistryAutostart::approvedValue()) << true;
     QTest::newRow("empty approval") << true << QVariant(QByteArray()) << true;
-    QTest::newRow("approval shorter than 8 bytes") << true << QVariant(bytes({3, 0, 0, 0, 1, 2, 3})) << true;
+    QTest::newRow("approval shorter than 8 bytes") << true << QVariant(bytes({ 3, 0, 0, 0, 1, 2, 3 })) << true;
     QTest::newRow("8 zero bytes") << true << QVariant(QByteArray(8, '\0')) << true;
-    QTest::newRow("switched off: non-zero tail") << true
-        << QVariant(bytes({3, 0, 0, 0, 0x5a, 0x1c, 0x44, 0x2f, 0x9e, 0xd8, 0xd9, 0x01})) << false;
-    QTest::newRow("last byte non-zero") << true << QVariant(bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})) << false;
-    QTest::newRow("non-zero only before the tail") << true << QVariant(bytes({3, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0}))
-                                                   << true;
+    QTest::newRow("switched off: non-zero tail")
+        << true << QVariant(bytes({ 3, 0, 0, 0, 0x5a, 0x1c, 0x44, 0x2f, 0x9e, 0xd8, 0xd9, 0x01 })) << false;
+    QTest::newRow("last byte non-zero") << true << QVariant(bytes({ 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 })) << false;
+    QTest::newRow("non-zero only before the tail")
+        << true << QVariant(bytes({ 3, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0 })) << true;
 }
 
 void TestAutostart::registryIsEnabled()
@@ -179,7 +182,7 @@ void TestAutostart::registryEnableRegistersAndApproves()
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(store->value(RegistryAutostart::runKey, QStringLiteral("Brisko")).toString(), kCommand);
     QCOMPARE(store->value(RegistryAutostart::approvalKey, QStringLiteral("Brisko")).toByteArray(),
-             bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+             bytes({ 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     QCOMPARE(autostart.isEnabled().enabled, true);
 }
 
@@ -206,7 +209,7 @@ void TestAutostart::registryReEnableAfterSwitchedOffInSettings()
 
     // What Explorer writes when the user switches the entry off.
     store->setValue(RegistryAutostart::approvalKey, QStringLiteral("Brisko"),
-                    bytes({3, 0, 0, 0, 0x5a, 0x1c, 0x44, 0x2f, 0x9e, 0xd8, 0xd9, 0x01}));
+                    bytes({ 3, 0, 0, 0, 0x5a, 0x1c, 0x44, 0x2f, 0x9e, 0xd8, 0xd9, 0x01 }));
     QCOMPARE(autostart.isEnabled().enabled, false);
 
     QVERIFY(autostart.enable().ok());
@@ -387,13 +390,20 @@ void TestAutostart::execValueQuoting_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("exec");
 
-    QTest::newRow("plain") << "/usr/bin/brisko" << R"("/usr/bin/brisko")";
-    QTest::newRow("space") << "/opt/My Apps/brisko" << R"("/opt/My Apps/brisko")";
-    QTest::newRow("dollar") << "/home/$USER/brisko" << R"("/home/\\$USER/brisko")";
-    QTest::newRow("double quote") << R"(/opt/a"b/brisko)" << R"("/opt/a\\"b/brisko")";
-    QTest::newRow("backtick") << "/opt/a`b/brisko" << R"("/opt/a\\`b/brisko")";
-    QTest::newRow("backslash") << R"(/opt/a\b/brisko)" << R"("/opt/a\\\\b/brisko")";
-    QTest::newRow("percent") << "/opt/100%/brisko" << R"("/opt/100%%/brisko")";
+    QTest::newRow("plain") << "/usr/bin/brisko"
+                           << R"("/usr/bin/brisko")";
+    QTest::newRow("space") << "/opt/My Apps/brisko"
+                           << R"("/opt/My Apps/brisko")";
+    QTest::newRow("dollar") << "/home/$USER/brisko"
+                            << R"("/home/\\$USER/brisko")";
+    QTest::newRow("double quote") << R"(/opt/a"b/brisko)"
+                                  << R"("/opt/a\\"b/brisko")";
+    QTest::newRow("backtick") << "/opt/a`b/brisko"
+                              << R"("/opt/a\\`b/brisko")";
+    QTest::newRow("backslash") << R"(/opt/a\b/brisko)"
+                               << R"("/opt/a\\\\b/brisko")";
+    QTest::newRow("percent") << "/opt/100%/brisko"
+                             << R"("/opt/100%%/brisko")";
 }
 
 void TestAutostart::execValueQuoting()
@@ -410,13 +420,24 @@ void TestAutostart::executableToStart_data()
     QTest::addColumn<QString>("installed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("runs installed") << "usr/bin/brisko" << "usr/bin/brisko" << "usr/bin/brisko";
-    QTest::newRow("installed path through a linked folder") << "usr/bin/brisko" << "bin/brisko" << "bin/brisko";
-    QTest::newRow("installed path is a link to the running file")
-        << "usr/lib/brisko/brisko" << "usr/local/bin/brisko" << "usr/local/bin/brisko";
-    QTest::newRow("runs from a build tree") << "work/build/brisko" << "usr/bin/brisko" << "work/build/brisko";
-    QTest::newRow("not installed") << "work/build/brisko" << "opt/brisko/brisko" << "work/build/brisko";
-    QTest::newRow("no installed place") << "work/build/brisko" << "" << "work/build/brisko";
+    QTest::newRow("runs installed") << "usr/bin/brisko"
+                                    << "usr/bin/brisko"
+                                    << "usr/bin/brisko";
+    QTest::newRow("installed path through a linked folder") << "usr/bin/brisko"
+                                                            << "bin/brisko"
+                                                            << "bin/brisko";
+    QTest::newRow("installed path is a link to the running file") << "usr/lib/brisko/brisko"
+                                                                  << "usr/local/bin/brisko"
+                                                                  << "usr/local/bin/brisko";
+    QTest::newRow("runs from a build tree") << "work/build/brisko"
+                                            << "usr/bin/brisko"
+                                            << "work/build/brisko";
+    QTest::newRow("not installed") << "work/build/brisko"
+                                   << "opt/brisko/brisko"
+                                   << "work/build/brisko";
+    QTest::newRow("no installed place") << "work/build/brisko"
+                                        << ""
+                                        << "work/build/brisko";
 }
 
 void TestAutostart::executableToStart()
@@ -426,8 +447,8 @@ void TestAutostart::executableToStart()
     QFETCH(QString, expected);
 
     const QDir root(m_dir->path());
-    for (const QString &file : {QStringLiteral("usr/bin/brisko"), QStringLiteral("usr/lib/brisko/brisko"),
-                                QStringLiteral("work/build/brisko")}) {
+    for (const QString &file : { QStringLiteral("usr/bin/brisko"), QStringLiteral("usr/lib/brisko/brisko"),
+                                 QStringLiteral("work/build/brisko") }) {
         QVERIFY(root.mkpath(QFileInfo(root.filePath(file)).path()));
         QFile executable(root.filePath(file));
         QVERIFY(executable.open(QIODevice::WriteOnly));
@@ -452,11 +473,9 @@ void TestAutostart::repliesArriveAfterTheCallReturns()
         bool enabled;
     };
     const Case cases[] = {
-        {&Autostart::isEnabled, true, false},
-        {&Autostart::disable, false, false},
-        {&Autostart::enable, true, true},
-        {&Autostart::isEnabled, true, true},
-        {&Autostart::disable, true, false},
+        { &Autostart::isEnabled, true, false }, { &Autostart::disable, false, false },
+        { &Autostart::enable, true, true },     { &Autostart::isEnabled, true, true },
+        { &Autostart::disable, true, false },
     };
     for (const Case &c : cases) {
         QPointer<AutostartReply> reply = (autostart.*c.call)();

@@ -26,11 +26,12 @@ namespace {
 // on the loopback interface where nothing listens.
 struct HostFixture {
     QTemporaryDir dir;
-    PersistedStorage storage{std::make_unique<MemoryKeyringBackend>(), dir.filePath(QStringLiteral("brisko.ini"))};
-    FixedColorSchemeSource colorScheme{QStringLiteral("dark")};
+    PersistedStorage storage { std::make_unique<MemoryKeyringBackend>(), dir.filePath(QStringLiteral("brisko.ini")) };
+    FixedColorSchemeSource colorScheme { QStringLiteral("dark") };
     std::unique_ptr<Host> host;
 
-    explicit HostFixture(bool trayAvailable = true, const QUrl &rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")))
+    explicit HostFixture(bool trayAvailable = true,
+                         const QUrl &rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")))
     {
         storage.loadSecrets();
         Host::Options options;
@@ -168,8 +169,8 @@ void TestHost::trayMenuHasTheFourEntries()
         QVERIFY(action->shortcut().isEmpty());
         entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + u'=' + action->text());
     }
-    QCOMPARE(entries, (QStringList{"open=Open Brisko", "quick_transfer=Quick Transfer", "-", "logout=Logout",
-                                   "quit=Exit"}));
+    QCOMPARE(entries,
+             (QStringList { "open=Open Brisko", "quick_transfer=Quick Transfer", "-", "logout=Logout", "quit=Exit" }));
 }
 
 void TestHost::trayActivationShowsMainOnlyOnLeftClick_data()
@@ -292,7 +293,7 @@ void TestHost::windowChainFollowsTheSessionToken()
     QCOMPARE(f.host->start(), QString());
     QCOMPARE(f.host->openQuickTransfer(), QString());
 
-    for (HostWindow *window : {f.host->mainWindow(), f.host->quickTransferWindow()}) {
+    for (HostWindow *window : { f.host->mainWindow(), f.host->quickTransferWindow() }) {
         WindowContext *context = window->context();
         QCOMPARE(context->session()->token(), QStringLiteral("saved-token"));
         // Each window has a connection of its own, and its transfers are bound to it.

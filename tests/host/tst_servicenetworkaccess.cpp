@@ -34,7 +34,7 @@ QString withHost(QString url, const QString &host)
     changed.setHost(host);
     return changed.toString();
 }
-}
+} // namespace
 
 class TestServiceNetworkAccess : public QObject
 {
@@ -48,15 +48,19 @@ private slots:
 
 void TestServiceNetworkAccess::tokenGoesToTheServiceOnly_data()
 {
-    QTest::addColumn<QString>("serviceBase");  // "@" stands for the recording server's own address
+    QTest::addColumn<QString>("serviceBase"); // "@" stands for the recording server's own address
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("sent");
 
-    QTest::newRow("the service itself") << "@" << "secret-token" << true;
-    QTest::newRow("signed out") << "@" << "" << false;
+    QTest::newRow("the service itself") << "@"
+                                        << "secret-token" << true;
+    QTest::newRow("signed out") << "@"
+                                << "" << false;
     QTest::newRow("another port") << TestService::closedPortUrl() << "secret-token" << false;
-    QTest::newRow("another host name") << "@localhost" << "secret-token" << false;
-    QTest::newRow("another scheme") << "@https" << "secret-token" << false;
+    QTest::newRow("another host name") << "@localhost"
+                                       << "secret-token" << false;
+    QTest::newRow("another scheme") << "@https"
+                                    << "secret-token" << false;
 }
 
 void TestServiceNetworkAccess::tokenGoesToTheServiceOnly()
@@ -67,7 +71,7 @@ void TestServiceNetworkAccess::tokenGoesToTheServiceOnly()
 
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({404, "{}"});
+    server.setAnswer({ 404, "{}" });
     if (serviceBase == QLatin1String("@"))
         serviceBase = server.baseUrl();
     else if (serviceBase == QLatin1String("@localhost"))
@@ -97,9 +101,10 @@ void TestServiceNetworkAccess::picturesAreLoadedAndKept()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    const TestService::Answer answer = service.request(
-        "PATCH", QStringLiteral("/users/") + ann.id, ann.token,
-        QJsonObject{{"profilePicture", QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())}});
+    const TestService::Answer answer =
+        service.request("PATCH", QStringLiteral("/users/") + ann.id, ann.token,
+                        QJsonObject { { "profilePicture", QStringLiteral("data:image/png;base64,")
+                                                              + QString::fromLatin1(png.toBase64()) } });
     const QString address = answer.body.toObject().value("user").toObject().value("profilePicture").toString();
     QVERIFY2(address.startsWith(QLatin1String("/api/users/")), qPrintable(address));
     const QUrl url = QUrl(service.baseUrl()).resolved(QUrl(address));

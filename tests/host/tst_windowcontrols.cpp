@@ -213,16 +213,16 @@ void TestWindowControls::resizedReportsPhysicalPixels()
 
     window.resize(250, 150);
     QTRY_COMPARE(resized.size(), 1);
-    QCOMPARE(resized.last(), (QList<QVariant>{500, 300}));
+    QCOMPARE(resized.last(), (QList<QVariant> { 500, 300 }));
 
     ops.toggleMaximize();
     QTRY_COMPARE(resized.size(), 2);
     const QSize maximized = window.size() * ratio;
     QVERIFY(maximized.width() > 500);
-    QCOMPARE(resized.last(), (QList<QVariant>{maximized.width(), maximized.height()}));
+    QCOMPARE(resized.last(), (QList<QVariant> { maximized.width(), maximized.height() }));
     ops.toggleMaximize();
     QTRY_COMPARE(resized.size(), 3);
-    QCOMPARE(resized.last(), (QList<QVariant>{500, 300}));
+    QCOMPARE(resized.last(), (QList<QVariant> { 500, 300 }));
 }
 
 void TestWindowControls::minimizeAndClose()

@@ -54,7 +54,7 @@ int occurrences(const MessageListModel *messages, const QString &content)
         found += messages->at(row).content == content ? 1 : 0;
     return found;
 }
-}
+} // namespace
 
 class TestChatModel : public QObject
 {
@@ -116,13 +116,14 @@ void TestChatModel::preview_data()
 
     const QString forty(40, u'x');
     QTest::newRow("none") << QJsonObject() << QStringLiteral("Start chatting...");
-    QTest::newRow("empty content") << QJsonObject{{"content", ""}} << QStringLiteral("Start chatting...");
-    QTest::newRow("short") << QJsonObject{{"content", "hi"}} << QStringLiteral("hi");
-    QTest::newRow("exactly 40") << QJsonObject{{"content", forty}} << forty;
-    QTest::newRow("41 cut to 40") << QJsonObject{{"content", forty + u'y'}} << forty;
+    QTest::newRow("empty content") << QJsonObject { { "content", "" } } << QStringLiteral("Start chatting...");
+    QTest::newRow("short") << QJsonObject { { "content", "hi" } } << QStringLiteral("hi");
+    QTest::newRow("exactly 40") << QJsonObject { { "content", forty } } << forty;
+    QTest::newRow("41 cut to 40") << QJsonObject { { "content", forty + u'y' } } << forty;
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("emoji at the cut stays whole")
-        << QJsonObject{{"content", QString(39, u'a') + emoji + QStringLiteral("tail")}} << QString(39, u'a') + emoji;
+        << QJsonObject { { "content", QString(39, u'a') + emoji + QStringLiteral("tail") } }
+        << QString(39, u'a') + emoji;
 }
 
 void TestChatModel::preview()
@@ -163,8 +164,11 @@ void TestChatModel::routeOpensConversationOnce()
 {
     QFETCH(bool, hasEntry);
 
-    QCOMPARE(m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
-                               QJsonObject{{"content", "earlier"}}).status, 201);
+    QCOMPARE(m_service
+                 .request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                          QJsonObject { { "content", "earlier" } })
+                 .status,
+             201);
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     const QString target = hasEntry ? m_bob.id : m_stranger.id;
@@ -191,9 +195,10 @@ void TestChatModel::routeOpensConversationOnce()
 
 void TestChatModel::switchingEmptiesThreadAtOnce()
 {
-    for (const char *text : {"one", "two", "three"})
-        m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", text}});
-    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject{{"content", "meow"}});
+    for (const char *text : { "one", "two", "three" })
+        m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                          QJsonObject { { "content", text } });
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject { { "content", "meow" } });
 
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
@@ -296,7 +301,7 @@ void TestChatModel::realtimeConversation()
     // Every edit sends one typing notice; the other side shows the name.
     int notices = 0;
     bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&notices](const QJsonValue &) { ++notices; });
-    for (const char *text : {"h", "hi", "hi!"})
+    for (const char *text : { "h", "hi", "hi!" })
         annScreen.model.editInput(QString::fromLatin1(text));
     QTRY_COMPARE(notices, 3);
     QCOMPARE(bobScreen.model.typingName(), m_ann.username);
@@ -307,8 +312,11 @@ void TestChatModel::realtimeConversation()
     QVERIFY(!annScreen.model.sending());
 
     QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("hi bob"));
-    QCOMPARE(bobScreen.model.messages()->index(bobScreen.model.messages()->count() - 1)
-                 .data(MessageListModel::OwnRole).toBool(), false);
+    QCOMPARE(bobScreen.model.messages()
+                 ->index(bobScreen.model.messages()->count() - 1)
+                 .data(MessageListModel::OwnRole)
+                 .toBool(),
+             false);
     QCOMPARE(previewOf(bobScreen.model.conversations(), m_ann.id), QStringLiteral("hi bob"));
 
     QTRY_COMPARE(lastContent(annScreen.model.messages()), QStringLiteral("hi bob"));
@@ -325,7 +333,8 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
     QVERIFY(bobWindow.signInLive(m_bob));
     QVERIFY(catWindow.signInLive(m_cat));
 
-    m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", "from ann"}});
+    m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                      QJsonObject { { "content", "from ann" } });
     ChatScreen bobScreen(bobWindow, chatLocation(m_ann.id));
     QTRY_COMPARE(bobScreen.model.messages()->count(), 1);
     QTRY_VERIFY(bobScreen.model.hasOpenConversation());
@@ -333,10 +342,11 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
 
     // cat writes and types while ann's thread is open.
     int typingSeen = 0;
-    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&typingSeen](const QJsonValue &) { ++typingSeen; });
-    catWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"),
+                                       [&typingSeen](const QJsonValue &) { ++typingSeen; });
+    catWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject { { "friendId", m_bob.id } });
     catWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
-                                              QJsonObject{{"friendId", m_bob.id}, {"content", "psst from cat"}});
+                                              QJsonObject { { "friendId", m_bob.id }, { "content", "psst from cat" } });
     QTRY_COMPARE(previewOf(bobScreen.model.conversations(), m_cat.id), QStringLiteral("psst from cat"));
     QCOMPARE(typingSeen, 1);
     QCOMPARE(bobScreen.model.typingName(), QString());
@@ -354,8 +364,10 @@ void TestChatModel::listFollowsSentAndReceivedMessages()
     TestContext catWindow(m_service.baseUrl());
     QVERIFY(annWindow.signInLive(m_ann));
     QVERIFY(catWindow.signInLive(m_cat));
-    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_bob.token, QJsonObject{{"content", "old from bob"}});
-    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token, QJsonObject{{"content", "old from cat"}});
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_bob.token,
+                      QJsonObject { { "content", "old from bob" } });
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, m_cat.token,
+                      QJsonObject { { "content", "old from cat" } });
 
     ChatScreen screen(annWindow, chatLocation(m_bob.id));
     QTRY_VERIFY(screen.model.hasOpenConversation());
@@ -377,7 +389,7 @@ void TestChatModel::listFollowsSentAndReceivedMessages()
 
     // Received from cat while bob's thread stays open.
     catWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
-                                              QJsonObject{{"friendId", m_ann.id}, {"content", "new from cat"}});
+                                              QJsonObject { { "friendId", m_ann.id }, { "content", "new from cat" } });
     QTRY_COMPARE(previewOf(list, m_cat.id), QStringLiteral("new from cat"));
     QCOMPARE(order(), (QStringList { m_cat.id, m_bob.id }));
     QCOMPARE(previewOf(list, m_bob.id), QStringLiteral("new to bob"));
@@ -404,7 +416,7 @@ void TestChatModel::typingLineFollowsNotices()
     });
     // Notices well inside the 2 s window keep the line up without a gap.
     for (int i = 0; i < 4; ++i) {
-        annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+        annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject { { "friendId", m_bob.id } });
         QTRY_COMPARE(shownOnArrival.size(), i + 1);
         QTest::qWait(250);
     }
@@ -424,14 +436,14 @@ void TestChatModel::closedScreenIgnoresLaterEvents()
     bobWindow.realtime()->socket()->on(QStringLiteral("user_typing"), [&arrivals](const QJsonValue &) { ++arrivals; });
     auto screen = std::make_unique<ChatScreen>(bobWindow, chatLocation(m_ann.id));
     QTRY_VERIFY(screen->model.hasOpenConversation());
-    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject { { "friendId", m_bob.id } });
     QTRY_COMPARE(screen->model.typingName(), m_ann.username);
 
     // The screen closes with its typing timer pending; later events and the timer must reach nothing.
     screen.reset();
-    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject{{"friendId", m_bob.id}});
+    annWindow.realtime()->socket()->emitEvent(QStringLiteral("typing"), QJsonObject { { "friendId", m_bob.id } });
     annWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
-                                              QJsonObject{{"friendId", m_bob.id}, {"content", "late"}});
+                                              QJsonObject { { "friendId", m_bob.id }, { "content", "late" } });
     QTRY_COMPARE(arrivals, 2);
     QTest::qWait(ChatModel::TypingNoticeMs + 500);
 }
@@ -449,7 +461,8 @@ void TestChatModel::followsReplacedSocket()
     bobWindow.realtime()->setToken(QString());
     QVERIFY(bobWindow.connectRealtime());
     annWindow.realtime()->socket()->emitEvent(QStringLiteral("send_message"),
-                                              QJsonObject{{"friendId", m_bob.id}, {"content", "after the switch"}});
+                                              QJsonObject { { "friendId", m_bob.id },
+                                                            { "content", "after the switch" } });
     QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("after the switch"));
     QTest::qWait(300);
     QCOMPARE(bobScreen.model.messages()->count(), 1);
@@ -457,7 +470,7 @@ void TestChatModel::followsReplacedSocket()
 
 void TestChatModel::heldBackMessageIsKept_data()
 {
-    QTest::addColumn<bool>("live");  // over the realtime connection, else over HTTP
+    QTest::addColumn<bool>("live"); // over the realtime connection, else over HTTP
 
     QTest::newRow("over the realtime connection") << true;
     QTest::newRow("over HTTP") << false;
@@ -478,8 +491,10 @@ void TestChatModel::heldBackMessageIsKept()
     for (int round = 0; round < 3 && !heldBack; ++round) {
         int status = 0;
         for (int i = 0; i < 200 && status != 429; ++i)
-            status = m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
-                                       QJsonObject{{"content", "filler"}}).status;
+            status = m_service
+                         .request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                                  QJsonObject { { "content", "filler" } })
+                         .status;
         QCOMPARE(status, 429);
         screen.model.editInput(QStringLiteral("one too many"));
         screen.model.send();
@@ -490,7 +505,8 @@ void TestChatModel::heldBackMessageIsKept()
     }
     QVERIFY(heldBack);
     QVERIFY2(QRegularExpression(QStringLiteral("^Too many messages — try again in \\d+ s$"))
-                 .match(screen.model.sendNotice()).hasMatch(),
+                 .match(screen.model.sendNotice())
+                 .hasMatch(),
              qPrintable(screen.model.sendNotice()));
     QCOMPARE(screen.model.inputText(), QStringLiteral("one too many"));
     QVERIFY(!screen.model.sending());

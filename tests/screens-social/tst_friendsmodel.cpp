@@ -25,7 +25,7 @@ void startScreen(FriendsModel &model, TestContext &window)
     model.classBegin();
     model.componentComplete();
 }
-}
+} // namespace
 
 class TestFriendsModel : public QObject
 {
@@ -74,7 +74,8 @@ void TestFriendsModel::init()
 
 void TestFriendsModel::loadsAllListsOnce()
 {
-    m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token, QJsonObject{{"username", m_ann.username}});
+    m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token,
+                      QJsonObject { { "username", m_ann.username } });
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
@@ -82,8 +83,8 @@ void TestFriendsModel::loadsAllListsOnce()
     startScreen(model, window);
     QVERIFY(model.loading());
     QTRY_VERIFY(!model.loading());
-    QCOMPARE(usernames(model.friends()), QStringList{m_bob.username});
-    QCOMPARE(usernames(model.incoming()), QStringList{m_cat.username});
+    QCOMPARE(usernames(model.friends()), QStringList { m_bob.username });
+    QCOMPARE(usernames(model.incoming()), QStringList { m_cat.username });
     QCOMPARE(model.outgoing()->count(), 0);
     QCOMPARE(model.friends()->index(0).data(PeopleListModel::UserIdRole).toString(), m_bob.id);
 
@@ -144,7 +145,7 @@ void TestFriendsModel::enterSearchesWhileSearching()
     QVERIFY(!model.canSearch());
     model.search();
     m_service.thaw();
-    QTRY_COMPARE(usernames(model.results()), QStringList{m_cat.username});
+    QTRY_COMPARE(usernames(model.results()), QStringList { m_cat.username });
     QTRY_VERIFY(!model.searching());
 }
 
@@ -163,8 +164,8 @@ void TestFriendsModel::addRemovesResultsAndReloads()
 
     model.addFriend(first.username);
     QTRY_COMPARE(model.toast(), QStringLiteral("Friend request sent to %1!").arg(first.username));
-    QCOMPARE(usernames(model.results()), QStringList{second.username});
-    QTRY_COMPARE(usernames(model.outgoing()), QStringList{first.username});
+    QCOMPARE(usernames(model.results()), QStringList { second.username });
+    QTRY_COMPARE(usernames(model.outgoing()), QStringList { first.username });
 }
 
 void TestFriendsModel::answers_data()
@@ -183,7 +184,8 @@ void TestFriendsModel::answers()
     QFETCH(QString, toast);
     QFETCH(int, friendsAfter);
 
-    m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token, QJsonObject{{"username", m_ann.username}});
+    m_service.request("POST", QStringLiteral("/friends/request"), m_cat.token,
+                      QJsonObject { { "username", m_ann.username } });
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     FriendsModel model;
@@ -218,7 +220,11 @@ void TestFriendsModel::removeAsksFirst()
     QTest::qWait(300);
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(m_service.request("GET", QStringLiteral("/friends"), m_ann.token)
-                 .body.toObject().value("friends").toArray().size(), 1);
+                 .body.toObject()
+                 .value("friends")
+                 .toArray()
+                 .size(),
+             1);
 
     model.askRemove(bobId);
     model.confirmRemoval();
@@ -237,7 +243,8 @@ void TestFriendsModel::refusals_data()
     QTest::newRow("add, no answer") << QStringLiteral("add") << false << QStringLiteral("Failed to send request");
     QTest::newRow("answer, refused") << QStringLiteral("answer") << true << QStringLiteral("Friend request not found");
     QTest::newRow("answer, no answer") << QStringLiteral("answer") << false << QStringLiteral("Failed to respond");
-    QTest::newRow("remove, refused") << QStringLiteral("remove") << true << QStringLiteral("This user is not your friend");
+    QTest::newRow("remove, refused") << QStringLiteral("remove") << true
+                                     << QStringLiteral("This user is not your friend");
     QTest::newRow("remove, no answer") << QStringLiteral("remove") << false << QStringLiteral("Failed to remove");
 }
 
@@ -289,7 +296,8 @@ void TestFriendsModel::requestWithoutUser()
 {
     PeopleListModel list;
     list.setEntries(Friendship::requestsFromJson(
-        QJsonDocument::fromJson(R"([{"id":"r1"},{"id":"r2","user":{"id":"u2","username":"zed","role":"moderator"}}])").array()));
+        QJsonDocument::fromJson(R"([{"id":"r1"},{"id":"r2","user":{"id":"u2","username":"zed","role":"moderator"}}])")
+            .array()));
     QCOMPARE(list.count(), 2);
     const QModelIndex bare = list.index(0);
     QCOMPARE(bare.data(PeopleListModel::EntryIdRole).toString(), QStringLiteral("r1"));

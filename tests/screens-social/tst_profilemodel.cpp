@@ -68,7 +68,7 @@ FetchedPicture fetchPicture(const QString &baseUrl, const QString &address, cons
     return fetched;
 }
 
-}
+} // namespace
 
 class TestProfileModel : public QObject
 {
@@ -124,15 +124,15 @@ void TestProfileModel::badges_data()
     QTest::addColumn<QStringList>("earned");
 
     QTest::newRow("moderator holding the owner badge")
-        << QByteArray(R"({"role":"moderator","badges":["owner"]})") << QStringList{"owner", "moderator"};
+        << QByteArray(R"({"role":"moderator","badges":["owner"]})") << QStringList { "owner", "moderator" };
     QTest::newRow("user without badges still has the user badge")
-        << QByteArray(R"({"role":"user","badges":[]})") << QStringList{"user"};
+        << QByteArray(R"({"role":"user","badges":[]})") << QStringList { "user" };
     QTest::newRow("missing badges list counts as empty")
-        << QByteArray(R"({"role":"dev_admin"})") << QStringList{"dev_admin"};
+        << QByteArray(R"({"role":"dev_admin"})") << QStringList { "dev_admin" };
     QTest::newRow("owner with developer badge")
-        << QByteArray(R"({"role":"owner","badges":["dev_admin"]})") << QStringList{"owner", "dev_admin"};
+        << QByteArray(R"({"role":"owner","badges":["dev_admin"]})") << QStringList { "owner", "dev_admin" };
     QTest::newRow("unknown role earns nothing by itself")
-        << QByteArray(R"({"role":"guest","badges":["user"]})") << QStringList{"user"};
+        << QByteArray(R"({"role":"guest","badges":["user"]})") << QStringList { "user" };
     QTest::newRow("no user") << QByteArray("{}") << QStringList();
 }
 
@@ -195,7 +195,8 @@ void TestProfileModel::bioIsLimited()
 
 void TestProfileModel::bioIsTakenOnce()
 {
-    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "first words"}});
+    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token,
+                      QJsonObject { { "bio", "first words" } });
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     ProfileModel model;
@@ -205,7 +206,8 @@ void TestProfileModel::bioIsTakenOnce()
 
     // A later change of the stored user does not overwrite what is being typed.
     model.setBioText(QStringLiteral("typing..."));
-    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token, QJsonObject{{"bio", "elsewhere"}});
+    m_service.request("PATCH", QStringLiteral("/users/") + m_ann.id, m_ann.token,
+                      QJsonObject { { "bio", "elsewhere" } });
     QVERIFY(window.refreshUser());
     QCOMPARE(model.user().bio, QStringLiteral("elsewhere"));
     QCOMPARE(model.bioText(), QStringLiteral("typing..."));
@@ -302,8 +304,8 @@ void TestProfileModel::pictureSizeBoundary()
         QTRY_VERIFY_WITH_TIMEOUT(!model.uploading(), 30000);
         QTRY_VERIFY(window.session()->user().profilePicture.startsWith(
             QStringLiteral("/api/users/%1/picture?v=").arg(m_ann.id)));
-        const FetchedPicture fetched = fetchPicture(
-            m_service.baseUrl(), window.session()->user().profilePicture, m_ann.token);
+        const FetchedPicture fetched =
+            fetchPicture(m_service.baseUrl(), window.session()->user().profilePicture, m_ann.token);
         QCOMPARE(fetched.status, 200);
         QCOMPARE(fetched.image.size(), QSize(64, 48));
         QCOMPARE(alerts.count(), 0);
@@ -330,10 +332,10 @@ void TestProfileModel::pictureIsScaledDown_data()
                                   << QStringLiteral("image/jpeg");
     QTest::newRow("exactly 512 square") << QSize(512, 512) << QByteArray("BMP") << false << QSize(512, 512)
                                         << QStringLiteral("image/jpeg");
-    QTest::newRow("small picture is not enlarged") << QSize(40, 30) << QByteArray("PNG") << false << QSize(40, 30)
-                                                   << QStringLiteral("image/jpeg");
-    QTest::newRow("transparency kept as PNG") << QSize(1024, 600) << QByteArray("PNG") << true << QSize(512, 300)
-                                              << QStringLiteral("image/png");
+    QTest::newRow("small picture is not enlarged")
+        << QSize(40, 30) << QByteArray("PNG") << false << QSize(40, 30) << QStringLiteral("image/jpeg");
+    QTest::newRow("transparency kept as PNG")
+        << QSize(1024, 600) << QByteArray("PNG") << true << QSize(512, 300) << QStringLiteral("image/png");
 }
 
 void TestProfileModel::pictureIsScaledDown()

@@ -150,7 +150,7 @@ void TestSettingsModel::firstQuery()
         host.backend->refusal = QStringLiteral("no host");
     SettingsModel model;
     openScreen(model, &host.context);
-    QCOMPARE(host.backend->calls, QStringList{"isEnabled"});
+    QCOMPARE(host.backend->calls, QStringList { "isEnabled" });
     QVERIFY(model.checking());
 
     model.toggleStartWithSession(); // disabled while checking
@@ -209,7 +209,7 @@ void TestSettingsModel::clicksWaitForRunningRequest()
     model.toggleStartWithSession();
     model.toggleStartWithSession();
     model.toggleStartWithSession();
-    QCOMPARE(host.backend->calls, (QStringList{"isEnabled", "enable"}));
+    QCOMPARE(host.backend->calls, (QStringList { "isEnabled", "enable" }));
     QTRY_VERIFY(!model.switching());
     QVERIFY(model.startWithSession());
 

@@ -34,9 +34,9 @@ void TestSocialScreens::initTestCase()
     m_ann = m_service.registerUser(QStringLiteral("screens_ann"));
     m_bob = m_service.registerUser(QStringLiteral("screens_bob"));
     m_service.befriend(m_ann, m_bob);
-    m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject{{"content", "hello"}});
+    m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token, QJsonObject { { "content", "hello" } });
     m_service.request("POST", QStringLiteral("/transfers/initiate"), m_ann.token,
-                      QJsonObject{{"receiverId", m_bob.id}, {"fileName", "a.txt"}, {"fileSize", 10}});
+                      QJsonObject { { "receiverId", m_bob.id }, { "fileName", "a.txt" }, { "fileSize", 10 } });
 }
 
 void TestSocialScreens::screenLoadsCleanly_data()
@@ -68,8 +68,8 @@ void TestSocialScreens::screenLoadsCleanly()
     quickWindow.resize(1000, 800);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(screen)));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({ { QStringLiteral("app"), QVariant::fromValue<AppContext *>(&window) } }));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        { { QStringLiteral("app"), QVariant::fromValue<AppContext *>(&window) } }));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *item = qobject_cast<QQuickItem *>(object.get());
     QVERIFY(item);

@@ -17,13 +17,13 @@ QString initiate(TestService &service, const TestService::Account &from, const T
                  const QString &fileName)
 {
     const auto answer = service.request("POST", QStringLiteral("/transfers/initiate"), from.token,
-                                        QJsonObject{{"receiverId", to.id},
-                                                    {"fileName", fileName},
-                                                    {"fileSize", 2048},
-                                                    {"fileType", "text/plain"}});
+                                        QJsonObject { { "receiverId", to.id },
+                                                      { "fileName", fileName },
+                                                      { "fileSize", 2048 },
+                                                      { "fileType", "text/plain" } });
     return answer.body.toObject().value("transfer").toObject().value("id").toString();
 }
-}
+} // namespace
 
 class TestTransferHistoryModel : public QObject
 {
@@ -59,8 +59,8 @@ void TestTransferHistoryModel::counters_data()
     QTest::addColumn<int>("completed");
 
     QTest::newRow("empty") << QList<TransferRecord>() << 0 << 0 << 0 << 0;
-    QTest::newRow("one sent, completed")
-        << parseArray(R"([{"senderId":"me","receiverId":"b","status":"completed"}])") << 1 << 1 << 0 << 1;
+    QTest::newRow("one sent, completed") << parseArray(R"([{"senderId":"me","receiverId":"b","status":"completed"}])")
+                                         << 1 << 1 << 0 << 1;
     QTest::newRow("one received, pending")
         << parseArray(R"([{"senderId":"b","receiverId":"me","status":"pending"}])") << 1 << 0 << 1 << 0;
     QTest::newRow("to oneself counts both ways")
@@ -69,12 +69,11 @@ void TestTransferHistoryModel::counters_data()
         << parseArray(R"([{"senderId":"me","receiverId":"b","status":"archived"}])") << 1 << 1 << 0 << 0;
     QTest::newRow("ids compare as exact text")
         << parseArray(R"([{"senderId":"ME","receiverId":"me ","status":"Completed"}])") << 1 << 0 << 0 << 0;
-    QTest::newRow("mixed")
-        << parseArray(R"([{"senderId":"me","receiverId":"b","status":"completed"},
+    QTest::newRow("mixed") << parseArray(R"([{"senderId":"me","receiverId":"b","status":"completed"},
                           {"senderId":"c","receiverId":"me","status":"failed"},
                           {"senderId":"me","receiverId":"c","status":"declined"},
                           {"senderId":"b","receiverId":"me","status":"completed"}])")
-        << 4 << 2 << 2 << 2;
+                           << 4 << 2 << 2 << 2;
 }
 
 void TestTransferHistoryModel::counters()
@@ -100,14 +99,13 @@ void TestTransferHistoryModel::metaText_data()
 
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
-    QTest::newRow("outgoing, afternoon")
-        << QByteArray(R"({"senderId":"me","receiverId":"b","receiver":{"username":"bob"},
+    QTest::newRow("outgoing, afternoon") << QByteArray(
+        R"({"senderId":"me","receiverId":"b","receiver":{"username":"bob"},
                           "fileSize":1536,"createdAt":"2025-03-05T14:07:00.000Z"})")
-        << us << QStringLiteral("To bob · 1.5 KB · Mar 5, 02:07 PM");
-    QTest::newRow("incoming, morning")
-        << QByteArray(R"({"senderId":"b","receiverId":"me","sender":{"username":"bob"},
+                                         << us << QStringLiteral("To bob · 1.5 KB · Mar 5, 02:07 PM");
+    QTest::newRow("incoming, morning") << QByteArray(R"({"senderId":"b","receiverId":"me","sender":{"username":"bob"},
                           "fileSize":512,"createdAt":"2025-11-23T09:05:00.000Z"})")
-        << us << QStringLiteral("From bob · 512 B · Nov 23, 09:05 AM");
+                                       << us << QStringLiteral("From bob · 512 B · Nov 23, 09:05 AM");
     QTest::newRow("24-hour locale puts the day first")
         << QByteArray(R"({"senderId":"b","receiverId":"me","sender":{"username":"bob"},
                           "fileSize":512,"createdAt":"2025-03-05T14:07:00.000Z"})")
@@ -116,9 +114,9 @@ void TestTransferHistoryModel::metaText_data()
         << QByteArray(R"({"senderId":"me","receiverId":"me","sender":{"username":"ann"},"receiver":{"username":"ann"},
                           "fileSize":0,"createdAt":"2025-03-05T14:07:00.000Z"})")
         << us << QStringLiteral("To ann · 0 B · Mar 5, 02:07 PM");
-    QTest::newRow("other party missing")
-        << QByteArray(R"({"senderId":"b","receiverId":"me","fileSize":512,"createdAt":"2025-03-05T14:07:00.000Z"})")
-        << us << QStringLiteral("From unknown user · 512 B · Mar 5, 02:07 PM");
+    QTest::newRow("other party missing") << QByteArray(
+        R"({"senderId":"b","receiverId":"me","fileSize":512,"createdAt":"2025-03-05T14:07:00.000Z"})")
+                                         << us << QStringLiteral("From unknown user · 512 B · Mar 5, 02:07 PM");
 }
 
 void TestTransferHistoryModel::metaText()
@@ -142,8 +140,11 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
     initiate(m_service, ann, bob, QStringLiteral("a3.txt"));
     initiate(m_service, bob, ann, QStringLiteral("b1.txt"));
     initiate(m_service, bob, ann, QStringLiteral("b2.txt"));
-    QCOMPARE(m_service.request("PATCH", QStringLiteral("/transfers/") + first, ann.token,
-                               QJsonObject{{"status", "completed"}}).status, 200);
+    QCOMPARE(m_service
+                 .request("PATCH", QStringLiteral("/transfers/") + first, ann.token,
+                          QJsonObject { { "status", "completed" } })
+                 .status,
+             200);
 
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(ann));
@@ -169,7 +170,7 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
         int rows;
         bool outgoing;
         const char *prefix;
-    } tabs[] = {{"sent", 3, true, "To hist_bob"}, {"received", 2, false, "From hist_bob"}};
+    } tabs[] = { { "sent", 3, true, "To hist_bob" }, { "received", 2, false, "From hist_bob" } };
     for (const auto &tab : tabs) {
         model.setFilter(QString::fromLatin1(tab.filter));
         QCOMPARE(model.count(), tab.rows);
@@ -177,8 +178,7 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
             QCOMPARE(index.data(TransferHistoryModel::OutgoingRole).toBool(), tab.outgoing);
-            QCOMPARE(index.data(TransferHistoryModel::OtherUserRole).value<User>().username,
-                     bob.username);
+            QCOMPARE(index.data(TransferHistoryModel::OtherUserRole).value<User>().username, bob.username);
             QVERIFY(index.data(TransferHistoryModel::MetaRole).toString().startsWith(QLatin1String(tab.prefix)));
         }
         checkCounters();

@@ -25,11 +25,10 @@ namespace DesktopTimeouts {
 constexpr int UiMs = 20000;
 // Cards and pages move in; a click during the motion may land beside its target.
 constexpr int SettleMs = 700;
-}
+} // namespace DesktopTimeouts
 
 /// One user's desktop: storage of its own, a host with the real pages, and a download folder.
-struct Desktop
-{
+struct Desktop {
     /// \a qmlImportPaths replaces Qt's module paths when not empty; \a realtime sets the windows'
     /// reconnection schedule.
     explicit Desktop(const QString &serviceUrl, const QStringList &qmlImportPaths = {},
@@ -110,7 +109,8 @@ struct Desktop
     /// connection is up.
     bool signIn(const TestService::Account &account)
     {
-        if (!type(QStringLiteral("emailField"), account.email) || !type(QStringLiteral("passwordField"), account.password))
+        if (!type(QStringLiteral("emailField"), account.email)
+            || !type(QStringLiteral("passwordField"), account.password))
             return false;
         QQuickItem *submit = await(QStringLiteral("submitButton"));
         if (!submit)
@@ -118,6 +118,6 @@ struct Desktop
         click(submit);
         return QTest::qWaitFor([&] { return context()->navigation()->path() == QLatin1String("/dashboard"); },
                                DesktopTimeouts::UiMs)
-            && QTest::qWaitFor([&] { return context()->realtime()->connected(); }, DesktopTimeouts::UiMs);
+               && QTest::qWaitFor([&] { return context()->realtime()->connected(); }, DesktopTimeouts::UiMs);
     }
 };

@@ -56,13 +56,27 @@ void AuthScreensTest::signInFormChecks_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("hintField");
 
-    QTest::newRow("nothing typed") << "" << "" << "email";
-    QTest::newRow("no e-mail") << "" << "password1" << "email";
-    QTest::newRow("no @") << "ann.brisko.test" << "password1" << "email";
-    QTest::newRow("nothing after @") << "ann@" << "password1" << "email";
-    QTest::newRow("space in address") << "ann @brisko.test" << "password1" << "email";
-    QTest::newRow("no password") << "ann@brisko.test" << "" << "password";
-    QTest::newRow("7-character password") << "ann@brisko.test" << "1234567" << "password";
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "email";
+    QTest::newRow("no e-mail") << ""
+                               << "password1"
+                               << "email";
+    QTest::newRow("no @") << "ann.brisko.test"
+                          << "password1"
+                          << "email";
+    QTest::newRow("nothing after @") << "ann@"
+                                     << "password1"
+                                     << "email";
+    QTest::newRow("space in address") << "ann @brisko.test"
+                                      << "password1"
+                                      << "email";
+    QTest::newRow("no password") << "ann@brisko.test"
+                                 << ""
+                                 << "password";
+    QTest::newRow("7-character password") << "ann@brisko.test"
+                                          << "1234567"
+                                          << "password";
 }
 
 void AuthScreensTest::signInFormChecks()
@@ -122,7 +136,8 @@ void AuthScreensTest::signInErrors_data()
     QTest::addColumn<QString>("peer"); // "service", "closed" or "no body"
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("refused by the service") << "service" << "Invalid email or password";
+    QTest::newRow("refused by the service") << "service"
+                                            << "Invalid email or password";
     QTest::newRow("no connection") << "closed" << SignInModel::FallbackError;
     QTest::newRow("answer without a body") << "no body" << SignInModel::FallbackError;
 }
@@ -135,7 +150,9 @@ void AuthScreensTest::signInErrors()
     RecordingServer server;
     QVERIFY(server.listen());
     server.setAnswer({ 500, "" });
-    const QString url = peer == "service" ? m_service.baseUrl() : peer == "closed" ? TestService::closedPortUrl() : server.baseUrl();
+    const QString url = peer == "service"  ? m_service.baseUrl()
+                        : peer == "closed" ? TestService::closedPortUrl()
+                                           : server.baseUrl();
     TestContext window(url, { .startPath = QStringLiteral("/login") });
     Navigation &navigation = *window.navigation();
     SignInModel model;
@@ -161,8 +178,10 @@ void AuthScreensTest::signInHeldBackShowsTheServiceText()
     const TestService::Account held = m_service.registerUser(QStringLiteral("heldback"));
     int status = 0;
     for (int i = 0; i < 20 && status != 429; ++i)
-        status = m_service.request("POST", QStringLiteral("/auth/login"), {},
-                                   QJsonObject{{"email", held.email}, {"password", "wrong-password"}}).status;
+        status = m_service
+                     .request("POST", QStringLiteral("/auth/login"), {},
+                              QJsonObject { { "email", held.email }, { "password", "wrong-password" } })
+                     .status;
     QCOMPARE(status, 429);
 
     TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/login") });
@@ -173,8 +192,9 @@ void AuthScreensTest::signInHeldBackShowsTheServiceText()
     model.setPassword(held.password);
     model.submit();
     QTRY_VERIFY(!model.busy());
-    QVERIFY2(QRegularExpression(QStringLiteral("^Too many attempts — try again in \\d+ s$")).match(model.error()).hasMatch(),
-             qPrintable(model.error()));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Too many attempts — try again in \\d+ s$")).match(model.error()).hasMatch(),
+        qPrintable(model.error()));
     QCOMPARE(navigation.path(), QStringLiteral("/login"));
 }
 
@@ -206,17 +226,38 @@ void AuthScreensTest::registerLiveRules_data()
     QTest::addColumn<bool>("usernameValid");
     QTest::addColumn<bool>("passwordsMatch");
 
-    QTest::newRow("all fine") << "new_user-1" << "password1" << "password1" << true << true;
-    QTest::newRow("2 characters") << "ab" << "password1" << "password1" << false << true;
-    QTest::newRow("3 characters") << "abc" << "password1" << "password1" << true << true;
-    QTest::newRow("20 characters") << QString(20, 'x') << "password1" << "password1" << true << true;
-    QTest::newRow("space") << "new user" << "password1" << "password1" << false << true;
-    QTest::newRow("dot") << "new.user" << "password1" << "password1" << false << true;
-    QTest::newRow("non-ASCII letter") << "nëw_user" << "password1" << "password1" << false << true;
-    QTest::newRow("empty name") << "" << "password1" << "password1" << false << true;
-    QTest::newRow("confirmation differs") << "new_user" << "password1" << "password2" << true << false;
-    QTest::newRow("confirmation before password") << "new_user" << "" << "password1" << true << false;
-    QTest::newRow("both empty") << "new_user" << "" << "" << true << false;
+    QTest::newRow("all fine") << "new_user-1"
+                              << "password1"
+                              << "password1" << true << true;
+    QTest::newRow("2 characters") << "ab"
+                                  << "password1"
+                                  << "password1" << false << true;
+    QTest::newRow("3 characters") << "abc"
+                                  << "password1"
+                                  << "password1" << true << true;
+    QTest::newRow("20 characters") << QString(20, 'x') << "password1"
+                                   << "password1" << true << true;
+    QTest::newRow("space") << "new user"
+                           << "password1"
+                           << "password1" << false << true;
+    QTest::newRow("dot") << "new.user"
+                         << "password1"
+                         << "password1" << false << true;
+    QTest::newRow("non-ASCII letter") << "nëw_user"
+                                      << "password1"
+                                      << "password1" << false << true;
+    QTest::newRow("empty name") << ""
+                                << "password1"
+                                << "password1" << false << true;
+    QTest::newRow("confirmation differs") << "new_user"
+                                          << "password1"
+                                          << "password2" << true << false;
+    QTest::newRow("confirmation before password") << "new_user"
+                                                  << ""
+                                                  << "password1" << true << false;
+    QTest::newRow("both empty") << "new_user"
+                                << ""
+                                << "" << true << false;
 }
 
 void AuthScreensTest::registerLiveRules()
@@ -257,15 +298,46 @@ void AuthScreensTest::registerSubmission_data()
     QTest::addColumn<QString>("hintField");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("empty form") << "" << "" << "" << "" << "email" << "";
-    QTest::newRow("bad e-mail") << "someone" << "new_user" << "password1" << "password1" << "email" << "";
-    QTest::newRow("2-character name") << "n@brisko.test" << "ab" << "password1" << "password1" << "username" << "";
-    QTest::newRow("short password") << "n@brisko.test" << "new_user" << "pass" << "pass" << "password" << "";
-    QTest::newRow("short confirmation") << "n@brisko.test" << "new_user" << "password1" << "pass" << "confirmation" << "";
-    QTest::newRow("mismatch and bad name: password first")
-        << "n@brisko.test" << "bad name" << "password1" << "password2" << "" << RegisterModel::MismatchError;
-    QTest::newRow("bad name") << "n@brisko.test" << "bad.name" << "password1" << "password1" << ""
-                              << RegisterModel::UsernameError;
+    QTest::newRow("empty form") << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "email"
+                                << "";
+    QTest::newRow("bad e-mail") << "someone"
+                                << "new_user"
+                                << "password1"
+                                << "password1"
+                                << "email"
+                                << "";
+    QTest::newRow("2-character name") << "n@brisko.test"
+                                      << "ab"
+                                      << "password1"
+                                      << "password1"
+                                      << "username"
+                                      << "";
+    QTest::newRow("short password") << "n@brisko.test"
+                                    << "new_user"
+                                    << "pass"
+                                    << "pass"
+                                    << "password"
+                                    << "";
+    QTest::newRow("short confirmation") << "n@brisko.test"
+                                        << "new_user"
+                                        << "password1"
+                                        << "pass"
+                                        << "confirmation"
+                                        << "";
+    QTest::newRow("mismatch and bad name: password first") << "n@brisko.test"
+                                                           << "bad name"
+                                                           << "password1"
+                                                           << "password2"
+                                                           << "" << RegisterModel::MismatchError;
+    QTest::newRow("bad name") << "n@brisko.test"
+                              << "bad.name"
+                              << "password1"
+                              << "password1"
+                              << "" << RegisterModel::UsernameError;
 }
 
 void AuthScreensTest::registerSubmission()
@@ -320,7 +392,8 @@ void AuthScreensTest::registerErrors_data()
     QTest::addColumn<QString>("peer");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("name taken") << "service" << "This username is already taken";
+    QTest::newRow("name taken") << "service"
+                                << "This username is already taken";
     QTest::newRow("no connection") << "closed" << RegisterModel::FallbackError;
 }
 

@@ -85,11 +85,11 @@ void QuickWindowTest::authInsideQuickWindowStaysThere_data()
     QTest::newRow("sign-in") << QStringLiteral("/login")
                              << QStringList { QStringLiteral("emailField"), m_ann.email,
                                               QStringLiteral("passwordField"), m_ann.password };
-    QTest::newRow("registration") << QStringLiteral("/register")
-                                  << QStringList { QStringLiteral("emailField"), fresh + QStringLiteral("@brisko.test"),
-                                                   QStringLiteral("usernameField"), fresh,
-                                                   QStringLiteral("passwordField"), QStringLiteral("quick-pass-1"),
-                                                   QStringLiteral("confirmationField"), QStringLiteral("quick-pass-1") };
+    QTest::newRow("registration") << QStringLiteral(
+        "/register") << QStringList { QStringLiteral("emailField"),        fresh + QStringLiteral("@brisko.test"),
+                                      QStringLiteral("usernameField"),     fresh,
+                                      QStringLiteral("passwordField"),     QStringLiteral("quick-pass-1"),
+                                      QStringLiteral("confirmationField"), QStringLiteral("quick-pass-1") };
 }
 
 void QuickWindowTest::authInsideQuickWindowStaysThere()

@@ -98,9 +98,10 @@ void ScreensQmlTest::cleanup()
 QQuickItem *ScreensQmlTest::show(const QString &name)
 {
     QQmlComponent component(m_engineQml.get(), QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(name)));
-    const QVariantMap properties = name.endsWith(QLatin1String("Screen"))
-        ? QVariantMap { { QStringLiteral("app"), QVariant::fromValue<AppContext *>(m_window.get()) } }
-        : QVariantMap { { QStringLiteral("store"), QVariant::fromValue(m_window->transferStore()) } };
+    const QVariantMap properties =
+        name.endsWith(QLatin1String("Screen"))
+            ? QVariantMap { { QStringLiteral("app"), QVariant::fromValue<AppContext *>(m_window.get()) } }
+            : QVariantMap { { QStringLiteral("store"), QVariant::fromValue(m_window->transferStore()) } };
     m_root.reset(component.createWithInitialProperties(properties));
     if (!m_root) {
         qCritical().noquote() << component.errorString();
@@ -125,7 +126,8 @@ QQuickItem *ScreensQmlTest::find(const QString &objectName) const
 QObject *ScreensQmlTest::screenModel() const
 {
     for (QObject *child : m_root->findChildren<QObject *>()) {
-        if (child->metaObject()->indexOfProperty("files") >= 0 || child->metaObject()->indexOfProperty("hintField") >= 0)
+        if (child->metaObject()->indexOfProperty("files") >= 0
+            || child->metaObject()->indexOfProperty("hintField") >= 0)
             return child;
     }
     return nullptr;
@@ -349,9 +351,8 @@ void ScreensQmlTest::offerCards()
 
     // The older card is above; declining it takes exactly that offer away.
     QList<QQuickItem *> declines = findItems(list, QStringLiteral("declineButton"));
-    std::sort(declines.begin(), declines.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene({}).y() < b->mapToScene({}).y();
-    });
+    std::sort(declines.begin(), declines.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
     QVERIFY(QMetaObject::invokeMethod(declines.first(), "clicked"));
     QCOMPARE(m_window->transferStore()->incomingOffers()->rowCount(), 1);
     QCOMPARE(m_window->transferStore()->incomingOffers()->offers().first().transferId, QStringLiteral("o2"));

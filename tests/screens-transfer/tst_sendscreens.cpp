@@ -32,9 +32,12 @@
 namespace {
 
 /// A transfer store whose engine is not attached to any realtime connection.
-struct DetachedStore
-{
-    DetachedStore() : engine(nullptr, &downloads, {}), store(&engine) {}
+struct DetachedStore {
+    DetachedStore()
+        : engine(nullptr, &downloads, {})
+        , store(&engine)
+    {
+    }
 
     /// The transfer ids handed over so far, in order.
     QStringList handedOver() const
@@ -190,8 +193,8 @@ void SendScreensTest::chosenFiles()
 
     // Picker order, repeats kept, folders and remote links passed over.
     files.appendUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(m_files.path()),
-                       QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(unknown),
-                       QUrl::fromLocalFile(text), QUrl::fromLocalFile(empty) });
+                       QUrl("https://example.org/x.txt"), QUrl::fromLocalFile(unknown), QUrl::fromLocalFile(text),
+                       QUrl::fromLocalFile(empty) });
     QCOMPARE(files.rowCount(), 4);
     const QList<ChosenFile> &list = files.files();
     QCOMPARE(list.at(0).name, QStringLiteral("notes.txt"));
@@ -263,16 +266,23 @@ void SendScreensTest::progressTexts_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("side");
 
-    QTest::newRow("connecting") << Transfer::Status::Connecting << 0.0 << 0.0 << 26214400.0 << 0.0 << "0% · 0 B / 25 MB" << "";
-    QTest::newRow("running, no speed yet") << Transfer::Status::Transferring << 0.42 << 11010048.0 << 26214400.0 << 0.0
-                                           << "42% · 10.5 MB / 25 MB" << "";
-    QTest::newRow("half rounds up") << Transfer::Status::Transferring << 0.125 << 1.0 << 8.0 << 1536.0 << "13% · 1 B / 8 B"
+    QTest::newRow("connecting") << Transfer::Status::Connecting << 0.0 << 0.0 << 26214400.0 << 0.0 << "0% · 0 B / 25 MB"
+                                << "";
+    QTest::newRow("running, no speed yet")
+        << Transfer::Status::Transferring << 0.42 << 11010048.0 << 26214400.0 << 0.0 << "42% · 10.5 MB / 25 MB"
+        << "";
+    QTest::newRow("half rounds up") << Transfer::Status::Transferring << 0.125 << 1.0 << 8.0 << 1536.0
+                                    << "13% · 1 B / 8 B"
                                     << "2 KB/s";
-    QTest::newRow("megabytes per second") << Transfer::Status::Transferring << 0.5 << 4.0 << 8.0 << 1572864.0
-                                          << "50% · 4 B / 8 B" << "1.5 MB/s";
-    QTest::newRow("completed") << Transfer::Status::Completed << 1.0 << 8.0 << 8.0 << 1572864.0 << "Complete" << "8 B";
-    QTest::newRow("completed empty file") << Transfer::Status::Completed << 1.0 << 0.0 << 0.0 << 0.0 << "Complete" << "0 B";
-    QTest::newRow("failed") << Transfer::Status::Failed << 0.3 << 3.0 << 10.0 << 100.0 << "Failed" << "10 B";
+    QTest::newRow("megabytes per second")
+        << Transfer::Status::Transferring << 0.5 << 4.0 << 8.0 << 1572864.0 << "50% · 4 B / 8 B"
+        << "1.5 MB/s";
+    QTest::newRow("completed") << Transfer::Status::Completed << 1.0 << 8.0 << 8.0 << 1572864.0 << "Complete"
+                               << "8 B";
+    QTest::newRow("completed empty file") << Transfer::Status::Completed << 1.0 << 0.0 << 0.0 << 0.0 << "Complete"
+                                          << "0 B";
+    QTest::newRow("failed") << Transfer::Status::Failed << 0.3 << 3.0 << 10.0 << 100.0 << "Failed"
+                            << "10 B";
 }
 
 void SendScreensTest::progressTexts()
@@ -298,18 +308,31 @@ void SendScreensTest::recentRow_data()
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("tone");
 
-    const QJsonObject sender{ { "username", "ann" } };
-    const QJsonObject receiver{ { "username", "ben" } };
+    const QJsonObject sender { { "username", "ann" } };
+    const QJsonObject receiver { { "username", "ben" } };
     auto record = [&](const QJsonValue &senderId, const QString &status) {
-        return QJsonObject{ { "id", "t" }, { "fileName", "a.txt" }, { "fileSize", 1536 }, { "status", status },
-                            { "senderId", senderId }, { "sender", sender }, { "receiver", receiver } };
+        return QJsonObject { { "id", "t" },           { "fileName", "a.txt" },  { "fileSize", 1536 },
+                             { "status", status },    { "senderId", senderId }, { "sender", sender },
+                             { "receiver", receiver } };
     };
-    QTest::newRow("sent, completed") << record("me", "completed") << "Sent to ben · 1.5 KB" << "check-circle" << "success";
-    QTest::newRow("received, failed") << record("other", "failed") << "From ann · 1.5 KB" << "cross-circle" << "danger";
-    QTest::newRow("declined") << record("me", "declined") << "Sent to ben · 1.5 KB" << "cross-circle" << "danger";
-    QTest::newRow("pending") << record("other", "pending") << "From ann · 1.5 KB" << "clock" << "muted";
-    QTest::newRow("unknown status") << record("me", "paused") << "Sent to ben · 1.5 KB" << "clock" << "muted";
-    QTest::newRow("numeric ids") << record(7, "transferring") << "From ann · 1.5 KB" << "clock" << "muted";
+    QTest::newRow("sent, completed") << record("me", "completed") << "Sent to ben · 1.5 KB"
+                                     << "check-circle"
+                                     << "success";
+    QTest::newRow("received, failed") << record("other", "failed") << "From ann · 1.5 KB"
+                                      << "cross-circle"
+                                      << "danger";
+    QTest::newRow("declined") << record("me", "declined") << "Sent to ben · 1.5 KB"
+                              << "cross-circle"
+                              << "danger";
+    QTest::newRow("pending") << record("other", "pending") << "From ann · 1.5 KB"
+                             << "clock"
+                             << "muted";
+    QTest::newRow("unknown status") << record("me", "paused") << "Sent to ben · 1.5 KB"
+                                    << "clock"
+                                    << "muted";
+    QTest::newRow("numeric ids") << record(7, "transferring") << "From ann · 1.5 KB"
+                                 << "clock"
+                                 << "muted";
 }
 
 void SendScreensTest::recentRow()
@@ -709,7 +732,8 @@ void SendScreensTest::quickSendDoesNotReload()
     for (const RecordingServer::Request &request : server.requests())
         targets.append(request.method + ' ' + request.target);
     // No reload of the friends; the offer could not leave, so its record is marked failed.
-    QCOMPARE(targets, (QList<QByteArray> { "GET /api/friends", "POST /api/transfers/initiate", "PATCH /api/transfers/t-1" }));
+    QCOMPARE(targets,
+             (QList<QByteArray> { "GET /api/friends", "POST /api/transfers/initiate", "PATCH /api/transfers/t-1" }));
     QCOMPARE(detached.handedOver(), QStringList { "t-1" });
 }
 
@@ -720,10 +744,11 @@ void SendScreensTest::quickLoadFailure()
     model.setContext(&window);
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtWarningMsg)
-            warnings.append(text);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+        });
     model.start();
     const bool logged = QTest::qWaitFor([] { return !warnings.isEmpty(); }, 20000);
     qInstallMessageHandler(previous);

@@ -30,8 +30,7 @@ constexpr int TransferTimeoutMs = 60000;
 using TestFiles::sha256Of;
 
 /// One window as the host builds it, opened at the sign-in screen, with the live side over \a runtime.
-struct Window
-{
+struct Window {
     Window(const TestService &service, WebRtcRuntime *runtime)
         : context(service.baseUrl(), { .startPath = QStringLiteral("/login"), .webrtc = runtime })
     {
@@ -46,7 +45,7 @@ struct Window
         model.setPassword(account.password);
         model.submit();
         return QTest::qWaitFor([&] { return context.navigation()->path() == QLatin1String("/dashboard"); }, 20000)
-            && QTest::qWaitFor([&] { return context.realtime()->connected(); }, 20000);
+               && QTest::qWaitFor([&] { return context.realtime()->connected(); }, 20000);
     }
 
     TransferStore &store() const { return *context.transferStore(); }

@@ -126,7 +126,8 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QVERIFY(accept);
     m_receiver->click(accept);
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->progressLines(), QStringList { QStringLiteral("Complete") }, TransferTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->progressLines(), QStringList { QStringLiteral("Complete") }, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->progressLines(), QStringList { QStringLiteral("Complete") },
+                              TransferTimeoutMs);
     QVERIFY(!m_receiver->visible(QStringLiteral("acceptButton")));
 
     const QString received = QDir(m_receiver->downloadPath()).filePath(QStringLiteral("holiday photos.bin"));
@@ -217,7 +218,9 @@ void TwoWindowsTest::progressCardsLeaveTheChatComposerClear()
     const auto bottomOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
     const auto topOf = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
     QTRY_VERIFY2(bottomOf(list) <= topOf(composer),
-                 qPrintable(QStringLiteral("cards end at %1, the composer starts at %2").arg(bottomOf(list)).arg(topOf(composer))));
+                 qPrintable(QStringLiteral("cards end at %1, the composer starts at %2")
+                                .arg(bottomOf(list))
+                                .arg(topOf(composer))));
     QVERIFY(list->height() > 0);
 
     // Elsewhere the stack sits at the window's bottom edge again.

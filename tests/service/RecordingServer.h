@@ -35,7 +35,7 @@ public:
 
     /// Answers requests in order; the last answer is reused once the list runs out.
     void setAnswers(const QList<Answer> &answers) { m_answers = answers; }
-    void setAnswer(const Answer &answer) { m_answers = {answer}; }
+    void setAnswer(const Answer &answer) { m_answers = { answer }; }
 
     QList<Request> requests() const { return m_requests; }
     /// Waits until \a count requests have arrived.
@@ -48,7 +48,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
 
     QTcpServer m_server;
-    QList<Answer> m_answers{Answer{}};
+    QList<Answer> m_answers { Answer {} };
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

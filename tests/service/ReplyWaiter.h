@@ -32,19 +32,17 @@ inline ReplyOutcome waitFor(ServiceReply *reply, int timeoutMs = 20000)
 }
 
 /// The outcome of one TypedReply: the answer as the caller gets it.
-template <typename T>
-struct TypedOutcome {
+template <typename T> struct TypedOutcome {
     int finishedCount = 0;
     int failedCount = 0;
-    T result{};
+    T result {};
     ServiceError error;
 
     bool done() const { return finishedCount + failedCount > 0; }
 };
 
 /// Waits for \a reply to deliver its result (at most \a timeoutMs) and returns what it delivered.
-template <typename T>
-TypedOutcome<T> waitFor(const TypedReply<T> &reply, int timeoutMs = 20000)
+template <typename T> TypedOutcome<T> waitFor(const TypedReply<T> &reply, int timeoutMs = 20000)
 {
     auto outcome = std::make_shared<TypedOutcome<T>>();
     reply.onFinished(reply.reply(), [outcome](const T &value) {

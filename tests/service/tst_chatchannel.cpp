@@ -23,7 +23,10 @@ struct Peer {
         realtime->setToken(account.token);
     }
 
-    bool connected() { return QTest::qWaitFor([this] { return channel->isConnected(); }, 15000); }
+    bool connected()
+    {
+        return QTest::qWaitFor([this] { return channel->isConnected(); }, 15000);
+    }
 
     ChatMessage lastSent() const { return sent.constLast().constFirst().value<ChatMessage>(); }
     ChatMessage lastReceived() const { return received.constLast().constFirst().value<ChatMessage>(); }
@@ -35,7 +38,7 @@ struct Peer {
     QSignalSpy typing;
     QSignalSpy refused;
 };
-}
+} // namespace
 
 class TestChatChannel : public QObject
 {
@@ -104,8 +107,11 @@ void TestChatChannel::httpMessageArrivesTyped()
 {
     Peer bob(m_service, m_bob);
     QVERIFY(bob.connected());
-    QCOMPARE(m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
-                               QJsonObject{{"content", "over http"}}).status, 201);
+    QCOMPARE(m_service
+                 .request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                          QJsonObject { { "content", "over http" } })
+                 .status,
+             201);
     QTRY_COMPARE(bob.received.count(), 1);
     QCOMPARE(bob.lastReceived().content, QStringLiteral("over http"));
     QCOMPARE(bob.lastReceived().senderId, m_ann.id);
@@ -153,8 +159,9 @@ void TestChatChannel::followsReplacedSocket()
     QVERIFY(bob.connected());
 
     // A new sign-in replaces the connection; the channel keeps listening on the new one.
-    const auto login = m_service.request("POST", QStringLiteral("/auth/login"), {},
-                                         QJsonObject{{"email", m_bob.email}, {"password", m_bob.password}}, true);
+    const auto login =
+        m_service.request("POST", QStringLiteral("/auth/login"), {},
+                          QJsonObject { { "email", m_bob.email }, { "password", m_bob.password } }, true);
     QCOMPARE(login.status, 200);
     const QString token = login.body.toObject().value("token").toString();
     QVERIFY(!token.isEmpty() && token != m_bob.token);
@@ -176,8 +183,10 @@ void TestChatChannel::heldBackMessageIsRefused()
     for (int round = 0; round < 3 && ann.refused.isEmpty(); ++round) {
         int status = 0;
         for (int i = 0; i < 200 && status != 429; ++i)
-            status = m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
-                                       QJsonObject{{"content", "filler"}}).status;
+            status = m_service
+                         .request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                                  QJsonObject { { "content", "filler" } })
+                         .status;
         QCOMPARE(status, 429);
         const qsizetype answers = ann.sent.count() + ann.refused.count();
         ann.channel->sendMessage(m_bob.id, QStringLiteral("one too many"));
@@ -195,7 +204,7 @@ void TestChatChannel::withoutConnectionNothingIsConnected()
     none.sendMessage(m_bob.id, QStringLiteral("nowhere")); // goes nowhere, and does not crash
     none.sendTyping(m_bob.id);
 
-    RealtimeConnection signedOut{QUrl(m_service.baseUrl())};
+    RealtimeConnection signedOut { QUrl(m_service.baseUrl()) };
     ChatChannel channel(&signedOut);
     QVERIFY(!channel.isConnected());
 }

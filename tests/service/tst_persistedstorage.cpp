@@ -44,7 +44,7 @@ QByteArray fileText(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-}
+} // namespace
 
 class TestPersistedStorage : public QObject
 {
@@ -174,7 +174,7 @@ void TestPersistedStorage::secretServiceRoundTrip()
     // A private session bus with its own gnome-keyring-daemon, unlocked with a throw-away password.
     QTemporaryDir home;
     QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address"});
+    bus.start("dbus-daemon", { "--session", "--nofork", "--nopidfile", "--print-address" });
     if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
         QSKIP("A private D-Bus session bus could not be started.");
     const QByteArray address = bus.readLine().trimmed();
@@ -187,7 +187,7 @@ void TestPersistedStorage::secretServiceRoundTrip()
     env.insert("XDG_RUNTIME_DIR", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     keyringDaemon.setProcessEnvironment(env);
-    keyringDaemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    keyringDaemon.start("gnome-keyring-daemon", { "--foreground", "--unlock", "--components=secrets" });
     auto stopAll = qScopeGuard([&] {
         keyringDaemon.kill();
         keyringDaemon.waitForFinished();

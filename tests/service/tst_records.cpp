@@ -32,9 +32,11 @@ User named(const QString &id, const QString &username, const QString &role = {})
     return u;
 }
 
-const QByteArray kAnn = R"({"id":"u1","username":"ann","role":"user","bio":"","badges":[],"createdAt":"2025-01-02T03:04:05.000Z"})";
-const QByteArray kBob = R"({"id":"u2","username":"bob","role":"moderator","bio":"hi","badges":["early"],"createdAt":"2025-02-03T04:05:06.000Z"})";
-}
+const QByteArray kAnn =
+    R"({"id":"u1","username":"ann","role":"user","bio":"","badges":[],"createdAt":"2025-01-02T03:04:05.000Z"})";
+const QByteArray kBob =
+    R"({"id":"u2","username":"bob","role":"moderator","bio":"hi","badges":["early"],"createdAt":"2025-02-03T04:05:06.000Z"})";
+} // namespace
 
 /// How the service's records are read: every field of a well-formed record, and neither a missing
 /// field nor one of the wrong type may do more than read as empty.
@@ -69,15 +71,16 @@ void TestRecords::user_data()
     own.role = "owner";
     own.profilePicture = "/api/users/u1/picture?v=abc";
     own.bio = "I send files.";
-    own.badges = QStringList{"owner", "early"};
+    own.badges = QStringList { "owner", "early" };
     own.createdAt = "2025-01-02T03:04:05.000Z";
     QTest::newRow("own record") << QByteArray(R"({"id":"u1","username":"ann","email":"ann@brisko.test","role":"owner",
         "profilePicture":"/api/users/u1/picture?v=abc","bio":"I send files.","badges":["owner","early"],
-        "createdAt":"2025-01-02T03:04:05.000Z","unknown":{"ignored":true}})") << own;
+        "createdAt":"2025-01-02T03:04:05.000Z","unknown":{"ignored":true}})")
+                                << own;
 
     User other = named("u2", "bob", "moderator");
     other.bio = "hi";
-    other.badges = QStringList{"early"};
+    other.badges = QStringList { "early" };
     other.createdAt = "2025-02-03T04:05:06.000Z";
     QTest::newRow("someone else's record") << kBob << other;
     QTest::newRow("empty") << QByteArray("{}") << User();
@@ -85,11 +88,13 @@ void TestRecords::user_data()
     QTest::newRow("whole-number id") << QByteArray(R"({"id":42,"username":"ann"})") << named("42", "ann");
     QTest::newRow("fractional id") << QByteArray(R"({"id":4.5,"username":"ann"})") << named({}, "ann");
     QTest::newRow("wrong types") << QByteArray(R"({"id":true,"username":7,"email":null,"role":[],
-        "profilePicture":{},"bio":3,"badges":"owner","createdAt":1})") << User();
+        "profilePicture":{},"bio":3,"badges":"owner","createdAt":1})")
+                                 << User();
     User mixed = named("u3", "cat");
-    mixed.badges = QStringList{"owner", "moderator"};
+    mixed.badges = QStringList { "owner", "moderator" };
     QTest::newRow("badges that are no text") << QByteArray(R"({"id":"u3","username":"cat",
-        "badges":["owner",3,null,{"key":"x"},"moderator"]})") << mixed;
+        "badges":["owner",3,null,{"key":"x"},"moderator"]})")
+                                             << mixed;
 }
 
 void TestRecords::user()
@@ -130,16 +135,25 @@ void TestRecords::chatMessage_data()
     QTest::newRow("as the service sends it")
         << QByteArray(R"({"id":"m1","senderId":"u1","sender":)" + kAnn + R"(,"content":"hi 👋",
             "createdAt":"2025-03-05T14:07:00.000Z"})")
-        << "m1" << "u1" << ann << QStringLiteral("hi 👋") << "2025-03-05T14:07:00.000Z";
-    QTest::newRow("no sender record") << QByteArray(R"({"id":"m2","senderId":"u1","content":"x"})")
-                                      << "m2" << "u1" << User() << "x" << "";
-    QTest::newRow("sender that is no record") << QByteArray(R"({"id":"m3","senderId":"u1","sender":"ann","content":"x"})")
-                                              << "m3" << "u1" << User() << "x" << "";
+        << "m1"
+        << "u1" << ann << QStringLiteral("hi 👋") << "2025-03-05T14:07:00.000Z";
+    QTest::newRow("no sender record") << QByteArray(R"({"id":"m2","senderId":"u1","content":"x"})") << "m2"
+                                      << "u1" << User() << "x"
+                                      << "";
+    QTest::newRow("sender that is no record")
+        << QByteArray(R"({"id":"m3","senderId":"u1","sender":"ann","content":"x"})") << "m3"
+        << "u1" << User() << "x"
+        << "";
     QTest::newRow("wrong types") << QByteArray(R"({"id":[1],"senderId":{},"sender":[],"content":12,"createdAt":false})")
-                                 << "" << "" << User() << "" << "";
-    QTest::newRow("whole-number ids") << QByteArray(R"({"id":7,"senderId":8,"content":"x"})")
-                                      << "7" << "8" << User() << "x" << "";
-    QTest::newRow("empty") << QByteArray("{}") << "" << "" << User() << "" << "";
+                                 << ""
+                                 << "" << User() << ""
+                                 << "";
+    QTest::newRow("whole-number ids") << QByteArray(R"({"id":7,"senderId":8,"content":"x"})") << "7"
+                                      << "8" << User() << "x"
+                                      << "";
+    QTest::newRow("empty") << QByteArray("{}") << ""
+                           << "" << User() << ""
+                           << "";
 }
 
 void TestRecords::chatMessage()
@@ -174,14 +188,31 @@ void TestRecords::transferRecord_data()
         << QByteArray(R"({"id":"t1","senderId":"u1","receiverId":"u2","sender":)" + kAnn + R"(,"receiver":)" + kBob
                       + R"(,"fileName":"a.txt","fileSize":1234567890123,"fileType":"text/plain","status":"pending",
                           "createdAt":"2025-03-05T14:07:00.000Z"})")
-        << "t1" << "a.txt" << qint64(1234567890123) << "pending" << "ann" << "bob";
-    QTest::newRow("users gone") << QByteArray(R"({"id":"t2","fileName":"b","fileSize":0,"status":"failed"})")
-                                << "t2" << "b" << qint64(0) << "failed" << "" << "";
-    QTest::newRow("size as text") << QByteArray(R"({"id":"t3","fileSize":"12"})") << "t3" << "" << qint64(0) << "" << "" << "";
-    QTest::newRow("negative size") << QByteArray(R"({"id":"t4","fileSize":-5})") << "t4" << "" << qint64(0) << "" << "" << "";
-    QTest::newRow("fractional size") << QByteArray(R"({"id":"t5","fileSize":1.5})") << "t5" << "" << qint64(0) << "" << "" << "";
+        << "t1"
+        << "a.txt" << qint64(1234567890123) << "pending"
+        << "ann"
+        << "bob";
+    QTest::newRow("users gone") << QByteArray(R"({"id":"t2","fileName":"b","fileSize":0,"status":"failed"})") << "t2"
+                                << "b" << qint64(0) << "failed"
+                                << ""
+                                << "";
+    QTest::newRow("size as text") << QByteArray(R"({"id":"t3","fileSize":"12"})") << "t3"
+                                  << "" << qint64(0) << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("negative size") << QByteArray(R"({"id":"t4","fileSize":-5})") << "t4"
+                                   << "" << qint64(0) << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("fractional size") << QByteArray(R"({"id":"t5","fileSize":1.5})") << "t5"
+                                     << "" << qint64(0) << ""
+                                     << ""
+                                     << "";
     QTest::newRow("wrong types") << QByteArray(R"({"id":null,"fileName":3,"status":{},"sender":"ann","receiver":1})")
-                                 << "" << "" << qint64(0) << "" << "" << "";
+                                 << ""
+                                 << "" << qint64(0) << ""
+                                 << ""
+                                 << "";
 }
 
 void TestRecords::transferRecord()
@@ -205,8 +236,8 @@ void TestRecords::transferRecord()
 
 void TestRecords::transferSides()
 {
-    const TransferRecord record = TransferRecord::fromJson(object(
-        R"({"id":"t1","senderId":"u1","receiverId":"u2","sender":)" + kAnn + R"(,"receiver":)" + kBob + "}"));
+    const TransferRecord record = TransferRecord::fromJson(
+        object(R"({"id":"t1","senderId":"u1","receiverId":"u2","sender":)" + kAnn + R"(,"receiver":)" + kBob + "}"));
     QCOMPARE(record.senderId, QStringLiteral("u1"));
     QCOMPARE(record.receiverId, QStringLiteral("u2"));
     QVERIFY(record.isSentBy("u1"));
@@ -246,10 +277,10 @@ void TestRecords::listsSkipWhatIsNoRecord_data()
     QTest::addColumn<QJsonValue>("json");
     QTest::addColumn<QStringList>("ids");
 
-    QTest::newRow("records") << array(R"([{"id":"a"},{"id":"b"}])") << QStringList{"a", "b"};
-    QTest::newRow("mixed with junk") << array(R"([{"id":"a"},3,null,"x",[],{"id":"b"}])") << QStringList{"a", "b"};
+    QTest::newRow("records") << array(R"([{"id":"a"},{"id":"b"}])") << QStringList { "a", "b" };
+    QTest::newRow("mixed with junk") << array(R"([{"id":"a"},3,null,"x",[],{"id":"b"}])") << QStringList { "a", "b" };
     QTest::newRow("empty") << array("[]") << QStringList();
-    QTest::newRow("not an array") << QJsonValue(QJsonObject{{"id", "a"}}) << QStringList();
+    QTest::newRow("not an array") << QJsonValue(QJsonObject { { "id", "a" } }) << QStringList();
     QTest::newRow("missing") << QJsonValue() << QStringList();
 }
 

@@ -48,19 +48,17 @@ struct Call {
 
 Call plain(ServiceReply *reply)
 {
-    return {reply};
+    return { reply };
 }
 
-template <typename T, typename Describe>
-Call typed(const TypedReply<T> &reply, Describe describe)
+template <typename T, typename Describe> Call typed(const TypedReply<T> &reply, Describe describe)
 {
-    Call call{reply.reply()};
+    Call call { reply.reply() };
     reply.onFinished(reply.reply(), [text = call.handedBack, describe](const T &value) { *text = describe(value); });
     return call;
 }
 
-template <typename T>
-QString firstId(const QList<T> &list)
+template <typename T> QString firstId(const QList<T> &list)
 {
     return list.isEmpty() ? QStringLiteral("(none)") : list.first().id;
 }
@@ -89,7 +87,7 @@ using CallFn = std::function<Call(Calls &)>;
 
 const QList<CallFn> &catalogue()
 {
-    static const QList<CallFn> calls{
+    static const QList<CallFn> calls {
         [](Calls &c) { return typed(c.auth.registerAccount("a@b.test", "secret-pw", "alice"), &signInText); },
         [](Calls &c) { return typed(c.auth.login("a@b.test", "secret-pw"), &signInText); },
         [](Calls &c) { return plain(c.auth.logout()); },
@@ -116,9 +114,11 @@ const QList<CallFn> &catalogue()
         [](Calls &c) { return typed(c.transfers.updateStatus("t-1", "completed"), &recordId); },
         [](Calls &c) { return typed(c.transfers.updateBio("u-1", "hello"), &userId); },
         [](Calls &c) { return typed(c.transfers.updateProfilePicture("u-1", "data:image/png;base64,AAAA"), &userId); },
-        [](Calls &c) { return typed(c.chat.getConversations(), [](const QList<Conversation> &list) {
-                           return list.isEmpty() ? QStringLiteral("(none)") : list.first().friendId;
-                       }); },
+        [](Calls &c) {
+            return typed(c.chat.getConversations(), [](const QList<Conversation> &list) {
+                return list.isEmpty() ? QStringLiteral("(none)") : list.first().friendId;
+            });
+        },
         [](Calls &c) { return typed(c.chat.getMessages("f-1"), &firstId<ChatMessage>); },
         [](Calls &c) { return typed(c.chat.getMessages("f-1", 20), &firstId<ChatMessage>); },
         [](Calls &c) { return typed(c.chat.sendMessage("f-1", "hi there"), &messageId); },
@@ -132,7 +132,7 @@ const QList<CallFn> &catalogue()
 const QByteArray kEveryKey = R"({"user":{"id":"u1"},"token":"tok","request":{"id":"r1"},"incoming":[],"outgoing":[],
 "friends":[{"friendshipId":"fs"}],"users":[{"id":"u2"}],"transfers":[{"id":"t1"}],"transfer":{"id":"t2"},
 "conversations":[{"friendId":"x"}],"messages":[{"id":"m1"}],"message":{"id":"m2"},"ok":true})";
-}
+} // namespace
 
 class TestServiceClient : public QObject
 {
@@ -173,8 +173,8 @@ private:
 void TestServiceClient::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
-                                                   m_dir->filePath("settings.ini"));
+    m_storage =
+        std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(), m_dir->filePath("settings.ini"));
     m_storage->loadSecrets();
 }
 
@@ -189,16 +189,24 @@ void TestServiceClient::encodesQueryComponents_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoded");
 
-    QTest::newRow("ampersand") << "a&b" << "a%26b";
-    QTest::newRow("blank") << "a b" << "a%20b";
-    QTest::newRow("unreserved marks kept") << "-_.!~*'()" << "-_.!~*'()";
-    QTest::newRow("letters and digits kept") << "AZaz09" << "AZaz09";
-    QTest::newRow("reserved characters") << "/?#[]@$,;=+:" << "%2F%3F%23%5B%5D%40%24%2C%3B%3D%2B%3A";
-    QTest::newRow("percent and quote") << "%\"" << "%25%22";
-    QTest::newRow("upper-case hex") << QString(QChar(0x7F)) + "{|}" << "%7F%7B%7C%7D";
+    QTest::newRow("ampersand") << "a&b"
+                               << "a%26b";
+    QTest::newRow("blank") << "a b"
+                           << "a%20b";
+    QTest::newRow("unreserved marks kept") << "-_.!~*'()"
+                                           << "-_.!~*'()";
+    QTest::newRow("letters and digits kept") << "AZaz09"
+                                             << "AZaz09";
+    QTest::newRow("reserved characters") << "/?#[]@$,;=+:"
+                                         << "%2F%3F%23%5B%5D%40%24%2C%3B%3D%2B%3A";
+    QTest::newRow("percent and quote") << "%\""
+                                       << "%25%22";
+    QTest::newRow("upper-case hex") << QString(QChar(0x7F)) + "{|}"
+                                    << "%7F%7B%7C%7D";
     QTest::newRow("two-byte UTF-8") << QString::fromUtf8("é") << "%C3%A9";
     QTest::newRow("four-byte UTF-8") << QString::fromUtf8("😀") << "%F0%9F%98%80";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestServiceClient::encodesQueryComponents()
@@ -217,7 +225,8 @@ void TestServiceClient::catalogueRequests_data()
     QTest::addColumn<QString>("handsBack"); // what the caller gets, read from kEveryKey; "" for null
 
     QTest::newRow("register") << 0 << QByteArray("POST") << QByteArray("/api/auth/register")
-                              << QByteArray(R"({"email":"a@b.test","password":"secret-pw","username":"alice"})") << "u1 tok";
+                              << QByteArray(R"({"email":"a@b.test","password":"secret-pw","username":"alice"})")
+                              << "u1 tok";
     QTest::newRow("login") << 1 << QByteArray("POST") << QByteArray("/api/auth/login")
                            << QByteArray(R"({"email":"a@b.test","password":"secret-pw"})") << "u1 tok";
     QTest::newRow("logout") << 2 << QByteArray("POST") << QByteArray("/api/auth/logout") << QByteArray() << "";
@@ -229,42 +238,40 @@ void TestServiceClient::catalogueRequests_data()
     QTest::newRow("respond") << 6 << QByteArray("POST") << QByteArray("/api/friends/respond")
                              << QByteArray(R"({"requestId":"r-7","action":"decline"})") << "";
     QTest::newRow("getFriends") << 7 << QByteArray("GET") << QByteArray("/api/friends") << QByteArray() << "fs";
-    QTest::newRow("removeFriend uses the user id") << 8 << QByteArray("DELETE") << QByteArray("/api/friends/u-42")
-                                                   << QByteArray() << "";
-    QTest::newRow("searchUsers encodes q") << 9 << QByteArray("GET")
-                                           << QByteArray("/api/users/search?q=tom%20%26%20jerry") << QByteArray()
-                                           << "u2";
-    QTest::newRow("getHistory default 50") << 10 << QByteArray("GET") << QByteArray("/api/transfers?limit=50")
-                                           << QByteArray() << "t1";
-    QTest::newRow("getHistory 10") << 11 << QByteArray("GET") << QByteArray("/api/transfers?limit=10")
-                                   << QByteArray() << "t1";
-    QTest::newRow("getHistory 200") << 12 << QByteArray("GET") << QByteArray("/api/transfers?limit=200")
-                                    << QByteArray() << "t1";
+    QTest::newRow("removeFriend uses the user id")
+        << 8 << QByteArray("DELETE") << QByteArray("/api/friends/u-42") << QByteArray() << "";
+    QTest::newRow("searchUsers encodes q")
+        << 9 << QByteArray("GET") << QByteArray("/api/users/search?q=tom%20%26%20jerry") << QByteArray() << "u2";
+    QTest::newRow("getHistory default 50")
+        << 10 << QByteArray("GET") << QByteArray("/api/transfers?limit=50") << QByteArray() << "t1";
+    QTest::newRow("getHistory 10") << 11 << QByteArray("GET") << QByteArray("/api/transfers?limit=10") << QByteArray()
+                                   << "t1";
+    QTest::newRow("getHistory 200") << 12 << QByteArray("GET") << QByteArray("/api/transfers?limit=200") << QByteArray()
+                                    << "t1";
     QTest::newRow("initiate") << 13 << QByteArray("POST") << QByteArray("/api/transfers/initiate")
                               << QByteArray(R"({"receiverId":"u-2","fileName":"photo.png","fileSize":1234567890123,)"
                                             R"("fileType":"image/png"})")
                               << "t2";
     QTest::newRow("updateStatus") << 14 << QByteArray("PATCH") << QByteArray("/api/transfers/t-1")
                                   << QByteArray(R"({"status":"completed"})") << "t2";
-    QTest::newRow("updateProfile bio only") << 15 << QByteArray("PATCH") << QByteArray("/api/users/u-1")
-                                            << QByteArray(R"({"bio":"hello"})") << "u1";
+    QTest::newRow("updateProfile bio only")
+        << 15 << QByteArray("PATCH") << QByteArray("/api/users/u-1") << QByteArray(R"({"bio":"hello"})") << "u1";
     QTest::newRow("updateProfile picture only")
         << 16 << QByteArray("PATCH") << QByteArray("/api/users/u-1")
         << QByteArray(R"({"profilePicture":"data:image/png;base64,AAAA"})") << "u1";
     QTest::newRow("getConversations") << 17 << QByteArray("GET") << QByteArray("/api/chat/conversations")
                                       << QByteArray() << "x";
-    QTest::newRow("getMessages default 100") << 18 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=100")
-                                             << QByteArray() << "m1";
-    QTest::newRow("getMessages 20") << 19 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=20")
-                                    << QByteArray() << "m1";
+    QTest::newRow("getMessages default 100")
+        << 18 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=100") << QByteArray() << "m1";
+    QTest::newRow("getMessages 20") << 19 << QByteArray("GET") << QByteArray("/api/chat/f-1?limit=20") << QByteArray()
+                                    << "m1";
     QTest::newRow("sendMessage") << 20 << QByteArray("POST") << QByteArray("/api/chat/f-1")
                                  << QByteArray(R"({"content":"hi there"})") << "m2";
     QTest::newRow("sendFile") << 21 << QByteArray("POST") << QByteArray("/api/chat/f-1/file")
                               << QByteArray(R"({"fileName":"notes.txt","fileSize":12,"fileType":"text/plain"})")
                               << "m2";
-    QTest::newRow("searchUsers keeps unreserved marks") << 22 << QByteArray("GET")
-                                                        << QByteArray("/api/users/search?q=O'Brien%20(%C3%A9)*!~")
-                                                        << QByteArray() << "u2";
+    QTest::newRow("searchUsers keeps unreserved marks")
+        << 22 << QByteArray("GET") << QByteArray("/api/users/search?q=O'Brien%20(%C3%A9)*!~") << QByteArray() << "u2";
 }
 
 void TestServiceClient::catalogueRequests()
@@ -277,7 +284,7 @@ void TestServiceClient::catalogueRequests()
 
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({200, kEveryKey, false});
+    server.setAnswer({ 200, kEveryKey, false });
     auto client = clientFor(server.baseUrl());
     Calls calls(client.get());
 
@@ -328,7 +335,7 @@ void TestServiceClient::headers()
     RecordingServer server;
     QVERIFY(server.listen());
     auto client = clientFor(server.baseUrl());
-    waitFor(withBody ? client->post("/x", QJsonObject{{"k", 1}}) : client->post("/x"));
+    waitFor(withBody ? client->post("/x", QJsonObject { { "k", 1 } }) : client->post("/x"));
 
     QCOMPARE(server.requests().size(), 1);
     const auto headers = server.requests().first().headers;
@@ -362,11 +369,11 @@ void TestServiceClient::successBodies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QJsonValue>("expected");
 
-    QTest::newRow("object") << 200 << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject{{"a", 1}});
-    QTest::newRow("created") << 201 << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject{{"a", 1}});
+    QTest::newRow("object") << 200 << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject { { "a", 1 } });
+    QTest::newRow("created") << 201 << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject { { "a", 1 } });
     QTest::newRow("empty body is null") << 200 << QByteArray() << QJsonValue();
     QTest::newRow("no content") << 204 << QByteArray() << QJsonValue();
-    QTest::newRow("array") << 200 << QByteArray("[1,2]") << QJsonValue(QJsonArray{1, 2});
+    QTest::newRow("array") << 200 << QByteArray("[1,2]") << QJsonValue(QJsonArray { 1, 2 });
     QTest::newRow("scalar") << 200 << QByteArray("\"text\"") << QJsonValue("text");
     QTest::newRow("not JSON") << 200 << QByteArray("plain words") << QJsonValue("plain words");
 }
@@ -379,7 +386,7 @@ void TestServiceClient::successBodies()
 
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({status, body, false});
+    server.setAnswer({ status, body, false });
     auto client = clientFor(server.baseUrl());
     const ReplyOutcome outcome = waitFor(client->get("/x"));
     QCOMPARE(outcome.finishedCount, 1);
@@ -395,13 +402,15 @@ void TestServiceClient::failureAnswers_data()
     QTest::addColumn<QString>("serviceText");
 
     QTest::newRow("error text") << 409 << QByteArray(R"({"error":"This username is already taken"})")
-                                << "This username is already taken" << "This username is already taken";
-    QTest::newRow("no error key") << 404 << QByteArray(R"({"detail":"x"})")
-                                  << "The service answered with HTTP 404." << "";
-    QTest::newRow("not JSON") << 500 << QByteArray("Internal Server Error")
-                              << "The service answered with HTTP 500." << "";
+                                << "This username is already taken"
+                                << "This username is already taken";
+    QTest::newRow("no error key") << 404 << QByteArray(R"({"detail":"x"})") << "The service answered with HTTP 404."
+                                  << "";
+    QTest::newRow("not JSON") << 500 << QByteArray("Internal Server Error") << "The service answered with HTTP 500."
+                              << "";
     QTest::newRow("error not a text") << 400 << QByteArray(R"({"error":{"code":1}})")
-                                      << "The service answered with HTTP 400." << "";
+                                      << "The service answered with HTTP 400."
+                                      << "";
     QTest::newRow("forbidden") << 403 << QByteArray(R"({"error":"Only the owner"})") << "Only the owner"
                                << "Only the owner";
 }
@@ -417,7 +426,7 @@ void TestServiceClient::failureAnswers()
     m_storage->setValue("brisko_user", "{}");
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({status, body, false});
+    server.setAnswer({ status, body, false });
     auto client = clientFor(server.baseUrl());
     QSignalSpy expired(client.get(), &ServiceClient::authExpired);
 
@@ -439,7 +448,7 @@ void TestServiceClient::timeoutFailsWithoutStatus()
     m_storage->setValue("brisko_token", "kept");
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({200, {}, true});
+    server.setAnswer({ 200, {}, true });
     auto client = clientFor(server.baseUrl());
     QCOMPARE(client->timeoutMs(), 15000);
     client->setTimeoutMs(300);
@@ -490,16 +499,13 @@ void TestServiceClient::unauthorizedClearsSignInBeforeFailing()
     connect(m_storage.get(), &PersistedStorage::valueChanged, this, [&](const QString &key) {
         steps << "changed " + key + (m_storage->contains(key) ? " (set)" : " (removed)");
     });
-    connect(client.get(), &ServiceClient::authExpired, this, [&] {
-        steps << "authExpired";
-    });
+    connect(client.get(), &ServiceClient::authExpired, this, [&] { steps << "authExpired"; });
     ServiceReply *reply = AuthApi(client.get()).me().reply();
-    connect(reply, &ServiceReply::failed, this, [&](const ServiceError &error) {
-        steps << QStringLiteral("failed %1").arg(error.status);
-    });
+    connect(reply, &ServiceReply::failed, this,
+            [&](const ServiceError &error) { steps << QStringLiteral("failed %1").arg(error.status); });
     QTRY_COMPARE(steps.size(), 4);
-    QCOMPARE(steps, QStringList({"changed brisko_token (removed)", "changed brisko_user (removed)", "authExpired",
-                                 "failed 401"}));
+    QCOMPARE(steps, QStringList({ "changed brisko_token (removed)", "changed brisko_user (removed)", "authExpired",
+                                  "failed 401" }));
     QCOMPARE(m_storage->value("brisko_theme"), QString("light"));
 }
 

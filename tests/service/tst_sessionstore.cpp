@@ -30,7 +30,7 @@ QString compact(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
-}
+} // namespace
 
 class TestSessionStore : public QObject
 {
@@ -70,10 +70,7 @@ private:
         window.session = std::make_unique<SessionStore>(window.client.get(), m_storage.get());
         return window;
     }
-    QString stored(const QString &key) const
-    {
-        return m_storage->contains(key) ? m_storage->value(key) : kAbsent;
-    }
+    QString stored(const QString &key) const { return m_storage->contains(key) ? m_storage->value(key) : kAbsent; }
     void signIn(Window &window, const TestService::Account &account)
     {
         const ReplyOutcome outcome = waitFor(window.session->login(account.email, account.password));
@@ -87,8 +84,8 @@ private:
 void TestSessionStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
-                                                   m_dir->filePath("settings.ini"));
+    m_storage =
+        std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(), m_dir->filePath("settings.ini"));
     m_storage->loadSecrets();
 }
 
@@ -110,26 +107,53 @@ void TestSessionStore::restore_data()
     QTest::addColumn<QString>("userAfter");
 
     const QString fresh = kFresh;
-    QTest::newRow("both keys, confirmed") << "tok" << kCached << 200 << 1 << "fresh" << "tok" << "tok" << fresh;
-    QTest::newRow("token only") << "tok" << kAbsent << 200 << 0 << "" << "" << "tok" << kAbsent;
-    QTest::newRow("empty user text") << "tok" << "" << 200 << 0 << "" << "" << "tok" << "";
-    QTest::newRow("user only") << kAbsent << kCached << 200 << 0 << "" << "" << kAbsent << kCached;
-    QTest::newRow("invalid user JSON, confirmed") << "tok" << "{not json" << 200 << 1 << "fresh" << "tok" << "tok"
-                                                  << fresh;
-    QTest::newRow("user JSON not an object") << "tok" << "42" << 200 << 1 << "fresh" << "tok" << "tok" << fresh;
-    QTest::newRow("invalid user JSON, 401") << "tok" << "{not json" << 401 << 1 << "" << "" << kAbsent << kAbsent;
-    QTest::newRow("401") << "tok" << kCached << 401 << 1 << "" << "" << kAbsent << kAbsent;
-    QTest::newRow("403") << "tok" << kCached << 403 << 1 << "" << "" << kAbsent << kAbsent;
-    QTest::newRow("404") << "tok" << kCached << 404 << 1 << "" << "" << kAbsent << kAbsent;
+    QTest::newRow("both keys, confirmed") << "tok" << kCached << 200 << 1 << "fresh"
+                                          << "tok"
+                                          << "tok" << fresh;
+    QTest::newRow("token only") << "tok" << kAbsent << 200 << 0 << ""
+                                << ""
+                                << "tok" << kAbsent;
+    QTest::newRow("empty user text") << "tok"
+                                     << "" << 200 << 0 << ""
+                                     << ""
+                                     << "tok"
+                                     << "";
+    QTest::newRow("user only") << kAbsent << kCached << 200 << 0 << ""
+                               << "" << kAbsent << kCached;
+    QTest::newRow("invalid user JSON, confirmed") << "tok"
+                                                  << "{not json" << 200 << 1 << "fresh"
+                                                  << "tok"
+                                                  << "tok" << fresh;
+    QTest::newRow("user JSON not an object") << "tok"
+                                             << "42" << 200 << 1 << "fresh"
+                                             << "tok"
+                                             << "tok" << fresh;
+    QTest::newRow("invalid user JSON, 401") << "tok"
+                                            << "{not json" << 401 << 1 << ""
+                                            << "" << kAbsent << kAbsent;
+    QTest::newRow("401") << "tok" << kCached << 401 << 1 << ""
+                         << "" << kAbsent << kAbsent;
+    QTest::newRow("403") << "tok" << kCached << 403 << 1 << ""
+                         << "" << kAbsent << kAbsent;
+    QTest::newRow("404") << "tok" << kCached << 404 << 1 << ""
+                         << "" << kAbsent << kAbsent;
     // Without a verdict from the service the cached sign-in stays.
-    QTest::newRow("500 keeps the sign-in") << "tok" << kCached << 500 << 1 << "cached" << "tok" << "tok" << kCached;
-    QTest::newRow("503 keeps the sign-in") << "tok" << kCached << 503 << 1 << "cached" << "tok" << "tok" << kCached;
-    QTest::newRow("unreachable keeps the sign-in") << "tok" << kCached << int(Unreachable) << 0 << "cached" << "tok"
+    QTest::newRow("500 keeps the sign-in") << "tok" << kCached << 500 << 1 << "cached"
+                                           << "tok"
+                                           << "tok" << kCached;
+    QTest::newRow("503 keeps the sign-in") << "tok" << kCached << 503 << 1 << "cached"
+                                           << "tok"
+                                           << "tok" << kCached;
+    QTest::newRow("unreachable keeps the sign-in") << "tok" << kCached << int(Unreachable) << 0 << "cached"
+                                                   << "tok"
                                                    << "tok" << kCached;
-    QTest::newRow("time-out keeps the sign-in") << "tok" << kCached << int(Silent) << 1 << "cached" << "tok" << "tok"
-                                                << kCached;
+    QTest::newRow("time-out keeps the sign-in") << "tok" << kCached << int(Silent) << 1 << "cached"
+                                                << "tok"
+                                                << "tok" << kCached;
     // No user to show: signed-out view, but the token stays stored for the next start.
-    QTest::newRow("invalid user JSON, unreachable") << "tok" << "{not json" << int(Unreachable) << 0 << "" << ""
+    QTest::newRow("invalid user JSON, unreachable") << "tok"
+                                                    << "{not json" << int(Unreachable) << 0 << ""
+                                                    << ""
                                                     << "tok" << kAbsent;
 }
 
@@ -152,13 +176,12 @@ void TestSessionStore::restore()
     RecordingServer server;
     QVERIFY(server.listen());
     if (peer == Silent)
-        server.setAnswer({200, {}, true});
+        server.setAnswer({ 200, {}, true });
     else if (peer > 0)
-        server.setAnswer({peer, peer == 200 ? QByteArray(R"({"user":)" + kFresh.toUtf8() + "}")
-                                            : QByteArray(R"({"error":"nope"})"),
-                          false});
-    const QString baseUrl =
-        peer == Unreachable ? TestService::closedPortUrl() : server.baseUrl();
+        server.setAnswer(
+            { peer, peer == 200 ? QByteArray(R"({"user":)" + kFresh.toUtf8() + "}") : QByteArray(R"({"error":"nope"})"),
+              false });
+    const QString baseUrl = peer == Unreachable ? TestService::closedPortUrl() : server.baseUrl();
     Window window = windowFor(baseUrl, 500);
     SessionStore *session = window.session.get();
     QSignalSpy loadingChanged(session, &SessionStore::loadingChanged);
@@ -195,9 +218,11 @@ void TestSessionStore::revalidateAfterKeptSignIn_data()
     QTest::addColumn<QString>("username");
     QTest::addColumn<QString>("tokenAfter");
 
-    QTest::newRow("confirmed later") << 200 << "fresh" << "tok";
+    QTest::newRow("confirmed later") << 200 << "fresh"
+                                     << "tok";
     QTest::newRow("rejected later") << 401 << "" << kAbsent;
-    QTest::newRow("still failing") << 502 << "cached" << "tok";
+    QTest::newRow("still failing") << 502 << "cached"
+                                   << "tok";
 }
 
 void TestSessionStore::revalidateAfterKeptSignIn()
@@ -211,7 +236,7 @@ void TestSessionStore::revalidateAfterKeptSignIn()
     RecordingServer server;
     QVERIFY(server.listen());
     const QByteArray later = laterStatus == 200 ? QByteArray(R"({"user":)" + kFresh.toUtf8() + "}") : QByteArray("{}");
-    server.setAnswers({{500, "{}", false}, {laterStatus, later, false}});
+    server.setAnswers({ { 500, "{}", false }, { laterStatus, later, false } });
     Window window = windowFor(server.baseUrl());
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());
@@ -231,7 +256,7 @@ void TestSessionStore::revalidateIsIdleWhenConfirmed()
     m_storage->setValue("brisko_user", kCached);
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({200, QByteArray(R"({"user":)" + kFresh.toUtf8() + "}"), false});
+    server.setAnswer({ 200, QByteArray(R"({"user":)" + kFresh.toUtf8() + "}"), false });
     Window window = windowFor(server.baseUrl());
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());
@@ -300,8 +325,9 @@ void TestSessionStore::signInFailuresPassThrough()
     const User userBefore = window.session->user();
     const QString tokenBefore = window.session->token();
 
-    const ReplyOutcome outcome = waitFor(registering ? window.session->registerAccount(email, "long-enough-pw", "newname")
-                                                     : window.session->login(email, ""));
+    const ReplyOutcome outcome =
+        waitFor(registering ? window.session->registerAccount(email, "long-enough-pw", "newname")
+                            : window.session->login(email, ""));
     QCOMPARE(outcome.failedCount, 1);
     QCOMPARE(outcome.error.status, status);
     QVERIFY(!outcome.error.serviceText().isEmpty());
@@ -318,8 +344,7 @@ void TestSessionStore::registerSignsIn()
     Window window = windowFor(service.baseUrl());
     window.session->restore();
 
-    const ReplyOutcome outcome =
-        waitFor(window.session->registerAccount("dana@brisko.test", "dana-password", "dana"));
+    const ReplyOutcome outcome = waitFor(window.session->registerAccount("dana@brisko.test", "dana-password", "dana"));
     QCOMPARE(outcome.finishedCount, 1);
     QCOMPARE(window.session->user().username, QString("dana"));
     QVERIFY(!window.session->token().isEmpty());
@@ -363,7 +388,7 @@ void TestSessionStore::logoutWithoutServiceStillSignsOut()
     RecordingServer server;
     QVERIFY(server.listen());
     // The start-up check gets a 500 so the cached sign-in is kept; then the logout call fails.
-    server.setAnswers({{500, "{}", false}, {peer > 0 ? peer : 200, "{}", peer == Silent}});
+    server.setAnswers({ { 500, "{}", false }, { peer > 0 ? peer : 200, "{}", peer == Silent } });
     Window window = windowFor(server.baseUrl(), 300);
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());
@@ -402,7 +427,7 @@ void TestSessionStore::refreshUserSwallowsFailures()
     m_storage->setValue("brisko_user", kCached);
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswers({{200, QByteArray(R"({"user":)" + kCached.toUtf8() + "}"), false}, {500, "{}", false}});
+    server.setAnswers({ { 200, QByteArray(R"({"user":)" + kCached.toUtf8() + "}"), false }, { 500, "{}", false } });
     Window window = windowFor(server.baseUrl());
     window.session->restore();
     QTRY_VERIFY(!window.session->loading());

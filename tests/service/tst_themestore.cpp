@@ -19,7 +19,7 @@ const QString kAbsent = QStringLiteral("<absent>");
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
-}
+} // namespace
 
 /// A settings portal of version 1: only Read, which wraps the value in a second variant.
 class OldFakePortal : public QObject
@@ -89,8 +89,8 @@ private:
 void TestThemeStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
-                                                   m_dir->filePath("settings.ini"));
+    m_storage =
+        std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(), m_dir->filePath("settings.ini"));
 }
 
 void TestThemeStore::cleanup()
@@ -107,14 +107,35 @@ void TestThemeStore::initialTheme_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("resolved");
 
-    QTest::newRow("nothing stored, system dark") << kAbsent << "dark" << "system" << "dark";
-    QTest::newRow("nothing stored, system light") << kAbsent << "light" << "system" << "light";
-    QTest::newRow("nothing stored, system unknown") << kAbsent << "" << "system" << "dark";
-    QTest::newRow("empty stored") << "" << "light" << "system" << "light";
-    QTest::newRow("system stored") << "system" << "light" << "system" << "light";
-    QTest::newRow("light over dark system") << "light" << "dark" << "light" << "light";
-    QTest::newRow("dark over light system") << "dark" << "light" << "dark" << "dark";
-    QTest::newRow("unknown value kept") << "sepia" << "light" << "sepia" << "sepia";
+    QTest::newRow("nothing stored, system dark") << kAbsent << "dark"
+                                                 << "system"
+                                                 << "dark";
+    QTest::newRow("nothing stored, system light") << kAbsent << "light"
+                                                  << "system"
+                                                  << "light";
+    QTest::newRow("nothing stored, system unknown") << kAbsent << ""
+                                                    << "system"
+                                                    << "dark";
+    QTest::newRow("empty stored") << ""
+                                  << "light"
+                                  << "system"
+                                  << "light";
+    QTest::newRow("system stored") << "system"
+                                   << "light"
+                                   << "system"
+                                   << "light";
+    QTest::newRow("light over dark system") << "light"
+                                            << "dark"
+                                            << "light"
+                                            << "light";
+    QTest::newRow("dark over light system") << "dark"
+                                            << "light"
+                                            << "dark"
+                                            << "dark";
+    QTest::newRow("unknown value kept") << "sepia"
+                                        << "light"
+                                        << "sepia"
+                                        << "sepia";
 }
 
 void TestThemeStore::initialTheme()
@@ -138,9 +159,9 @@ void TestThemeStore::followsSystemOnlyUnderSystem_data()
     QTest::addColumn<QStringList>("resolvedAfterEachSwitch"); // system: dark, light, unknown
     QTest::addColumn<int>("notices");
 
-    QTest::newRow("system") << "system" << QStringList{"dark", "light", "dark"} << 3;
-    QTest::newRow("light") << "light" << QStringList{"light", "light", "light"} << 0;
-    QTest::newRow("dark") << "dark" << QStringList{"dark", "dark", "dark"} << 0;
+    QTest::newRow("system") << "system" << QStringList { "dark", "light", "dark" } << 3;
+    QTest::newRow("light") << "light" << QStringList { "light", "light", "light" } << 0;
+    QTest::newRow("dark") << "dark" << QStringList { "dark", "dark", "dark" } << 0;
 }
 
 void TestThemeStore::followsSystemOnlyUnderSystem()
@@ -154,7 +175,7 @@ void TestThemeStore::followsSystemOnlyUnderSystem()
     ThemeStore store(m_storage.get(), &source);
     QSignalSpy resolvedChanged(&store, &ThemeStore::resolvedThemeChanged);
 
-    const QStringList switches{"dark", "light", ""};
+    const QStringList switches { "dark", "light", "" };
     for (qsizetype i = 0; i < switches.size(); ++i) {
         source.setScheme(switches[i]);
         QCOMPARE(store.resolvedTheme(), resolvedAfterEachSwitch[i]);
@@ -199,7 +220,7 @@ void TestThemeStore::unknownStoredValueMovesOn()
 bool TestThemeStore::startPrivateBus()
 {
     m_bus = std::make_unique<QProcess>();
-    m_bus->start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address"});
+    m_bus->start("dbus-daemon", { "--session", "--nofork", "--nopidfile", "--print-address" });
     if (!m_bus->waitForStarted(5000) || !m_bus->waitForReadyRead(5000))
         return false;
     m_busAddress = QString::fromUtf8(m_bus->readLine()).trimmed();

@@ -22,19 +22,23 @@ public:
 
     /// Signals through \a socket (the sender's own connection) to the user \a receiverId.
     ScriptedSender(WebRtcRuntime *runtime, SocketIoClient *socket, const QString &receiverId)
-        : m_socket(socket), m_receiverId(receiverId), m_peer(runtime->createPeerConnection({}, nullptr))
+        : m_socket(socket)
+        , m_receiverId(receiverId)
+        , m_peer(runtime->createPeerConnection({}, nullptr))
     {
         if (!m_peer)
             return;
         m_channel = m_peer->createDataChannel(QStringLiteral("file"));
         PeerConnection *peer = m_peer.get();
         m_handlers = {
-            socket->on(QStringLiteral("file_answer"), [peer](const QJsonValue &payload) {
-                peer->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
-            }),
-            socket->on(QStringLiteral("ice_candidate"), [peer](const QJsonValue &payload) {
-                peer->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
-            }),
+            socket->on(QStringLiteral("file_answer"),
+                       [peer](const QJsonValue &payload) {
+                           peer->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
+                       }),
+            socket->on(QStringLiteral("ice_candidate"),
+                       [peer](const QJsonValue &payload) {
+                           peer->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
+                       }),
         };
     }
 
@@ -53,9 +57,9 @@ public:
         SocketIoClient *socket = m_socket;
         const QString receiverId = m_receiverId;
         QObject::connect(m_peer.get(), &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
-            socket->emitEvent(QStringLiteral("ice_candidate"),
-                              QJsonObject { { "targetUserId", receiverId }, { "transferId", transferId },
-                                            { "candidate", candidate } });
+            socket->emitEvent(QStringLiteral("ice_candidate"), QJsonObject { { "targetUserId", receiverId },
+                                                                             { "transferId", transferId },
+                                                                             { "candidate", candidate } });
         });
         DataChannel *channel = m_channel;
         QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
@@ -63,13 +67,12 @@ public:
                 script(channel);
         });
         m_peer->createOffer([=](const QJsonObject &offer, const QString &) {
-            socket->emitEvent(QStringLiteral("file_offer"),
-                              QJsonObject { { "targetUserId", receiverId },
-                                            { "transferId", transferId },
-                                            { "offer", offer },
-                                            { "fileName", fileName },
-                                            { "fileSize", fileSize },
-                                            { "fileType", "" } });
+            socket->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", receiverId },
+                                                                          { "transferId", transferId },
+                                                                          { "offer", offer },
+                                                                          { "fileName", fileName },
+                                                                          { "fileSize", fileSize },
+                                                                          { "fileType", "" } });
         });
     }
 

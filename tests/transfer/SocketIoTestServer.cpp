@@ -5,8 +5,7 @@
 bool SocketIoTestServer::start(quint16 port, int pingIntervalMs, int pingTimeoutMs)
 {
     return m_process.start({ QStringLiteral(BRISKO_TEST_SERVER_SCRIPT), QStringLiteral(BRISKO_SERVER_MODULES),
-                             QString::number(port), QString::number(pingIntervalMs),
-                             QString::number(pingTimeoutMs) });
+                             QString::number(port), QString::number(pingIntervalMs), QString::number(pingTimeoutMs) });
 }
 
 void SocketIoTestServer::kill()

@@ -19,10 +19,8 @@
 
 /// One signed-in user of a transfer test: a realtime connection to the local service, a
 /// temporary download folder and an engine, recording every event and offer the engine reports.
-struct TransferTestPeer
-{
-    TransferTestPeer(const TestService &service, const TestService::Account &account,
-                     WebRtcRuntime *runtime)
+struct TransferTestPeer {
+    TransferTestPeer(const TestService &service, const TestService::Account &account, WebRtcRuntime *runtime)
         : account(account)
     {
         socket = std::make_unique<SocketIoClient>(QUrl(service.baseUrl()), account.token);

@@ -13,10 +13,7 @@ class TestRealtimeConnection : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
-    }
+    void initTestCase() { QVERIFY2(m_service.start(), qPrintable(m_service.errorText())); }
 
     void connectsWithValidTokenAndRelaysEvents()
     {
@@ -39,8 +36,7 @@ private slots:
         QTRY_VERIFY(bobLink.connected());
         QJsonValue typing;
         bobLink.socket()->on(QStringLiteral("user_typing"), [&](const QJsonValue &v) { typing = v; });
-        aliceLink.socket()->emitEvent(QStringLiteral("typing"),
-                                      QJsonObject{{QStringLiteral("friendId"), bob.id}});
+        aliceLink.socket()->emitEvent(QStringLiteral("typing"), QJsonObject { { QStringLiteral("friendId"), bob.id } });
         QTRY_COMPARE(typing[QLatin1String("username")].toString(), alice.username);
     }
 
@@ -97,9 +93,8 @@ private slots:
         link.setOptions(options);
 
         QStringList log;
-        connect(&link, &RealtimeConnection::connectedChanged, this, [&] {
-            log << QStringLiteral("connected=%1").arg(link.connected());
-        });
+        connect(&link, &RealtimeConnection::connectedChanged, this,
+                [&] { log << QStringLiteral("connected=%1").arg(link.connected()); });
         connect(&link, &RealtimeConnection::socketChanged, this, [&](SocketIoClient *previous) {
             log << QStringLiteral("socket %1 (previous %2%3)")
                        .arg(link.socket() ? "set" : "none", previous ? "old" : "none",
@@ -118,8 +113,7 @@ private slots:
         QVERIFY(log.isEmpty());
 
         link.setToken(QStringLiteral("refused"));
-        QCOMPARE(log, (QStringList{"connected=0", "socket none (previous old)",
-                                   "socket set (previous none)"}));
+        QCOMPARE(log, (QStringList { "connected=0", "socket none (previous old)", "socket set (previous none)" }));
         QVERIFY(link.socket() != first.data());
         QCOMPARE(firstClosed.count(), 1);
         QCOMPARE(firstClosed.first().first().toString(), QStringLiteral("io client disconnect"));
@@ -127,7 +121,7 @@ private slots:
 
         log.clear();
         link.setToken(QString());
-        QCOMPARE(log, QStringList{"socket none (previous old)"});
+        QCOMPARE(log, QStringList { "socket none (previous old)" });
         QCOMPARE(link.socket(), nullptr);
         QVERIFY(!link.connected());
 

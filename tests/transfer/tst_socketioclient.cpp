@@ -25,7 +25,7 @@ SocketIoClient::Options fastOptions()
 
 QJsonObject seq(int n)
 {
-    return QJsonObject{{QStringLiteral("seq"), n}};
+    return QJsonObject { { QStringLiteral("seq"), n } };
 }
 
 /// A hand-driven Engine.IO server that sends whatever a test scripts, to exercise the client
@@ -33,7 +33,8 @@ QJsonObject seq(int n)
 class FakeEngineServer : public QObject
 {
 public:
-    FakeEngineServer() : m_server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode)
+    FakeEngineServer()
+        : m_server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
@@ -104,8 +105,7 @@ private slots:
 
         client.emitEvent(QStringLiteral("echo"), seq(3));
         QTRY_COMPARE(calls.size(), 7);
-        QCOMPARE(calls, (QStringList{"first:1", "once:1", "third:1", "first:2", "third:2",
-                                     "first:3", "third:3"}));
+        QCOMPARE(calls, (QStringList { "first:1", "once:1", "third:1", "first:2", "third:2", "first:3", "third:3" }));
     }
 
     void refusedHandshakeMakesNoFurtherAttempt()
@@ -138,7 +138,7 @@ private slots:
         client.open();
         QTRY_COMPARE(connectedSpy.count(), 1);
 
-        client.emitEvent(QStringLiteral("kick"), QJsonObject{});
+        client.emitEvent(QStringLiteral("kick"), QJsonObject {});
         QTRY_COMPARE(disconnectedSpy.count(), 1);
         QCOMPARE(disconnectedSpy.first().first().toString(), QStringLiteral("io server disconnect"));
         QVERIFY(!client.isConnected());
@@ -158,9 +158,7 @@ private slots:
         options.reconnectionDelayMaxMs = 1000;
         SocketIoClient client(QUrl(server.baseUrl()), QStringLiteral("good"), options);
         QList<int> echoes;
-        client.on(QStringLiteral("echo"), [&](const QJsonValue &v) {
-            echoes << v[QLatin1String("seq")].toInt();
-        });
+        client.on(QStringLiteral("echo"), [&](const QJsonValue &v) { echoes << v[QLatin1String("seq")].toInt(); });
         QSignalSpy connectedSpy(&client, &SocketIoClient::connected);
         QSignalSpy disconnectedSpy(&client, &SocketIoClient::disconnected);
         client.open();
@@ -178,7 +176,7 @@ private slots:
         QVERIFY(server.start(port));
         QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.count(), 2, 15000);
         QCOMPARE(client.attemptsInARow(), 0);
-        QTRY_COMPARE(echoes, (QList<int>{1, 2, 3, 4, 5}));
+        QTRY_COMPARE(echoes, (QList<int> { 1, 2, 3, 4, 5 }));
     }
 
     void heartbeatLossIsDetectedAndRecovered()
@@ -240,8 +238,7 @@ private slots:
         options.reconnectionDelayMaxMs = 40;
         options.connectTimeoutMs = 2000;
         options.patientRetryMs = patientRetryMs;
-        SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
-                              QStringLiteral("good"), options);
+        SocketIoClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), QStringLiteral("good"), options);
         QSignalSpy errors(&client, &SocketIoClient::connectError);
         QSignalSpy failed(&client, &SocketIoClient::reconnectFailed);
         client.open();
@@ -292,7 +289,7 @@ private slots:
         QVERIFY(server.start(port));
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
         QVERIFY(!client.pastFirstAttempts());
-        QTRY_COMPARE(echoes, (QList<int>{1}));
+        QTRY_COMPARE(echoes, (QList<int> { 1 }));
     }
 
     void retryNowSkipsTheWait_data()
@@ -335,20 +332,17 @@ private slots:
         QTest::addColumn<QByteArray>("binary");
         QTest::addColumn<bool>("staysConnected");
 
-        QTest::newRow("noop") << QStringList{"6"} << QByteArray() << true;
-        QTest::newRow("binary frame") << QStringList{} << QByteArray("\x04\x01\x02", 3) << true;
-        QTest::newRow("malformed Socket.IO packet") << QStringList{"42[\"probe\""} << QByteArray()
-                                                    << true;
+        QTest::newRow("noop") << QStringList { "6" } << QByteArray() << true;
+        QTest::newRow("binary frame") << QStringList {} << QByteArray("\x04\x01\x02", 3) << true;
+        QTest::newRow("malformed Socket.IO packet") << QStringList { "42[\"probe\"" } << QByteArray() << true;
         QTest::newRow("ack and binary event")
-            << QStringList{"431[]", "451-[\"probe\",{\"_placeholder\":true,\"num\":0}]"}
-            << QByteArray() << true;
-        QTest::newRow("other namespace") << QStringList{"42/admin,[\"probe\",0]"} << QByteArray()
-                                         << true;
-        QTest::newRow("unknown Engine.IO type") << QStringList{"9"} << QByteArray() << false;
-        QTest::newRow("empty frame") << QStringList{""} << QByteArray() << false;
-        QTest::newRow("second open") << QStringList{"0{\"sid\":\"x\",\"pingInterval\":1,\"pingTimeout\":1}"}
+            << QStringList { "431[]", "451-[\"probe\",{\"_placeholder\":true,\"num\":0}]" } << QByteArray() << true;
+        QTest::newRow("other namespace") << QStringList { "42/admin,[\"probe\",0]" } << QByteArray() << true;
+        QTest::newRow("unknown Engine.IO type") << QStringList { "9" } << QByteArray() << false;
+        QTest::newRow("empty frame") << QStringList { "" } << QByteArray() << false;
+        QTest::newRow("second open") << QStringList { "0{\"sid\":\"x\",\"pingInterval\":1,\"pingTimeout\":1}" }
                                      << QByteArray() << false;
-        QTest::newRow("Engine.IO close") << QStringList{"1"} << QByteArray() << false;
+        QTest::newRow("Engine.IO close") << QStringList { "1" } << QByteArray() << false;
     }
 
     void protocolMisbehaviour()
@@ -378,7 +372,7 @@ private slots:
         server.current()->sendTextMessage(QStringLiteral(R"(42["probe",7])"));
 
         if (staysConnected) {
-            QTRY_COMPARE(probes, QList<int>{7});
+            QTRY_COMPARE(probes, QList<int> { 7 });
             QCOMPARE(disconnectedSpy.count(), 0);
             QCOMPARE(server.connections, 1);
             QVERIFY(client.isConnected());
@@ -419,7 +413,7 @@ private slots:
         QCOMPARE(disconnectedSpy.count(), 1);
         QCOMPARE(disconnectedSpy.first().first().toString(), QStringLiteral("io client disconnect"));
         QVERIFY(!client.isConnected());
-        client.emitEvent(QStringLiteral("late"), QJsonObject{});
+        client.emitEvent(QStringLiteral("late"), QJsonObject {});
         client.open();
         QTest::qWait(500);
         QCOMPARE(server.connections, 1);

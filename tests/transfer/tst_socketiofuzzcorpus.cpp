@@ -27,8 +27,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray input = file.readAll();
         // Aborts the process on a broken invariant, which fails the test.
-        fuzzSocketIoPackets(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                            std::size_t(input.size()));
+        fuzzSocketIoPackets(reinterpret_cast<const std::uint8_t *>(input.constData()), std::size_t(input.size()));
     }
 };
 

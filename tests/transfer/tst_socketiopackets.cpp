@@ -71,27 +71,21 @@ private slots:
         QTest::newRow("socket.io 4 defaults")
             << R"({"sid":"lv_VI97HAXpY6yYWAAAC","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})"
             << true << 25000 << 20000 << qint64(1000000);
-        QTest::newRow("no maxPayload")
-            << R"({"sid":"s","pingInterval":300,"pingTimeout":200})" << true << 300 << 200
-            << qint64(0);
-        QTest::newRow("missing sid") << R"({"pingInterval":300,"pingTimeout":200})" << false << 0
-                                     << 0 << qint64(0);
-        QTest::newRow("empty sid") << R"({"sid":"","pingInterval":300,"pingTimeout":200})"
-                                   << false << 0 << 0 << qint64(0);
+        QTest::newRow("no maxPayload") << R"({"sid":"s","pingInterval":300,"pingTimeout":200})" << true << 300 << 200
+                                       << qint64(0);
+        QTest::newRow("missing sid") << R"({"pingInterval":300,"pingTimeout":200})" << false << 0 << 0 << qint64(0);
+        QTest::newRow("empty sid") << R"({"sid":"","pingInterval":300,"pingTimeout":200})" << false << 0 << 0
+                                   << qint64(0);
         QTest::newRow("interval as text")
-            << R"({"sid":"s","pingInterval":"300","pingTimeout":200})" << false << 0 << 0
-            << qint64(0);
-        QTest::newRow("zero timeout") << R"({"sid":"s","pingInterval":300,"pingTimeout":0})"
-                                      << false << 0 << 0 << qint64(0);
+            << R"({"sid":"s","pingInterval":"300","pingTimeout":200})" << false << 0 << 0 << qint64(0);
+        QTest::newRow("zero timeout") << R"({"sid":"s","pingInterval":300,"pingTimeout":0})" << false << 0 << 0
+                                      << qint64(0);
         QTest::newRow("negative interval")
-            << R"({"sid":"s","pingInterval":-5,"pingTimeout":200})" << false << 0 << 0
-            << qint64(0);
+            << R"({"sid":"s","pingInterval":-5,"pingTimeout":200})" << false << 0 << 0 << qint64(0);
         QTest::newRow("interval beyond int")
-            << R"({"sid":"s","pingInterval":1e12,"pingTimeout":200})" << false << 0 << 0
-            << qint64(0);
+            << R"({"sid":"s","pingInterval":1e12,"pingTimeout":200})" << false << 0 << 0 << qint64(0);
         QTest::newRow("fractional interval")
-            << R"({"sid":"s","pingInterval":0.25,"pingTimeout":200})" << false << 0 << 0
-            << qint64(0);
+            << R"({"sid":"s","pingInterval":0.25,"pingTimeout":200})" << false << 0 << 0 << qint64(0);
         QTest::newRow("array") << R"([1,2])" << false << 0 << 0 << qint64(0);
         QTest::newRow("not json") << "{sid:" << false << 0 << 0 << qint64(0);
         QTest::newRow("empty") << "" << false << 0 << 0 << qint64(0);
@@ -123,28 +117,22 @@ private slots:
         QTest::addColumn<QString>("data");
 
         const QString root = QStringLiteral("/");
-        QTest::newRow("connect ok") << R"(0{"sid":"abc"})" << true << 0 << root << qint64(-1)
-                                    << R"({"sid":"abc"})";
+        QTest::newRow("connect ok") << R"(0{"sid":"abc"})" << true << 0 << root << qint64(-1) << R"({"sid":"abc"})";
         QTest::newRow("connect no data") << "0" << true << 0 << root << qint64(-1) << "";
-        QTest::newRow("connect other nsp") << R"(0/admin,{"sid":"x"})" << true << 0 << "/admin"
-                                           << qint64(-1) << R"({"sid":"x"})";
+        QTest::newRow("connect other nsp")
+            << R"(0/admin,{"sid":"x"})" << true << 0 << "/admin" << qint64(-1) << R"({"sid":"x"})";
         QTest::newRow("disconnect") << "1" << true << 1 << root << qint64(-1) << "";
-        QTest::newRow("event") << R"(2["file_offer",{"transferId":"t1"}])" << true << 2 << root
-                               << qint64(-1) << R"(["file_offer",{"transferId":"t1"}])";
-        QTest::newRow("event with ack id") << R"(212["ev",1])" << true << 2 << root << qint64(12)
-                                           << R"(["ev",1])";
-        QTest::newRow("event in namespace") << R"(2/chat,["ev"])" << true << 2 << "/chat"
-                                            << qint64(-1) << R"(["ev"])";
-        QTest::newRow("event with unicode") << QStringLiteral("2[\"ev\",\"\u00e9\u4e2d\"]") << true
-                                            << 2 << root << qint64(-1)
-                                            << QStringLiteral("[\"ev\",\"\u00e9\u4e2d\"]");
+        QTest::newRow("event") << R"(2["file_offer",{"transferId":"t1"}])" << true << 2 << root << qint64(-1)
+                               << R"(["file_offer",{"transferId":"t1"}])";
+        QTest::newRow("event with ack id") << R"(212["ev",1])" << true << 2 << root << qint64(12) << R"(["ev",1])";
+        QTest::newRow("event in namespace") << R"(2/chat,["ev"])" << true << 2 << "/chat" << qint64(-1) << R"(["ev"])";
+        QTest::newRow("event with unicode") << QStringLiteral("2[\"ev\",\"\u00e9\u4e2d\"]") << true << 2 << root
+                                            << qint64(-1) << QStringLiteral("[\"ev\",\"\u00e9\u4e2d\"]");
         QTest::newRow("ack") << R"(3/chat,5[])" << true << 3 << "/chat" << qint64(5) << "[]";
-        QTest::newRow("connect error object") << R"(4{"message":"Unauthorized"})" << true << 4
-                                              << root << qint64(-1) << R"({"message":"Unauthorized"})";
-        QTest::newRow("connect error text") << R"(4"nope")" << true << 4 << root << qint64(-1)
-                                            << R"("nope")";
-        QTest::newRow("binary event") << R"(51-["ev",{"_placeholder":true,"num":0}])" << true << 5
-                                      << root << qint64(-1)
+        QTest::newRow("connect error object")
+            << R"(4{"message":"Unauthorized"})" << true << 4 << root << qint64(-1) << R"({"message":"Unauthorized"})";
+        QTest::newRow("connect error text") << R"(4"nope")" << true << 4 << root << qint64(-1) << R"("nope")";
+        QTest::newRow("binary event") << R"(51-["ev",{"_placeholder":true,"num":0}])" << true << 5 << root << qint64(-1)
                                       << R"(["ev",{"_placeholder":true,"num":0}])";
 
         const auto bad = [](const char *name, const QString &text) {
@@ -197,11 +185,11 @@ private slots:
     {
         // Exactly what the service's parser receives on the wire.
         QCOMPARE(SocketIoPacket::event(QStringLiteral("typing"),
-                                       QJsonObject{{QStringLiteral("friendId"), QStringLiteral("u2")}})
+                                       QJsonObject { { QStringLiteral("friendId"), QStringLiteral("u2") } })
                      .encode(),
                  QStringLiteral(R"(2["typing",{"friendId":"u2"}])"));
         QCOMPARE(SocketIoPacket(SocketIoPacket::Type::Connect,
-                                QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}})
+                                QJsonObject { { QStringLiteral("token"), QStringLiteral("t") } })
                      .encode(),
                  QStringLiteral(R"(0{"token":"t"})"));
         QCOMPARE(SocketIoPacket(SocketIoPacket::Type::Disconnect).encode(), QStringLiteral("1"));
@@ -215,12 +203,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("payload");
 
-        QTest::newRow("name and object") << R"(2["new_message",{"id":"m1"}])" << true
-                                         << "new_message" << R"({"id":"m1"})";
-        QTest::newRow("name only") << R"(2["ping"])" << true << "ping" << "null";
-        QTest::newRow("extra arguments") << R"(2["ev",1,2])" << true << "ev" << "1";
-        QTest::newRow("numeric name") << R"(2[5,1])" << false << "" << "";
-        QTest::newRow("ack") << R"(31[1])" << false << "" << "";
+        QTest::newRow("name and object") << R"(2["new_message",{"id":"m1"}])" << true << "new_message"
+                                         << R"({"id":"m1"})";
+        QTest::newRow("name only") << R"(2["ping"])" << true << "ping"
+                                   << "null";
+        QTest::newRow("extra arguments") << R"(2["ev",1,2])" << true << "ev"
+                                         << "1";
+        QTest::newRow("numeric name") << R"(2[5,1])" << false << ""
+                                      << "";
+        QTest::newRow("ack") << R"(31[1])" << false << ""
+                             << "";
     }
 
     void eventNameAndPayload()
@@ -292,7 +284,7 @@ private slots:
         QList<int> delays;
         while (backoff.canRetry())
             delays.append(backoff.next());
-        QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 5000, 5000, 5000, 5000, 5000, 5000, 5000}));
+        QCOMPARE(delays, (QList<int> { 1000, 2000, 4000, 5000, 5000, 5000, 5000, 5000, 5000, 5000 }));
 
         backoff.reset();
         QVERIFY(backoff.canRetry());

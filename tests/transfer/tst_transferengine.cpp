@@ -52,8 +52,9 @@ public:
     /// pointing at the relay; an empty object for candidates the relay does not carry.
     QJsonObject rewrite(QJsonObject candidate, bool ofSender)
     {
-        static const QRegularExpression hostUdp(QStringLiteral("^(candidate:\\S+ \\d+ udp \\d+ )127\\.0\\.0\\.1 (\\d+)( typ host.*)$"),
-                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression
+            hostUdp(QStringLiteral("^(candidate:\\S+ \\d+ udp \\d+ )127\\.0\\.0\\.1 (\\d+)( typ host.*)$"),
+                    QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = hostUdp.match(candidate.value(QStringLiteral("candidate")).toString());
         quint16 &real = ofSender ? m_sender : m_receiver;
         if (!match.hasMatch() || real != 0)
@@ -61,8 +62,8 @@ public:
         real = match.captured(2).toUShort();
         // The sender reaches the receiver through m_toReceiver's port, and the other way round.
         const quint16 relayPort = ofSender ? m_toSender.localPort() : m_toReceiver.localPort();
-        candidate.insert(QStringLiteral("candidate"),
-                         match.captured(1) + QStringLiteral("127.0.0.1 ") + QString::number(relayPort) + match.captured(3));
+        candidate.insert(QStringLiteral("candidate"), match.captured(1) + QStringLiteral("127.0.0.1 ")
+                                                          + QString::number(relayPort) + match.captured(3));
         return candidate;
     }
 
@@ -79,8 +80,8 @@ private:
         }
     }
 
-    QUdpSocket m_toSender;    // the receiver sends here for the sender
-    QUdpSocket m_toReceiver;  // the sender sends here for the receiver
+    QUdpSocket m_toSender; // the receiver sends here for the sender
+    QUdpSocket m_toReceiver; // the sender sends here for the receiver
     quint16 m_sender = 0;
     quint16 m_receiver = 0;
     bool m_cut = false;
@@ -165,15 +166,14 @@ void TransferEngineTest::cleanupTestCase()
 void TransferEngineTest::autoAccept()
 {
     TransferEngine *engine = m_receiver->engine.get();
-    QObject::connect(engine, &TransferEngine::offerReceived, [engine](const IncomingOffer &offer) {
-        engine->acceptOffer(offer);
-    });
+    QObject::connect(engine, &TransferEngine::offerReceived,
+                     [engine](const IncomingOffer &offer) { engine->acceptOffer(offer); });
 }
 
 void TransferEngineTest::sendsFile_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::addColumn<int>("senderProgress");    // including the one when the channel opens
+    QTest::addColumn<int>("senderProgress"); // including the one when the channel opens
     QTest::addColumn<int>("receiverProgress");
 
     QTest::newRow("empty") << qint64(0) << 1 << 0;
@@ -232,9 +232,8 @@ void TransferEngineTest::sendsFile()
 void TransferEngineTest::declineFailsSender()
 {
     TransferEngine *engine = m_receiver->engine.get();
-    QObject::connect(engine, &TransferEngine::offerReceived, [engine](const IncomingOffer &offer) {
-        engine->declineOffer(offer);
-    });
+    QObject::connect(engine, &TransferEngine::offerReceived,
+                     [engine](const IncomingOffer &offer) { engine->declineOffer(offer); });
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("declined.bin")), 1000);
     const QString id = newId();
     m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
@@ -273,7 +272,7 @@ void TransferEngineTest::peerClosingMidTransferFailsBothSides()
 
 void TransferEngineTest::senderWaitsForTheReceiver_data()
 {
-    QTest::addColumn<bool>("confirms");  // otherwise the receiver hangs up without a word
+    QTest::addColumn<bool>("confirms"); // otherwise the receiver hangs up without a word
 
     QTest::newRow("receiver confirms") << true;
     QTest::newRow("receiver hangs up") << false;
@@ -304,10 +303,12 @@ void TransferEngineTest::senderWaitsForTheReceiver()
         const QJsonObject offer = payload.toObject();
         const QString id = IncomingOffer::idText(offer.value(QStringLiteral("transferId")));
         QObject::connect(raw, &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
-            socket->emitEvent(QStringLiteral("ice_candidate"),
-                              QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "candidate", candidate } });
+            socket->emitEvent(QStringLiteral("ice_candidate"), QJsonObject { { "targetUserId", aliceId },
+                                                                             { "transferId", id },
+                                                                             { "candidate", candidate } });
         });
-        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer, const QString &) {
+        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer,
+                                                                              const QString &) {
             socket->emitEvent(QStringLiteral("file_answer"),
                               QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "answer", answer } });
         });
@@ -348,7 +349,8 @@ void TransferEngineTest::hostileSender_data()
     QTest::addColumn<QString>("savedName");
 
     QTest::newRow("path in name") << "../../x" << qint64(10) << qint64(10) << Transfer::Status::Completed << "x";
-    QTest::newRow("reserved name") << "CON.txt" << qint64(10) << qint64(10) << Transfer::Status::Completed << "_CON.txt";
+    QTest::newRow("reserved name") << "CON.txt" << qint64(10) << qint64(10) << Transfer::Status::Completed
+                                   << "_CON.txt";
     QTest::newRow("more than offered") << "big.bin" << qint64(10) << qint64(70000) << Transfer::Status::Failed << "";
     QTest::newRow("less than offered") << "small.bin" << qint64(100000) << qint64(10) << Transfer::Status::Failed << "";
 }
@@ -392,8 +394,7 @@ void TransferEngineTest::notConnected()
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("lonely.bin")), 10);
 
     QString error;
-    lonely.engine->sendFile(newId(), m_bob.id, m_bob.username, source,
-                            [&error](const QString &e) { error = e; });
+    lonely.engine->sendFile(newId(), m_bob.id, m_bob.username, source, [&error](const QString &e) { error = e; });
     QCOMPARE(error, QStringLiteral("Not connected"));
 
     IncomingOffer offer;
@@ -467,7 +468,7 @@ void TransferEngineTest::offerWaitsForTheLink()
 
 void TransferEngineTest::silentSenderFailsTheReceiver_data()
 {
-    QTest::addColumn<int>("chunks");  // sent before the sender falls silent, its connection kept open
+    QTest::addColumn<int>("chunks"); // sent before the sender falls silent, its connection kept open
 
     QTest::newRow("silent after one chunk") << 1;
     QTest::newRow("silent from the start") << 0;
@@ -534,7 +535,8 @@ void TransferEngineTest::silentReceiverFailsTheSender()
     QVERIFY(peer);
     PeerConnection *raw = peer.get();
     QObject::connect(raw, &PeerConnection::dataChannelReceived, [&](DataChannel *channel) {
-        QObject::connect(channel, &DataChannel::messageReceived, [&](const QByteArray &data) { received += data.size(); });
+        QObject::connect(channel, &DataChannel::messageReceived,
+                         [&](const QByteArray &data) { received += data.size(); });
     });
     socket->on(QStringLiteral("file_offer"), [=, &relay](const QJsonValue &payload) {
         const QJsonObject offer = payload.toObject();
@@ -542,16 +544,19 @@ void TransferEngineTest::silentReceiverFailsTheSender()
         QObject::connect(raw, &PeerConnection::iceCandidate, [=, &relay](const QJsonObject &candidate) {
             const QJsonObject relayed = relay.rewrite(candidate, false);
             if (!relayed.isEmpty())
-                socket->emitEvent(QStringLiteral("ice_candidate"),
-                                  QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "candidate", relayed } });
+                socket->emitEvent(QStringLiteral("ice_candidate"), QJsonObject { { "targetUserId", aliceId },
+                                                                                 { "transferId", id },
+                                                                                 { "candidate", relayed } });
         });
-        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer, const QString &) {
+        raw->answerOffer(offer.value(QStringLiteral("offer")).toObject(), [=](const QJsonObject &answer,
+                                                                              const QString &) {
             socket->emitEvent(QStringLiteral("file_answer"),
                               QJsonObject { { "targetUserId", aliceId }, { "transferId", id }, { "answer", answer } });
         });
     });
     socket->on(QStringLiteral("ice_candidate"), [raw, &relay](const QJsonValue &payload) {
-        const QJsonObject relayed = relay.rewrite(payload.toObject().value(QStringLiteral("candidate")).toObject(), true);
+        const QJsonObject relayed =
+            relay.rewrite(payload.toObject().value(QStringLiteral("candidate")).toObject(), true);
         if (!relayed.isEmpty())
             raw->addIceCandidate(relayed);
     });
@@ -572,8 +577,8 @@ void TransferEngineTest::silentReceiverFailsTheSender()
 
 void TransferEngineTest::destroyingMidStreamReleasesEverything_data()
 {
-    QTest::addColumn<bool>("senderSide");  // otherwise the receiver's engine goes
-    QTest::addColumn<bool>("fromItsEvent");  // destroyed inside its own progress notification
+    QTest::addColumn<bool>("senderSide"); // otherwise the receiver's engine goes
+    QTest::addColumn<bool>("fromItsEvent"); // destroyed inside its own progress notification
 
     QTest::newRow("receiver's engine deleted") << false << false;
     QTest::newRow("receiver's engine destroyed from its event") << false << true;
@@ -642,19 +647,25 @@ void TransferEngineTest::strayOrLateSignallingIsIgnored()
     for (TransferTestPeer *from : { m_sender.get(), m_receiver.get() }) {
         const QString to = from == m_sender.get() ? m_bob.id : m_alice.id;
         for (const QString &target : { id, unknown }) {
-            from->socket->emitEvent(QStringLiteral("file_answer"),
-                                    QJsonObject { { "targetUserId", to }, { "transferId", target }, { "answer", offer } });
+            from->socket->emitEvent(QStringLiteral("file_answer"), QJsonObject { { "targetUserId", to },
+                                                                                 { "transferId", target },
+                                                                                 { "answer", offer } });
             from->socket->emitEvent(QStringLiteral("ice_candidate"),
-                                    QJsonObject { { "targetUserId", to }, { "transferId", target },
+                                    QJsonObject { { "targetUserId", to },
+                                                  { "transferId", target },
                                                   { "candidate", QJsonObject { { "candidate", "junk" } } } });
             for (const char *status : { "declined", "failed", "completed", "nonsense" })
-                from->socket->emitEvent(QStringLiteral("transfer_status"),
-                                        QJsonObject { { "targetUserId", to }, { "transferId", target }, { "status", status } });
+                from->socket->emitEvent(QStringLiteral("transfer_status"), QJsonObject { { "targetUserId", to },
+                                                                                         { "transferId", target },
+                                                                                         { "status", status } });
         }
         // An offer after them: once it is reported, the messages before it have been handled.
-        from->socket->emitEvent(QStringLiteral("file_offer"),
-                                QJsonObject { { "targetUserId", to }, { "transferId", "marker" }, { "offer", offer },
-                                              { "fileName", "m.txt" }, { "fileSize", 1 }, { "fileType", "" } });
+        from->socket->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", to },
+                                                                            { "transferId", "marker" },
+                                                                            { "offer", offer },
+                                                                            { "fileName", "m.txt" },
+                                                                            { "fileSize", 1 },
+                                                                            { "fileType", "" } });
     }
     QTRY_COMPARE(m_receiver->offerCount(QStringLiteral("marker")), 1);
     QTRY_COMPARE(m_sender->offerCount(QStringLiteral("marker")), 1);

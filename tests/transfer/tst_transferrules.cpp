@@ -43,34 +43,56 @@ void TransferRulesTest::safeFileName_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "report.pdf" << "report.pdf";
-    QTest::newRow("unicode kept") << "Grüße 日本.txt" << "Grüße 日本.txt";
-    QTest::newRow("parent dirs") << "../../x" << "x";
-    QTest::newRow("absolute") << "/etc/passwd" << "passwd";
-    QTest::newRow("backslashes") << "..\\..\\Windows\\evil.exe" << "evil.exe";
-    QTest::newRow("mixed separators") << "a/b\\c.txt" << "c.txt";
-    QTest::newRow("trailing separator") << "dir/" << "download";
-    QTest::newRow("dot dot") << ".." << "download";
-    QTest::newRow("empty") << "" << "download";
-    QTest::newRow("only spaces and dots") << " . . " << "download";
-    QTest::newRow("forbidden characters") << "a<b>c:d\"e|f?g*h.txt" << "a_b_c_d_e_f_g_h.txt";
+    QTest::newRow("plain") << "report.pdf"
+                           << "report.pdf";
+    QTest::newRow("unicode kept") << "Grüße 日本.txt"
+                                  << "Grüße 日本.txt";
+    QTest::newRow("parent dirs") << "../../x"
+                                 << "x";
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "passwd";
+    QTest::newRow("backslashes") << "..\\..\\Windows\\evil.exe"
+                                 << "evil.exe";
+    QTest::newRow("mixed separators") << "a/b\\c.txt"
+                                      << "c.txt";
+    QTest::newRow("trailing separator") << "dir/"
+                                        << "download";
+    QTest::newRow("dot dot") << ".."
+                             << "download";
+    QTest::newRow("empty") << ""
+                           << "download";
+    QTest::newRow("only spaces and dots") << " . . "
+                                          << "download";
+    QTest::newRow("forbidden characters") << "a<b>c:d\"e|f?g*h.txt"
+                                          << "a_b_c_d_e_f_g_h.txt";
     QTest::newRow("control characters") << QStringLiteral("a\u0001b\tc\nd\u007f.txt") << "abcd.txt";
     QTest::newRow("C1 controls") << QStringLiteral("a\u0085b.txt") << "ab.txt";
     QTest::newRow("right-to-left override") << QStringLiteral("evil\u202etxt.exe") << "eviltxt.exe";
-    QTest::newRow("every bidi control") << QStringLiteral("a\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\u200e\u200f\u061cb.txt")
+    QTest::newRow("every bidi control") << QStringLiteral(
+        "a\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\u200e\u200f\u061cb.txt")
                                         << "ab.txt";
     QTest::newRow("bidi control before a dot") << QStringLiteral("\u2066.bashrc") << "_bashrc";
     QTest::newRow("only bidi controls") << QStringLiteral("\u202e\u2069") << "download";
-    QTest::newRow("reserved CON") << "CON" << "_CON";
-    QTest::newRow("reserved with extension") << "CON.txt" << "_CON.txt";
-    QTest::newRow("reserved lower case") << "nul.tar.gz" << "_nul.tar.gz";
-    QTest::newRow("reserved COM1") << "com1.log" << "_com1.log";
-    QTest::newRow("reserved LPT9") << "LPT9" << "_LPT9";
-    QTest::newRow("not reserved COM0") << "COM0.txt" << "COM0.txt";
-    QTest::newRow("not reserved CONSOLE") << "console.txt" << "console.txt";
-    QTest::newRow("leading dot") << ".bashrc" << "_bashrc";
-    QTest::newRow("leading dots") << "...hidden.txt" << "___hidden.txt";
-    QTest::newRow("trailing dots and spaces") << "name.txt. . " << "name.txt";
+    QTest::newRow("reserved CON") << "CON"
+                                  << "_CON";
+    QTest::newRow("reserved with extension") << "CON.txt"
+                                             << "_CON.txt";
+    QTest::newRow("reserved lower case") << "nul.tar.gz"
+                                         << "_nul.tar.gz";
+    QTest::newRow("reserved COM1") << "com1.log"
+                                   << "_com1.log";
+    QTest::newRow("reserved LPT9") << "LPT9"
+                                   << "_LPT9";
+    QTest::newRow("not reserved COM0") << "COM0.txt"
+                                       << "COM0.txt";
+    QTest::newRow("not reserved CONSOLE") << "console.txt"
+                                          << "console.txt";
+    QTest::newRow("leading dot") << ".bashrc"
+                                 << "_bashrc";
+    QTest::newRow("leading dots") << "...hidden.txt"
+                                  << "___hidden.txt";
+    QTest::newRow("trailing dots and spaces") << "name.txt. . "
+                                              << "name.txt";
 }
 
 void TransferRulesTest::safeFileName()
@@ -85,11 +107,14 @@ void TransferRulesTest::safeFileNameFitsByteLimit_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("extension");
 
-    QTest::newRow("ascii") << QString(300, QLatin1Char('a')) + ".txt" << ".txt";
-    QTest::newRow("two-byte characters") << QString(200, QChar(0x00e9)) + ".jpeg" << ".jpeg";
-    QTest::newRow("three-byte characters") << QString(100, QChar(0x65e5)) + ".md" << ".md";
-    QTest::newRow("surrogate pairs") << QString::fromUtf8(QByteArray(4 * 80, 'x')).replace("x", "😀")
-            + ".png" << ".png";
+    QTest::newRow("ascii") << QString(300, QLatin1Char('a')) + ".txt"
+                           << ".txt";
+    QTest::newRow("two-byte characters") << QString(200, QChar(0x00e9)) + ".jpeg"
+                                         << ".jpeg";
+    QTest::newRow("three-byte characters") << QString(100, QChar(0x65e5)) + ".md"
+                                           << ".md";
+    QTest::newRow("surrogate pairs") << QString::fromUtf8(QByteArray(4 * 80, 'x')).replace("x", "😀") + ".png"
+                                     << ".png";
     QTest::newRow("no extension") << QString(400, QLatin1Char('b')) << "";
 }
 
@@ -115,14 +140,22 @@ void TransferRulesTest::commitNeverOverwrites_data()
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("free") << QStringList {} << "a.txt" << "a.txt";
-    QTest::newRow("one clash") << QStringList { "a.txt" } << "a.txt" << "a (1).txt";
-    QTest::newRow("two clashes") << QStringList { "a.txt", "a (1).txt" } << "a.txt" << "a (2).txt";
-    QTest::newRow("gap is reused") << QStringList { "a.txt", "a (2).txt" } << "a.txt" << "a (1).txt";
-    QTest::newRow("no extension") << QStringList { "README" } << "README" << "README (1)";
-    QTest::newRow("double extension") << QStringList { "x.tar.gz" } << "x.tar.gz" << "x.tar (1).gz";
-    QTest::newRow("sanitised name clashes") << QStringList { "x" } << "../../x" << "x (1)";
-    QTest::newRow("directory of that name") << QStringList { "dir/" } << "dir" << "dir (1)";
+    QTest::newRow("free") << QStringList {} << "a.txt"
+                          << "a.txt";
+    QTest::newRow("one clash") << QStringList { "a.txt" } << "a.txt"
+                               << "a (1).txt";
+    QTest::newRow("two clashes") << QStringList { "a.txt", "a (1).txt" } << "a.txt"
+                                 << "a (2).txt";
+    QTest::newRow("gap is reused") << QStringList { "a.txt", "a (2).txt" } << "a.txt"
+                                   << "a (1).txt";
+    QTest::newRow("no extension") << QStringList { "README" } << "README"
+                                  << "README (1)";
+    QTest::newRow("double extension") << QStringList { "x.tar.gz" } << "x.tar.gz"
+                                      << "x.tar (1).gz";
+    QTest::newRow("sanitised name clashes") << QStringList { "x" } << "../../x"
+                                            << "x (1)";
+    QTest::newRow("directory of that name") << QStringList { "dir/" } << "dir"
+                                            << "dir (1)";
 }
 
 void TransferRulesTest::commitNeverOverwrites()
@@ -183,8 +216,8 @@ void TransferRulesTest::partialFilesAreHiddenAndDistinct()
 // else lies in the folder is the user's.
 void TransferRulesTest::sweepRemovesOnlyStaleOwnPartialFiles_data()
 {
-    QTest::addColumn<QString>("name");   // empty: made by createPartialFile()
-    QTest::addColumn<bool>("writing");   // a writer still has it open
+    QTest::addColumn<QString>("name"); // empty: made by createPartialFile()
+    QTest::addColumn<bool>("writing"); // a writer still has it open
     QTest::addColumn<qint64>("ageSecs");
     QTest::addColumn<bool>("removed");
 
@@ -223,7 +256,7 @@ void TransferRulesTest::sweepRemovesOnlyStaleOwnPartialFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY2(!path.isEmpty(), qPrintable(error));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral(".brisko-00000000000000aa.part"))));  // a folder is never ours
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral(".brisko-00000000000000aa.part")))); // a folder is never ours
 
     const QDateTime now = QFileInfo(path).lastModified().addSecs(ageSecs);
     QCOMPARE(DownloadFolder::sweepStalePartialFiles(dir.path(), now), removed ? 1 : 0);
@@ -237,12 +270,16 @@ void TransferRulesTest::escapedForTerminal_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("plain") << QStringLiteral("Grüße 日本.txt") << QStringLiteral("Grüße 日本.txt");
-    QTest::newRow("escape sequence") << QStringLiteral("a\x1b]0;owned\x07" "b") << QStringLiteral("a\\x1b]0;owned\\x07b");
-    QTest::newRow("forged line") << QStringLiteral("a.txt\nbrisko-cli: ok") << QStringLiteral("a.txt\\x0abrisko-cli: ok");
+    QTest::newRow("escape sequence") << QStringLiteral("a\x1b]0;owned\x07"
+                                                       "b")
+                                     << QStringLiteral("a\\x1b]0;owned\\x07b");
+    QTest::newRow("forged line") << QStringLiteral("a.txt\nbrisko-cli: ok")
+                                 << QStringLiteral("a.txt\\x0abrisko-cli: ok");
     QTest::newRow("carriage return and tab") << QStringLiteral("a\rb\tc") << QStringLiteral("a\\x0db\\x09c");
     QTest::newRow("DEL and C1") << QStringLiteral("a\x7f\u009bb") << QStringLiteral("a\\x7f\\x9bb");
     QTest::newRow("bidi override") << QStringLiteral("evil\u202etxt.exe") << QStringLiteral("evil\\u202etxt.exe");
-    QTest::newRow("isolate and marks") << QStringLiteral("\u2066\u200f\u061c") << QStringLiteral("\\u2066\\u200f\\u061c");
+    QTest::newRow("isolate and marks") << QStringLiteral("\u2066\u200f\u061c")
+                                       << QStringLiteral("\\u2066\\u200f\\u061c");
 }
 
 void TransferRulesTest::escapedForTerminal()
@@ -331,11 +368,9 @@ void TransferRulesTest::speed_data()
     QTest::newRow("two samples") << QList<qint64> { 0, 1000 } << QList<qint64> { 0, 500 } << 2000.0 << 2;
     QTest::newRow("same instant") << QList<qint64> { 0, 1000 } << QList<qint64> { 7, 7 } << 0.0 << 2;
     QTest::newRow("window edge kept") << QList<qint64> { 0, 4000 } << QList<qint64> { 0, 2000 } << 2000.0 << 2;
-    QTest::newRow("old samples dropped")
-            << QList<qint64> { 0, 1000, 3000, 5000 } << QList<qint64> { 0, 1000, 2500, 3000 }
-            << 2000.0 << 3;
-    QTest::newRow("newest always stays")
-            << QList<qint64> { 0, 1000 } << QList<qint64> { 0, 10000 } << 0.0 << 1;
+    QTest::newRow("old samples dropped") << QList<qint64> { 0, 1000, 3000, 5000 }
+                                         << QList<qint64> { 0, 1000, 2500, 3000 } << 2000.0 << 3;
+    QTest::newRow("newest always stays") << QList<qint64> { 0, 1000 } << QList<qint64> { 0, 10000 } << 0.0 << 1;
 }
 
 void TransferRulesTest::speed()

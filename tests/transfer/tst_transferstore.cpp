@@ -31,8 +31,7 @@ TransferEvent makeEvent(TransferEvent::Type type, const QString &id, Transfer::S
     return e;
 }
 
-template<typename Enum>
-Enum fromKey(const QString &key)
+template <typename Enum> Enum fromKey(const QString &key)
 {
     bool ok = false;
     const int value = QMetaEnum::fromType<Enum>().keyToValue(key.toLatin1().constData(), &ok);
@@ -45,7 +44,8 @@ QStringList ids(const TransferListModel *model)
 {
     QStringList result;
     for (const Transfer &transfer : model->transfers())
-        result << transfer.id + QLatin1Char(':') + QLatin1String(QMetaEnum::fromType<Transfer::Status>().valueToKey(int(transfer.status)));
+        result << transfer.id + QLatin1Char(':')
+                      + QLatin1String(QMetaEnum::fromType<Transfer::Status>().valueToKey(int(transfer.status)));
     return result;
 }
 
@@ -105,30 +105,24 @@ void TransferStoreTest::transferEvents_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("started appends")
-            << QStringList { "Started a Connecting", "Started b Connecting" }
-            << QStringList { "a:Connecting", "b:Connecting" };
+    QTest::newRow("started appends") << QStringList { "Started a Connecting", "Started b Connecting" }
+                                     << QStringList { "a:Connecting", "b:Connecting" };
     QTest::newRow("progress replaces in place")
-            << QStringList { "Started a Connecting", "Started b Connecting", "Progress a Transferring" }
-            << QStringList { "a:Transferring", "b:Connecting" };
+        << QStringList { "Started a Connecting", "Started b Connecting", "Progress a Transferring" }
+        << QStringList { "a:Transferring", "b:Connecting" };
     QTest::newRow("progress of unknown id appends")
-            << QStringList { "Progress a Transferring" } << QStringList { "a:Transferring" };
-    QTest::newRow("completed replaces")
-            << QStringList { "Started a Connecting", "Completed a Completed" }
-            << QStringList { "a:Completed" };
+        << QStringList { "Progress a Transferring" } << QStringList { "a:Transferring" };
+    QTest::newRow("completed replaces") << QStringList { "Started a Connecting", "Completed a Completed" }
+                                        << QStringList { "a:Completed" };
     QTest::newRow("completed for unknown id adds nothing")
-            << QStringList { "Started a Connecting", "Completed b Completed" }
-            << QStringList { "a:Connecting" };
-    QTest::newRow("failed for unknown id adds nothing")
-            << QStringList { "Failed b Failed" } << QStringList {};
+        << QStringList { "Started a Connecting", "Completed b Completed" } << QStringList { "a:Connecting" };
+    QTest::newRow("failed for unknown id adds nothing") << QStringList { "Failed b Failed" } << QStringList {};
     QTest::newRow("progress after dismiss adds again at the end")
-            << QStringList { "Started a Connecting", "Started b Connecting", "dismiss a", "Progress a Transferring" }
-            << QStringList { "b:Connecting", "a:Transferring" };
+        << QStringList { "Started a Connecting", "Started b Connecting", "dismiss a", "Progress a Transferring" }
+        << QStringList { "b:Connecting", "a:Transferring" };
     QTest::newRow("completed after dismiss adds nothing")
-            << QStringList { "Started a Connecting", "dismiss a", "Completed a Completed" }
-            << QStringList {};
-    QTest::newRow("an offer is no transfer")
-            << QStringList { "offer a" } << QStringList {};
+        << QStringList { "Started a Connecting", "dismiss a", "Completed a Completed" } << QStringList {};
+    QTest::newRow("an offer is no transfer") << QStringList { "offer a" } << QStringList {};
 }
 
 void TransferStoreTest::transferEvents()
@@ -163,18 +157,21 @@ void TransferStoreTest::progressChangesOnlyItsRow()
     TransferEngine engine(m_runtime.get(), &downloads, {});
     TransferStore store(&engine);
     for (const char *id : { "a", "b", "c" })
-        store.handleEvent(makeEvent(TransferEvent::Type::Started, QString::fromLatin1(id), Transfer::Status::Connecting));
+        store.handleEvent(
+            makeEvent(TransferEvent::Type::Started, QString::fromLatin1(id), Transfer::Status::Connecting));
 
     QSignalSpy changed(store.transfers(), &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(store.transfers(), &QAbstractItemModel::rowsInserted);
-    store.handleEvent(makeEvent(TransferEvent::Type::Progress, QStringLiteral("b"), Transfer::Status::Transferring, 40));
+    store.handleEvent(
+        makeEvent(TransferEvent::Type::Progress, QStringLiteral("b"), Transfer::Status::Transferring, 40));
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
     QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
     const QModelIndex row = store.transfers()->index(1);
     QCOMPARE(row.data(TransferListModel::BytesTransferredRole).toLongLong(), 40);
-    QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).value<Transfer::Status>(), Transfer::Status::Transferring);
+    QCOMPARE(store.transfers()->get(1).value(QStringLiteral("status")).value<Transfer::Status>(),
+             Transfer::Status::Transferring);
     QCOMPARE(row.data(TransferListModel::StatusRole).value<Transfer::Status>(), Transfer::Status::Transferring);
 }
 
@@ -204,7 +201,7 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed_data()
 {
     QTest::addColumn<QJsonObject>("changes");
     QTest::addColumn<QStringList>("removed");
-    QTest::addColumn<bool>("declined");  // whether the offer names whom to decline
+    QTest::addColumn<bool>("declined"); // whether the offer names whom to decline
 
     QString sdp = m_offer.value(QStringLiteral("sdp")).toString();
     QString noFingerprint = sdp;
@@ -213,12 +210,14 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed_data()
 
     QTest::newRow("no offer") << QJsonObject {} << QStringList { "offer" } << true;
     QTest::newRow("offer not an object") << QJsonObject { { "offer", "v=0" } } << QStringList {} << true;
-    QTest::newRow("unreadable SDP") << QJsonObject { { "offer", QJsonObject { { "type", "offer" }, { "sdp", "v=0\x1b[2J" } } } }
+    QTest::newRow("unreadable SDP") << QJsonObject { { "offer",
+                                                       QJsonObject { { "type", "offer" }, { "sdp", "v=0\x1b[2J" } } } }
                                     << QStringList {} << true;
-    QTest::newRow("answer, not an offer") << QJsonObject { { "offer", QJsonObject { { "type", "answer" }, { "sdp", sdp } } } }
-                                          << QStringList {} << true;
-    QTest::newRow("SDP without fingerprint") << QJsonObject { { "offer", QJsonObject { { "type", "offer" }, { "sdp", noFingerprint } } } }
-                                             << QStringList {} << true;
+    QTest::newRow("answer, not an offer")
+        << QJsonObject { { "offer", QJsonObject { { "type", "answer" }, { "sdp", sdp } } } } << QStringList {} << true;
+    QTest::newRow("SDP without fingerprint")
+        << QJsonObject { { "offer", QJsonObject { { "type", "offer" }, { "sdp", noFingerprint } } } } << QStringList {}
+        << true;
     QTest::newRow("no transfer id") << QJsonObject {} << QStringList { "transferId" } << false;
     QTest::newRow("empty transfer id") << QJsonObject { { "transferId", "" } } << QStringList {} << false;
     QTest::newRow("negative size") << QJsonObject { { "fileSize", -1 } } << QStringList {} << true;
@@ -242,7 +241,7 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed()
     TransferStore store(bob.engine.get());
     store.setSocket(bob.socket.get());
     QStringList statuses;
-    emitOffer(QStringLiteral("warm-up"));  // opens Alice's connection before she listens
+    emitOffer(QStringLiteral("warm-up")); // opens Alice's connection before she listens
     QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
     store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
     const auto handler = m_aliceSocket->on(QStringLiteral("transfer_status"), [&statuses](const QJsonValue &payload) {

@@ -28,16 +28,36 @@ void TestNavigation::startLocation_data()
     QTest::addColumn<bool>("guarded");
     QTest::addColumn<bool>("nested");
 
-    QTest::newRow("index") << "/" << "/dashboard" << "/dashboard" << true << true;
-    QTest::newRow("quick transfer window") << "/quick-transfer" << "/quick-transfer" << "/quick-transfer" << true << false;
-    QTest::newRow("sign-in") << "/login" << "/login" << "/login" << false << false;
-    QTest::newRow("register") << "/register" << "/register" << "/register" << false << false;
-    QTest::newRow("upper case keeps its spelling") << "/DASHBOARD" << "/DASHBOARD" << "/dashboard" << true << true;
-    QTest::newRow("mixed case chat") << "/Chat" << "/Chat" << "/chat" << true << true;
-    QTest::newRow("unknown") << "/nowhere" << "/dashboard" << "/dashboard" << true << true;
-    QTest::newRow("empty") << "" << "/dashboard" << "/dashboard" << true << true;
-    QTest::newRow("below a route") << "/dashboard/extra" << "/dashboard" << "/dashboard" << true << true;
-    QTest::newRow("settings") << "/settings" << "/settings" << "/settings" << true << true;
+    QTest::newRow("index") << "/"
+                           << "/dashboard"
+                           << "/dashboard" << true << true;
+    QTest::newRow("quick transfer window") << "/quick-transfer"
+                                           << "/quick-transfer"
+                                           << "/quick-transfer" << true << false;
+    QTest::newRow("sign-in") << "/login"
+                             << "/login"
+                             << "/login" << false << false;
+    QTest::newRow("register") << "/register"
+                              << "/register"
+                              << "/register" << false << false;
+    QTest::newRow("upper case keeps its spelling") << "/DASHBOARD"
+                                                   << "/DASHBOARD"
+                                                   << "/dashboard" << true << true;
+    QTest::newRow("mixed case chat") << "/Chat"
+                                     << "/Chat"
+                                     << "/chat" << true << true;
+    QTest::newRow("unknown") << "/nowhere"
+                             << "/dashboard"
+                             << "/dashboard" << true << true;
+    QTest::newRow("empty") << ""
+                           << "/dashboard"
+                           << "/dashboard" << true << true;
+    QTest::newRow("below a route") << "/dashboard/extra"
+                                   << "/dashboard"
+                                   << "/dashboard" << true << true;
+    QTest::newRow("settings") << "/settings"
+                              << "/settings"
+                              << "/settings" << true << true;
 }
 
 void TestNavigation::startLocation()
@@ -123,12 +143,18 @@ void TestNavigation::activeRule_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("active");
 
-    QTest::newRow("same path") << "/chat" << "/chat" << true;
-    QTest::newRow("query is ignored") << "/chat?friend=7" << "/chat" << true;
-    QTest::newRow("letter case is ignored") << "/DASHBOARD" << "/dashboard" << true;
-    QTest::newRow("entry written in capitals") << "/settings" << "/SETTINGS" << true;
-    QTest::newRow("other entry") << "/chat?friend=7" << "/friends" << false;
-    QTest::newRow("prefix without slash") << "/dashboard" << "/dash" << false;
+    QTest::newRow("same path") << "/chat"
+                               << "/chat" << true;
+    QTest::newRow("query is ignored") << "/chat?friend=7"
+                                      << "/chat" << true;
+    QTest::newRow("letter case is ignored") << "/DASHBOARD"
+                                            << "/dashboard" << true;
+    QTest::newRow("entry written in capitals") << "/settings"
+                                               << "/SETTINGS" << true;
+    QTest::newRow("other entry") << "/chat?friend=7"
+                                 << "/friends" << false;
+    QTest::newRow("prefix without slash") << "/dashboard"
+                                          << "/dash" << false;
 }
 
 void TestNavigation::activeRule()

@@ -94,7 +94,7 @@ void TestPresentation::initial_data()
     QTest::newRow("digit") << named("7up") << "7";
     QTest::newRow("outside the basic plane") << named(QStringLiteral("\U0001D4B6bc")) << QStringLiteral("\U0001D4B6");
     QTest::newRow("empty name") << named("") << "?";
-    QTest::newRow("no name") << User::fromJson({{"id", 3}}) << "?";
+    QTest::newRow("no name") << User::fromJson({ { "id", 3 } }) << "?";
     QTest::newRow("no user") << User() << "?";
 }
 
@@ -121,7 +121,7 @@ void TestPresentation::avatarPicture()
 {
     QFETCH(QString, picture);
     QFETCH(bool, shown);
-    const User user = User::fromJson({{"username", "bob"}, {"profilePicture", picture}});
+    const User user = User::fromJson({ { "username", "bob" }, { "profilePicture", picture } });
     QCOMPARE(Format::avatarPicture(user), shown ? picture : QString());
 }
 
@@ -134,9 +134,12 @@ void TestPresentation::avatarSource_data()
     const QString base = QStringLiteral("http://127.0.0.1:4000");
     QTest::newRow("service address") << "/api/users/u1/picture?v=abcdefgh" << base
                                      << "http://127.0.0.1:4000/api/users/u1/picture?v=abcdefgh";
-    QTest::newRow("service address under a path") << "/api/users/u1/picture?v=abc" << "https://brisko.example/"
-                                                   << "https://brisko.example/api/users/u1/picture?v=abc";
-    QTest::newRow("service address, no service known") << "/api/users/u1/picture?v=abc" << "" << "";
+    QTest::newRow("service address under a path") << "/api/users/u1/picture?v=abc"
+                                                  << "https://brisko.example/"
+                                                  << "https://brisko.example/api/users/u1/picture?v=abc";
+    QTest::newRow("service address, no service known") << "/api/users/u1/picture?v=abc"
+                                                       << ""
+                                                       << "";
     QTest::newRow("data address") << "data:image/png;base64,iVBORw0KGgo=" << base
                                   << "data:image/png;base64,iVBORw0KGgo=";
     QTest::newRow("web address") << "https://example.org/a.png" << base << "https://example.org/a.png";
@@ -153,7 +156,7 @@ void TestPresentation::avatarSource()
     QFETCH(QString, picture);
     QFETCH(QString, serviceBase);
     QFETCH(QString, source);
-    const User user = User::fromJson({{"username", "bob"}, {"profilePicture", picture}});
+    const User user = User::fromJson({ { "username", "bob" }, { "profilePicture", picture } });
     QCOMPARE(Format::avatarSource(user, serviceBase), source);
 }
 
@@ -165,15 +168,41 @@ void TestPresentation::roles_data()
     QTest::addColumn<QString>("glyph");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("owner") << "owner" << "Owner" << "#f59e0b" << "crown" << "Platform owner with full system control";
-    QTest::newRow("developer") << "dev_admin" << "Developer" << "#8b5cf6" << "code-brackets"
+    QTest::newRow("owner") << "owner"
+                           << "Owner"
+                           << "#f59e0b"
+                           << "crown"
+                           << "Platform owner with full system control";
+    QTest::newRow("developer") << "dev_admin"
+                               << "Developer"
+                               << "#8b5cf6"
+                               << "code-brackets"
                                << "Developer admin with advanced management access";
-    QTest::newRow("moderator") << "moderator" << "Moderator" << "#3b82f6" << "shield"
+    QTest::newRow("moderator") << "moderator"
+                               << "Moderator"
+                               << "#3b82f6"
+                               << "shield"
                                << "Community moderator with moderation tools";
-    QTest::newRow("user") << "user" << "User" << "#64748b" << "person" << "Regular platform user";
-    QTest::newRow("unknown role") << "admin" << "User" << "#64748b" << "person" << "Regular platform user";
-    QTest::newRow("missing role") << "" << "User" << "#64748b" << "person" << "Regular platform user";
-    QTest::newRow("case matters") << "Owner" << "User" << "#64748b" << "person" << "Regular platform user";
+    QTest::newRow("user") << "user"
+                          << "User"
+                          << "#64748b"
+                          << "person"
+                          << "Regular platform user";
+    QTest::newRow("unknown role") << "admin"
+                                  << "User"
+                                  << "#64748b"
+                                  << "person"
+                                  << "Regular platform user";
+    QTest::newRow("missing role") << ""
+                                  << "User"
+                                  << "#64748b"
+                                  << "person"
+                                  << "Regular platform user";
+    QTest::newRow("case matters") << "Owner"
+                                  << "User"
+                                  << "#64748b"
+                                  << "person"
+                                  << "Regular platform user";
 }
 
 void TestPresentation::roles()
@@ -198,7 +227,7 @@ void TestPresentation::roleOrderAndTint()
     QStringList keys;
     for (const QVariant &row : table.rows())
         keys << row.toMap().value("key").toString();
-    QCOMPARE(keys, (QStringList{"owner", "dev_admin", "moderator", "user"}));
+    QCOMPARE(keys, (QStringList { "owner", "dev_admin", "moderator", "user" }));
 
     const QVariantMap owner = table.role("owner");
     const QColor background = owner.value("background").value<QColor>();
@@ -215,11 +244,26 @@ void TestPresentation::themeOptions_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("next");
 
-    QTest::newRow("system") << "system" << "monitor" << "System" << "light";
-    QTest::newRow("light") << "light" << "sun" << "Light" << "dark";
-    QTest::newRow("dark") << "dark" << "moon" << "Dark" << "system";
-    QTest::newRow("unknown value") << "sepia" << "moon" << "Dark" << "system";
-    QTest::newRow("empty value") << "" << "moon" << "Dark" << "system";
+    QTest::newRow("system") << "system"
+                            << "monitor"
+                            << "System"
+                            << "light";
+    QTest::newRow("light") << "light"
+                           << "sun"
+                           << "Light"
+                           << "dark";
+    QTest::newRow("dark") << "dark"
+                          << "moon"
+                          << "Dark"
+                          << "system";
+    QTest::newRow("unknown value") << "sepia"
+                                   << "moon"
+                                   << "Dark"
+                                   << "system";
+    QTest::newRow("empty value") << ""
+                                 << "moon"
+                                 << "Dark"
+                                 << "system";
 }
 
 void TestPresentation::themeOptions()
@@ -239,7 +283,7 @@ void TestPresentation::everyNamedGlyphIsKnown()
     QStringList used;
     for (const RoleTable::Role &role : RoleTable::all())
         used << role.glyph;
-    for (const QString &preference : {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")})
+    for (const QString &preference : { QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark") })
         used << ThemeOptions::icon(preference);
     for (const QString &name : std::as_const(used))
         QVERIFY2(Glyphs::codepoint(name) != 0, qPrintable(name));

@@ -40,7 +40,7 @@ void TestShellFlow::gateDecision_data()
     QTest::addColumn<QJsonObject>("user");
     QTest::addColumn<int>("decision");
 
-    const QJsonObject someone{{"id", 1}, {"username", "ann"}};
+    const QJsonObject someone { { "id", 1 }, { "username", "ann" } };
     QTest::newRow("restoring, nobody yet") << true << QJsonObject() << int(RouteGate::ShowLoading);
     QTest::newRow("restoring with cached user") << true << someone << int(RouteGate::ShowLoading);
     QTest::newRow("signed out") << false << QJsonObject() << int(RouteGate::RequireSignIn);
@@ -71,7 +71,7 @@ void TestShellFlow::gateAsksForSignInOncePerSignOut()
     QVERIFY(signIn.wait());
     QCOMPARE(signIn.count(), 1);
 
-    gate.setUser(User::fromJson({{"id", 2}}));
+    gate.setUser(User::fromJson({ { "id", 2 } }));
     gate.setUser(User());
     QTRY_COMPARE(signIn.count(), 2);
 }

@@ -52,7 +52,8 @@ void pause(int ms)
 } // namespace
 
 ScreenshotTour::ScreenshotTour(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent)
+    , m_options(std::move(options))
 {
 }
 
@@ -123,7 +124,8 @@ QString ScreenshotTour::signIn(Desktop &desktop, const Account &account)
     if (!waitFor([&] { return finished; }, kServiceTimeoutMs))
         return QStringLiteral("Signing in as %1 got no answer from %2.").arg(account.email, m_options.serviceUrl);
     if (!context->session()->signedIn())
-        return QStringLiteral("Signing in as %1 failed: is the service seeded with the demo accounts?").arg(account.email);
+        return QStringLiteral("Signing in as %1 failed: is the service seeded with the demo accounts?")
+            .arg(account.email);
     if (!waitFor([context] { return context->realtime()->connected(); }, kServiceTimeoutMs))
         return QStringLiteral("The realtime connection for %1 did not open.").arg(account.email);
     return {};
@@ -199,12 +201,14 @@ QString ScreenshotTour::shootOverlays()
     };
     if (!waitFor(finished, kTransferTimeoutMs))
         return QStringLiteral("The transfer shown in the progress card did not finish.");
-    if (const QString error = sendFromPeer(QStringLiteral("holiday-photos.zip"), 5 * 1024 * 1024 + 4096); !error.isEmpty())
+    if (const QString error = sendFromPeer(QStringLiteral("holiday-photos.zip"), 5 * 1024 * 1024 + 4096);
+        !error.isEmpty())
         return error;
 
     for (const QString &theme : kThemes) {
         setTheme(theme);
-        if (const QString error = shootRoute(QStringLiteral("/transfers"), QStringLiteral("overlays")); !error.isEmpty())
+        if (const QString error = shootRoute(QStringLiteral("/transfers"), QStringLiteral("overlays"));
+            !error.isEmpty())
             return error;
     }
     return {};
@@ -273,8 +277,8 @@ QString ScreenshotTour::sendFromPeer(const QString &fileName, qint64 size)
     const User user = m_user->host->mainWindow()->context()->session()->user();
     IncomingOfferListModel *offers = m_user->host->mainWindow()->context()->transferStore()->incomingOffers();
     const int before = offers->rowCount();
-    m_peer->host->mainWindow()->context()->transferStore()->sendFile(
-        QUuid::createUuid().toString(QUuid::WithoutBraces), user.id, user.username, path);
+    m_peer->host->mainWindow()->context()->transferStore()->sendFile(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                                     user.id, user.username, path);
     if (!waitFor([&] { return offers->rowCount() > before; }, kServiceTimeoutMs))
         return QStringLiteral("The offer of %1 never reached the user's window.").arg(fileName);
     return {};

@@ -26,11 +26,15 @@ int main(int argc, char *argv[])
         "theme, to PNG files. Needs a service with the demo data; the passwords are read from BRISKO_PASSWORD "
         "and BRISKO_PEER_PASSWORD."));
     parser.addHelpOption();
-    const QCommandLineOption service(QStringLiteral("service"), QStringLiteral("Service address."), QStringLiteral("URL"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("DIR"));
-    const QCommandLineOption email(QStringLiteral("email"), QStringLiteral("Whose windows are shown."), QStringLiteral("EMAIL"));
+    const QCommandLineOption service(QStringLiteral("service"), QStringLiteral("Service address."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the PNG files."),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption email(QStringLiteral("email"), QStringLiteral("Whose windows are shown."),
+                                   QStringLiteral("EMAIL"));
     const QCommandLineOption peerEmail(QStringLiteral("peer-email"),
-                                       QStringLiteral("A friend who sends the files in the overlays."), QStringLiteral("EMAIL"));
+                                       QStringLiteral("A friend who sends the files in the overlays."),
+                                       QStringLiteral("EMAIL"));
     parser.addOptions({ service, out, email, peerEmail });
     parser.process(app);
 

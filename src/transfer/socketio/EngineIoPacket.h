@@ -19,7 +19,11 @@ public:
     };
 
     EngineIoPacket() = default;
-    EngineIoPacket(Type type, QString data = {}) : m_type(type), m_data(std::move(data)) {}
+    EngineIoPacket(Type type, QString data = {})
+        : m_type(type)
+        , m_data(std::move(data))
+    {
+    }
 
     Type type() const { return m_type; }
     QString data() const { return m_data; }

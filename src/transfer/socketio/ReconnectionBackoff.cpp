@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-ReconnectionBackoff::ReconnectionBackoff(int baseMs, int maxMs, double randomizationFactor,
-                                         int maxAttempts)
-    : m_baseMs(baseMs),
-      m_maxMs(maxMs),
-      m_factor(randomizationFactor),
-      m_maxAttempts(maxAttempts),
-      m_random([] { return QRandomGenerator::global()->generateDouble(); })
+ReconnectionBackoff::ReconnectionBackoff(int baseMs, int maxMs, double randomizationFactor, int maxAttempts)
+    : m_baseMs(baseMs)
+    , m_maxMs(maxMs)
+    , m_factor(randomizationFactor)
+    , m_maxAttempts(maxAttempts)
+    , m_random([] { return QRandomGenerator::global()->generateDouble(); })
 {
 }
 
@@ -21,8 +20,7 @@ int ReconnectionBackoff::next()
     return delayFor(m_attempts, m_baseMs, m_maxMs, m_factor, m_random());
 }
 
-int ReconnectionBackoff::delayFor(int n, int baseMs, int maxMs, double randomizationFactor,
-                                  double draw)
+int ReconnectionBackoff::delayFor(int n, int baseMs, int maxMs, double randomizationFactor, double draw)
 {
     // The exponent is bounded so that the nominal delay stays finite (inf - inf would be NaN)
     // however many attempts are configured; the cap applies long before.

@@ -9,8 +9,7 @@ public:
     /// Draws a number in [0, 1); replaceable so tests can pin the randomisation.
     using Random = std::function<double()>;
 
-    ReconnectionBackoff(int baseMs = 1000, int maxMs = 5000, double randomizationFactor = 0.5,
-                        int maxAttempts = 10);
+    ReconnectionBackoff(int baseMs = 1000, int maxMs = 5000, double randomizationFactor = 0.5, int maxAttempts = 10);
 
     void setRandom(Random random) { m_random = std::move(random); }
 

@@ -26,14 +26,13 @@ const QString ReasonParseError = QStringLiteral("parse error");
 const QString ReasonTimeout = QStringLiteral("timeout");
 } // namespace
 
-SocketIoClient::SocketIoClient(const QUrl &serviceUrl, const QString &token, Options options,
-                               QObject *parent)
-    : QObject(parent),
-      m_url(socketUrl(serviceUrl)),
-      m_token(token),
-      m_options(options),
-      m_backoff(options.reconnectionDelayMs, options.reconnectionDelayMaxMs,
-                options.randomizationFactor, options.reconnectionAttempts)
+SocketIoClient::SocketIoClient(const QUrl &serviceUrl, const QString &token, Options options, QObject *parent)
+    : QObject(parent)
+    , m_url(socketUrl(serviceUrl))
+    , m_token(token)
+    , m_options(options)
+    , m_backoff(options.reconnectionDelayMs, options.reconnectionDelayMaxMs, options.randomizationFactor,
+                options.reconnectionAttempts)
 {
     m_connectTimer.setSingleShot(true);
     m_heartbeatTimer.setSingleShot(true);
@@ -52,9 +51,8 @@ QUrl SocketIoClient::socketUrl(const QUrl &serviceUrl)
 {
     QUrl url = serviceUrl;
     const QString scheme = url.scheme().toLower();
-    url.setScheme(scheme == QLatin1String("https") || scheme == QLatin1String("wss")
-                      ? QStringLiteral("wss")
-                      : QStringLiteral("ws"));
+    url.setScheme(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? QStringLiteral("wss")
+                                                                                     : QStringLiteral("ws"));
     url.setPath(QStringLiteral("/socket.io/"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("EIO"), QStringLiteral("4"));
@@ -83,9 +81,9 @@ void SocketIoClient::close()
         m_socket->disconnect(this);
         // Tell the service we leave on purpose, so it does not wait for the heartbeat.
         if (wasConnected)
-            sendText(EngineIoPacket(EngineIoPacket::Type::Message,
-                                    SocketIoPacket(SocketIoPacket::Type::Disconnect).encode())
-                         .encode());
+            sendText(
+                EngineIoPacket(EngineIoPacket::Type::Message, SocketIoPacket(SocketIoPacket::Type::Disconnect).encode())
+                    .encode());
         m_socket->close();
     }
     dropSocket();
@@ -101,7 +99,7 @@ bool SocketIoClient::isConnected() const
 SocketIoClient::HandlerId SocketIoClient::on(const QString &event, Handler handler)
 {
     const HandlerId id = m_nextHandlerId++;
-    m_subscriptions.append(Subscription{id, event, std::move(handler)});
+    m_subscriptions.append(Subscription { id, event, std::move(handler) });
     return id;
 }
 
@@ -115,8 +113,7 @@ void SocketIoClient::emitEvent(const QString &event, const QJsonValue &payload)
     if (m_state == State::Closed)
         return;
     const QString frame =
-        EngineIoPacket(EngineIoPacket::Type::Message, SocketIoPacket::event(event, payload).encode())
-            .encode();
+        EngineIoPacket(EngineIoPacket::Type::Message, SocketIoPacket::event(event, payload).encode()).encode();
     if (m_connected)
         sendText(frame);
     else
@@ -129,17 +126,17 @@ void SocketIoClient::startAttempt()
         return;
     dropSocket();
     m_state = State::Opening;
-    qCDebug(lcSocketIo) << "connecting to" << m_url.toString() << "attempt in a row"
-                        << m_backoff.attempts();
+    qCDebug(lcSocketIo) << "connecting to" << m_url.toString() << "attempt in a row" << m_backoff.attempts();
 
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &SocketIoClient::onTextMessage);
     connect(m_socket, &QWebSocket::binaryMessageReceived, this, &SocketIoClient::onBinaryMessage);
     connect(m_socket, &QWebSocket::disconnected, this, &SocketIoClient::onSocketClosed);
-    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        qCDebug(lcSocketIo) << "transport error:" << (m_socket ? m_socket->errorString() : QString());
-        fail(ReasonTransportError);
-    });
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                qCDebug(lcSocketIo) << "transport error:" << (m_socket ? m_socket->errorString() : QString());
+                fail(ReasonTransportError);
+            });
     m_connectTimer.start(m_options.connectTimeoutMs);
     m_socket->open(m_url);
 }
@@ -179,8 +176,7 @@ void SocketIoClient::onTextMessage(const QString &text)
         fail(ReasonParseError);
         return;
     }
-    if (!m_engineOpen && packet->type() != EngineIoPacket::Type::Open
-        && packet->type() != EngineIoPacket::Type::Noop) {
+    if (!m_engineOpen && packet->type() != EngineIoPacket::Type::Open && packet->type() != EngineIoPacket::Type::Noop) {
         qCWarning(lcSocketIo) << "packet before Engine.IO open";
         fail(ReasonParseError);
         return;
@@ -199,10 +195,10 @@ void SocketIoClient::onTextMessage(const QString &text)
         m_pingTimeoutMs = handshake->pingTimeoutMs;
         m_maxPayload = handshake->maxPayload;
         armHeartbeat();
-        QJsonObject auth{{QStringLiteral("token"), m_token}};
-        sendText(EngineIoPacket(EngineIoPacket::Type::Message,
-                                SocketIoPacket(SocketIoPacket::Type::Connect, auth).encode())
-                     .encode());
+        QJsonObject auth { { QStringLiteral("token"), m_token } };
+        sendText(
+            EngineIoPacket(EngineIoPacket::Type::Message, SocketIoPacket(SocketIoPacket::Type::Connect, auth).encode())
+                .encode());
         break;
     }
     case EngineIoPacket::Type::Close:
@@ -226,8 +222,7 @@ void SocketIoClient::handleSocketPacket(const QString &text)
 {
     const auto packet = SocketIoPacket::parse(text);
     if (!packet) {
-        qCWarning(lcSocketIo) << "dropping malformed Socket.IO packet of" << text.size()
-                              << "characters";
+        qCWarning(lcSocketIo) << "dropping malformed Socket.IO packet of" << text.size() << "characters";
         return;
     }
     if (packet->nsp() != QLatin1String("/")) {
@@ -255,9 +250,8 @@ void SocketIoClient::handleSocketPacket(const QString &text)
     }
     case SocketIoPacket::Type::ConnectError: {
         const QJsonValue data = packet->data();
-        const QString message = data.isObject()
-            ? data.toObject().value(QLatin1String("message")).toString()
-            : data.toString();
+        const QString message =
+            data.isObject() ? data.toObject().value(QLatin1String("message")).toString() : data.toString();
         qCWarning(lcSocketIo) << "connection refused by the service:" << message;
         m_state = State::Down;
         dropSocket();
@@ -377,10 +371,10 @@ void SocketIoClient::scheduleReconnect()
             return;
     }
     // A machine that was away for hours should not find every client knocking at the same moment.
-    const int delay = ReconnectionBackoff::delayFor(1, m_options.patientRetryMs,
-                                                    int(m_options.patientRetryMs * (1 + m_options.randomizationFactor)),
-                                                    m_options.randomizationFactor,
-                                                    QRandomGenerator::global()->generateDouble());
+    const int delay =
+        ReconnectionBackoff::delayFor(1, m_options.patientRetryMs,
+                                      int(m_options.patientRetryMs * (1 + m_options.randomizationFactor)),
+                                      m_options.randomizationFactor, QRandomGenerator::global()->generateDouble());
     qCDebug(lcSocketIo) << "next attempt in" << delay << "ms";
     m_retryTimer.start(delay);
 }

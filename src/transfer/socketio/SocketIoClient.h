@@ -42,8 +42,7 @@ public:
 
     using Options = SocketIoClientOptions;
 
-    SocketIoClient(const QUrl &serviceUrl, const QString &token, Options options = {},
-                   QObject *parent = nullptr);
+    SocketIoClient(const QUrl &serviceUrl, const QString &token, Options options = {}, QObject *parent = nullptr);
     ~SocketIoClient() override;
 
     /// Starts connecting; does nothing when already open or closed for good.

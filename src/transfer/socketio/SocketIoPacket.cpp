@@ -90,8 +90,7 @@ std::optional<SocketIoPacket> SocketIoPacket::parse(const QString &text)
         // string form of a connect error too.
         const QByteArray wrapped = '[' + QStringView(text).mid(i).toUtf8() + ']';
         const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-        if (error.error != QJsonParseError::NoError || !document.isArray()
-            || document.array().size() != 1)
+        if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
             return std::nullopt;
         packet.m_data = document.array().first();
     }
@@ -111,7 +110,7 @@ QString SocketIoPacket::encode() const
     if (m_ackId >= 0)
         out += QString::number(m_ackId);
     if (!m_data.isUndefined()) {
-        const QByteArray json = QJsonDocument(QJsonArray{m_data}).toJson(QJsonDocument::Compact);
+        const QByteArray json = QJsonDocument(QJsonArray { m_data }).toJson(QJsonDocument::Compact);
         // Strip the wrapping brackets added to serialise a bare value.
         out += QString::fromUtf8(json.mid(1, json.size() - 2));
     }
@@ -120,7 +119,7 @@ QString SocketIoPacket::encode() const
 
 SocketIoPacket SocketIoPacket::event(const QString &name, const QJsonValue &payload)
 {
-    return SocketIoPacket(Type::Event, QJsonArray{name, payload});
+    return SocketIoPacket(Type::Event, QJsonArray { name, payload });
 }
 
 std::optional<std::pair<QString, QJsonValue>> SocketIoPacket::eventNameAndPayload() const
@@ -130,6 +129,5 @@ std::optional<std::pair<QString, QJsonValue>> SocketIoPacket::eventNameAndPayloa
     const QJsonArray array = m_data.toArray();
     if (array.isEmpty() || !array.first().isString())
         return std::nullopt;
-    return std::make_pair(array.first().toString(),
-                          array.size() > 1 ? array.at(1) : QJsonValue(QJsonValue::Null));
+    return std::make_pair(array.first().toString(), array.size() > 1 ? array.at(1) : QJsonValue(QJsonValue::Null));
 }

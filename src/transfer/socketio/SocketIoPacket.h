@@ -20,9 +20,12 @@ public:
     };
 
     SocketIoPacket() = default;
-    SocketIoPacket(Type type, QJsonValue data = QJsonValue(QJsonValue::Undefined),
-                   QString nsp = QStringLiteral("/"), qint64 ackId = -1)
-        : m_type(type), m_data(std::move(data)), m_nsp(std::move(nsp)), m_ackId(ackId)
+    SocketIoPacket(Type type, QJsonValue data = QJsonValue(QJsonValue::Undefined), QString nsp = QStringLiteral("/"),
+                   qint64 ackId = -1)
+        : m_type(type)
+        , m_data(std::move(data))
+        , m_nsp(std::move(nsp))
+        , m_ackId(ackId)
     {
     }
 

@@ -13,11 +13,13 @@
 class CallbackGate
 {
 public:
-    explicit CallbackGate(QObject *target) : m_target(target) { }
+    explicit CallbackGate(QObject *target)
+        : m_target(target)
+    {
+    }
 
     /// Queues \a work on the target's thread, in call order; dropped once the gate is closed.
-    template<typename Work>
-    void post(Work &&work)
+    template <typename Work> void post(Work &&work)
     {
         std::lock_guard lock(m_mutex);
         if (m_target)

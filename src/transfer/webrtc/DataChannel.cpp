@@ -7,10 +7,14 @@ namespace {
 DataChannel::State fromNative(webrtc::DataChannelInterface::DataState state)
 {
     switch (state) {
-    case webrtc::DataChannelInterface::kConnecting: return DataChannel::State::Connecting;
-    case webrtc::DataChannelInterface::kOpen: return DataChannel::State::Open;
-    case webrtc::DataChannelInterface::kClosing: return DataChannel::State::Closing;
-    case webrtc::DataChannelInterface::kClosed: return DataChannel::State::Closed;
+    case webrtc::DataChannelInterface::kConnecting:
+        return DataChannel::State::Connecting;
+    case webrtc::DataChannelInterface::kOpen:
+        return DataChannel::State::Open;
+    case webrtc::DataChannelInterface::kClosing:
+        return DataChannel::State::Closing;
+    case webrtc::DataChannelInterface::kClosed:
+        return DataChannel::State::Closed;
     }
     return DataChannel::State::Closed;
 }
@@ -73,7 +77,8 @@ void DataChannelPrivate::OnBufferedAmountChange(uint64_t)
 }
 
 DataChannel::DataChannel(std::unique_ptr<DataChannelPrivate> dd, QObject *parent)
-    : QObject(parent), d(std::move(dd))
+    : QObject(parent)
+    , d(std::move(dd))
 {
     m_label = fromStd(d->channel->label());
     d->attach(this);
@@ -90,8 +95,7 @@ bool DataChannel::send(const QByteArray &data)
 {
     if (m_state != State::Open)
         return false;
-    const rtc::CopyOnWriteBuffer buffer(reinterpret_cast<const uint8_t *>(data.constData()),
-                                        size_t(data.size()));
+    const rtc::CopyOnWriteBuffer buffer(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
     return d->channel->Send(webrtc::DataBuffer(buffer, true));
 }
 

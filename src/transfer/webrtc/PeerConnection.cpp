@@ -22,8 +22,7 @@ QJsonObject descriptionToJson(const webrtc::SessionDescriptionInterface *descrip
                          { QStringLiteral("sdp"), fromStd(sdp) } };
 }
 
-std::unique_ptr<webrtc::SessionDescriptionInterface> descriptionFromJson(const QJsonObject &json,
-                                                                         QString *error)
+std::unique_ptr<webrtc::SessionDescriptionInterface> descriptionFromJson(const QJsonObject &json, QString *error)
 {
     const auto type = webrtc::SdpTypeFromString(json.value(QStringLiteral("type")).toString().toStdString());
     if (!type) {
@@ -31,8 +30,9 @@ std::unique_ptr<webrtc::SessionDescriptionInterface> descriptionFromJson(const Q
         return nullptr;
     }
     webrtc::SdpParseError parseError;
-    auto description = webrtc::CreateSessionDescription(
-            *type, json.value(QStringLiteral("sdp")).toString().toStdString(), &parseError);
+    auto description =
+        webrtc::CreateSessionDescription(*type, json.value(QStringLiteral("sdp")).toString().toStdString(),
+                                         &parseError);
     if (!description)
         *error = QStringLiteral("Invalid session description: %1").arg(fromStd(parseError.description));
     return description;
@@ -42,12 +42,18 @@ PeerConnection::State fromNative(webrtc::PeerConnectionInterface::PeerConnection
 {
     using Native = webrtc::PeerConnectionInterface::PeerConnectionState;
     switch (state) {
-    case Native::kNew: return PeerConnection::State::New;
-    case Native::kConnecting: return PeerConnection::State::Connecting;
-    case Native::kConnected: return PeerConnection::State::Connected;
-    case Native::kDisconnected: return PeerConnection::State::Disconnected;
-    case Native::kFailed: return PeerConnection::State::Failed;
-    case Native::kClosed: return PeerConnection::State::Closed;
+    case Native::kNew:
+        return PeerConnection::State::New;
+    case Native::kConnecting:
+        return PeerConnection::State::Connecting;
+    case Native::kConnected:
+        return PeerConnection::State::Connected;
+    case Native::kDisconnected:
+        return PeerConnection::State::Disconnected;
+    case Native::kFailed:
+        return PeerConnection::State::Failed;
+    case Native::kClosed:
+        return PeerConnection::State::Closed;
     }
     return PeerConnection::State::Closed;
 }
@@ -57,9 +63,10 @@ class LocalDescriptionObserver : public webrtc::SetLocalDescriptionObserverInter
 {
 public:
     LocalDescriptionObserver(rtc::scoped_refptr<webrtc::PeerConnectionInterface> connection,
-                             std::shared_ptr<CallbackGate> gate,
-                             PeerConnection::DescriptionCallback done)
-        : m_connection(std::move(connection)), m_gate(std::move(gate)), m_done(std::move(done))
+                             std::shared_ptr<CallbackGate> gate, PeerConnection::DescriptionCallback done)
+        : m_connection(std::move(connection))
+        , m_gate(std::move(gate))
+        , m_done(std::move(done))
     {
     }
 
@@ -86,7 +93,9 @@ class RemoteDescriptionObserver : public webrtc::SetRemoteDescriptionObserverInt
 public:
     RemoteDescriptionObserver(std::shared_ptr<CallbackGate> gate, PeerConnection *owner,
                               std::function<void(PeerConnection *, const QString &)> done)
-        : m_gate(std::move(gate)), m_owner(owner), m_done(std::move(done))
+        : m_gate(std::move(gate))
+        , m_owner(owner)
+        , m_done(std::move(done))
     {
     }
 
@@ -94,9 +103,7 @@ public:
     {
         const QString message = error.ok() ? QString() : QString::fromUtf8(error.message());
         // m_owner is only dereferenced on its own thread, and only while the gate is open.
-        m_gate->post([owner = m_owner, done = std::move(m_done), message] {
-            done(owner, message);
-        });
+        m_gate->post([owner = m_owner, done = std::move(m_done), message] { done(owner, message); });
     }
 
 private:
@@ -106,11 +113,10 @@ private:
 
 public:
     // The owner's steps run first, then the caller's continuation.
-    static std::function<void(PeerConnection *, const QString &)>
-    chain(std::function<void(PeerConnection *)> applied, PeerConnection::ResultCallback done)
+    static std::function<void(PeerConnection *, const QString &)> chain(std::function<void(PeerConnection *)> applied,
+                                                                        PeerConnection::ResultCallback done)
     {
-        return [applied = std::move(applied), done = std::move(done)](PeerConnection *owner,
-                                                                      const QString &message) {
+        return [applied = std::move(applied), done = std::move(done)](PeerConnection *owner, const QString &message) {
             if (message.isEmpty())
                 applied(owner);
             if (done)
@@ -136,19 +142,18 @@ void PeerConnectionPrivate::OnIceCandidate(const webrtc::IceCandidateInterface *
     const QJsonObject json { { QStringLiteral("candidate"), fromStd(line) },
                              { QStringLiteral("sdpMid"), fromStd(candidate->sdp_mid()) },
                              { QStringLiteral("sdpMLineIndex"), candidate->sdp_mline_index() },
-                             { QStringLiteral("usernameFragment"),
-                               fromStd(candidate->candidate().username()) } };
+                             { QStringLiteral("usernameFragment"), fromStd(candidate->candidate().username()) } };
     gate->post([owner = owner, json] { Q_EMIT owner->iceCandidate(json); });
 }
 
-void PeerConnectionPrivate::OnConnectionChange(
-        webrtc::PeerConnectionInterface::PeerConnectionState state)
+void PeerConnectionPrivate::OnConnectionChange(webrtc::PeerConnectionInterface::PeerConnectionState state)
 {
     gate->post([owner = owner, state = fromNative(state)] { owner->setState(state); });
 }
 
 PeerConnection::PeerConnection(QObject *parent)
-    : QObject(parent), d(std::make_unique<PeerConnectionPrivate>())
+    : QObject(parent)
+    , d(std::make_unique<PeerConnectionPrivate>())
 {
 }
 
@@ -180,7 +185,7 @@ DataChannel *PeerConnection::createDataChannel(const QString &label, QString *er
 void PeerConnection::createOffer(DescriptionCallback done)
 {
     d->connection->SetLocalDescription(
-            rtc::make_ref_counted<LocalDescriptionObserver>(d->connection, d->gate, std::move(done)));
+        rtc::make_ref_counted<LocalDescriptionObserver>(d->connection, d->gate, std::move(done)));
 }
 
 QString PeerConnection::offerProblem(const QJsonObject &offer)
@@ -196,11 +201,12 @@ QString PeerConnection::offerProblem(const QJsonObject &offer)
     if (!description)
         return error;
     const cricket::SessionDescription *session = description->description();
-    const bool hasData = session && std::any_of(session->contents().cbegin(), session->contents().cend(),
-                                                [](const cricket::ContentInfo &content) {
-        return !content.rejected && content.media_description()
-                && content.media_description()->type() == cricket::MEDIA_TYPE_DATA;
-    });
+    const bool hasData = session
+                         && std::any_of(session->contents().cbegin(), session->contents().cend(),
+                                        [](const cricket::ContentInfo &content) {
+                                            return !content.rejected && content.media_description()
+                                                   && content.media_description()->type() == cricket::MEDIA_TYPE_DATA;
+                                        });
     if (!hasData)
         return QStringLiteral("no data section in the session description");
     // Without these the stack refuses the description only once a connection has been built.
@@ -220,22 +226,22 @@ void PeerConnection::answerOffer(const QJsonObject &offer, DescriptionCallback d
     QString error;
     auto description = descriptionFromJson(offer, &error);
     if (!description) {
-        QMetaObject::invokeMethod(this, [done, error] { done({}, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, error] { done({}, error); }, Qt::QueuedConnection);
         return;
     }
     auto applied = [done](PeerConnection *self) {
         self->remoteDescriptionApplied();
-        self->d->connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(
-                self->d->connection, self->d->gate, done));
+        self->d->connection->SetLocalDescription(
+            rtc::make_ref_counted<LocalDescriptionObserver>(self->d->connection, self->d->gate, done));
     };
     auto failed = [done](const QString &message) {
         if (!message.isEmpty())
             done({}, message);
     };
-    d->connection->SetRemoteDescription(
-            std::move(description),
-            rtc::make_ref_counted<RemoteDescriptionObserver>(
-                    d->gate, this, RemoteDescriptionObserver::chain(applied, failed)));
+    d->connection->SetRemoteDescription(std::move(description),
+                                        rtc::make_ref_counted<RemoteDescriptionObserver>(
+                                            d->gate, this, RemoteDescriptionObserver::chain(applied, failed)));
 }
 
 void PeerConnection::setRemoteDescription(const QJsonObject &description, ResultCallback done)
@@ -244,16 +250,16 @@ void PeerConnection::setRemoteDescription(const QJsonObject &description, Result
     auto native = descriptionFromJson(description, &error);
     if (!native) {
         if (done)
-            QMetaObject::invokeMethod(this, [done, error] { done(error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [done, error] { done(error); }, Qt::QueuedConnection);
         return;
     }
     d->connection->SetRemoteDescription(
-            std::move(native),
-            rtc::make_ref_counted<RemoteDescriptionObserver>(
-                    d->gate, this,
-                    RemoteDescriptionObserver::chain(
-                            [](PeerConnection *self) { self->remoteDescriptionApplied(); },
-                            std::move(done))));
+        std::move(native),
+        rtc::make_ref_counted<RemoteDescriptionObserver>(
+            d->gate, this,
+            RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
+                                             std::move(done))));
 }
 
 void PeerConnection::addIceCandidate(const QJsonObject &candidate)
@@ -267,9 +273,9 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
     if (line.empty())
         return;
     webrtc::SdpParseError parseError;
-    std::unique_ptr<webrtc::IceCandidateInterface> native(webrtc::CreateIceCandidate(
-            candidate.value(QStringLiteral("sdpMid")).toString().toStdString(),
-            candidate.value(QStringLiteral("sdpMLineIndex")).toInt(), line, &parseError));
+    std::unique_ptr<webrtc::IceCandidateInterface> native(
+        webrtc::CreateIceCandidate(candidate.value(QStringLiteral("sdpMid")).toString().toStdString(),
+                                   candidate.value(QStringLiteral("sdpMLineIndex")).toInt(), line, &parseError));
     if (!native) {
         Q_EMIT iceCandidateError(QStringLiteral("Invalid candidate: %1").arg(fromStd(parseError.description)));
         return;
@@ -277,9 +283,7 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
     d->connection->AddIceCandidate(std::move(native), [gate = d->gate, owner = this](webrtc::RTCError error) {
         if (error.ok())
             return;
-        gate->post([owner, message = QString::fromUtf8(error.message())] {
-            Q_EMIT owner->iceCandidateError(message);
-        });
+        gate->post([owner, message = QString::fromUtf8(error.message())] { Q_EMIT owner->iceCandidateError(message); });
     });
 }
 

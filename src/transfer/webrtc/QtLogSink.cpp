@@ -22,10 +22,7 @@ class CategorySink : public rtc::LogSink
 public:
     using rtc::LogSink::OnLogMessage;
 
-    void OnLogMessage(const std::string &message) override
-    {
-        forward(message, rtc::LS_INFO);
-    }
+    void OnLogMessage(const std::string &message) override { forward(message, rtc::LS_INFO); }
 
     void OnLogMessage(const std::string &message, rtc::LoggingSeverity severity) override
     {

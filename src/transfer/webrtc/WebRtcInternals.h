@@ -21,16 +21,14 @@ inline QString fromStd(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-struct WebRtcRuntimePrivate
-{
+struct WebRtcRuntimePrivate {
     std::unique_ptr<rtc::Thread> networkThread;
     std::unique_ptr<rtc::Thread> workerThread;
     std::unique_ptr<rtc::Thread> signalingThread;
     rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
 };
 
-struct DataChannelPrivate final : public webrtc::DataChannelObserver
-{
+struct DataChannelPrivate final : public webrtc::DataChannelObserver {
     explicit DataChannelPrivate(rtc::scoped_refptr<webrtc::DataChannelInterface> channel);
 
     /// Starts reporting to \a owner; messages that arrived before are delivered now.
@@ -49,8 +47,7 @@ struct DataChannelPrivate final : public webrtc::DataChannelObserver
     std::atomic<bool> lowPending { false };
 };
 
-struct PeerConnectionPrivate final : public webrtc::PeerConnectionObserver
-{
+struct PeerConnectionPrivate final : public webrtc::PeerConnectionObserver {
     void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override { }
     void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface> channel) override;
     void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override { }

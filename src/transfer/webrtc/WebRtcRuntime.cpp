@@ -42,8 +42,7 @@ public:
     rtc::AsyncPacketSocket *CreateUdpSocket(const rtc::SocketAddress &localAddress, uint16_t minPort,
                                             uint16_t maxPort) override
     {
-        rtc::AsyncPacketSocket *socket =
-                rtc::BasicPacketSocketFactory::CreateUdpSocket(localAddress, minPort, maxPort);
+        rtc::AsyncPacketSocket *socket = rtc::BasicPacketSocketFactory::CreateUdpSocket(localAddress, minPort, maxPort);
         if (socket)
             socket->SetOption(rtc::Socket::OPT_RCVBUF, kUdpReceiveBufferBytes);
         return socket;
@@ -53,7 +52,9 @@ public:
 } // namespace
 
 WebRtcRuntime::WebRtcRuntime(NetworkScope scope, QObject *parent)
-    : QObject(parent), m_scope(scope), d(std::make_unique<WebRtcRuntimePrivate>())
+    : QObject(parent)
+    , m_scope(scope)
+    , d(std::make_unique<WebRtcRuntimePrivate>())
 {
     // The stack's log goes through the "brisko.webrtc" category, escaped: it can quote what a
     // peer sent, and at INFO it writes about 180 lines per connection.
@@ -74,8 +75,7 @@ WebRtcRuntime::WebRtcRuntime(NetworkScope scope, QObject *parent)
     dependencies.worker_thread = d->workerThread.get();
     dependencies.signaling_thread = d->signalingThread.get();
     dependencies.task_queue_factory = webrtc::CreateDefaultTaskQueueFactory();
-    dependencies.packet_socket_factory =
-            std::make_unique<FixedBufferSocketFactory>(d->networkThread->socketserver());
+    dependencies.packet_socket_factory = std::make_unique<FixedBufferSocketFactory>(d->networkThread->socketserver());
     if (scope == NetworkScope::LoopbackOnly) {
         auto manager = std::make_unique<rtc::BasicNetworkManager>(d->networkThread->socketserver());
         manager->set_network_ignore_list(nonLoopbackInterfaces());
@@ -99,8 +99,7 @@ WebRtcRuntime::~WebRtcRuntime()
     d->networkThread->Stop();
 }
 
-PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServers, QObject *parent,
-                                                    QString *error)
+PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServers, QObject *parent, QString *error)
 {
     if (!d->factory) {
         if (error)
@@ -119,8 +118,8 @@ PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServer
     auto *peer = new PeerConnection(parent);
     peer->d->owner = peer;
     peer->d->gate = std::make_shared<CallbackGate>(peer);
-    auto created = d->factory->CreatePeerConnectionOrError(
-            configuration, webrtc::PeerConnectionDependencies(peer->d.get()));
+    auto created =
+        d->factory->CreatePeerConnectionOrError(configuration, webrtc::PeerConnectionDependencies(peer->d.get()));
     if (!created.ok()) {
         if (error)
             *error = QString::fromUtf8(created.error().message());

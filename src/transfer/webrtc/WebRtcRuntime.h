@@ -22,16 +22,14 @@ public:
     enum class NetworkScope { AllInterfaces, LoopbackOnly };
     Q_ENUM(NetworkScope)
 
-    explicit WebRtcRuntime(NetworkScope scope = NetworkScope::AllInterfaces,
-                           QObject *parent = nullptr);
+    explicit WebRtcRuntime(NetworkScope scope = NetworkScope::AllInterfaces, QObject *parent = nullptr);
     ~WebRtcRuntime() override;
 
     NetworkScope networkScope() const { return m_scope; }
 
     /// A new peer connection using \a iceServers (stun:/turn: URLs, may be empty), owned by
     /// \a parent; nullptr with \a error set when the stack refuses it.
-    PeerConnection *createPeerConnection(const QStringList &iceServers, QObject *parent,
-                                         QString *error = nullptr);
+    PeerConnection *createPeerConnection(const QStringList &iceServers, QObject *parent, QString *error = nullptr);
 
 private:
     friend class PeerConnection;

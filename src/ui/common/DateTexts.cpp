@@ -15,7 +15,7 @@ QString clockFormat(const QLocale &locale)
 {
     return DateTexts::usesTwelveHourClock(locale) ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm");
 }
-}
+} // namespace
 
 namespace DateTexts {
 bool usesTwelveHourClock(const QLocale &locale)
@@ -59,4 +59,4 @@ QString longUsDate(const QString &isoStamp)
         return {};
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(stamp, QStringLiteral("MMMM d, yyyy"));
 }
-}
+} // namespace DateTexts

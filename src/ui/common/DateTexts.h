@@ -13,4 +13,4 @@ QString clockTime(const QString &isoStamp, const QLocale &locale = QLocale());
 QString longUsDate(const QString &isoStamp);
 /// Whether \a locale writes times with a morning/afternoon marker.
 bool usesTwelveHourClock(const QLocale &locale);
-}
+} // namespace DateTexts

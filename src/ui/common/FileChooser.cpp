@@ -16,8 +16,8 @@ namespace {
 // Where no native dialog exists, Qt Quick builds its own file dialog from this component at the
 // moment it opens. Qt 6.4 does not survive a failure to load it (the process crashes in open()),
 // so it is compiled here first: a component that does not load means the dialog must not be opened.
-const QUrl QuickFileDialogUrl(
-    QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml"));
+const QUrl
+    QuickFileDialogUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml"));
 
 const QByteArray DialogSource = QByteArrayLiteral("import QtQuick.Dialogs\nFileDialog {}\n");
 
@@ -27,7 +27,8 @@ constexpr int OpenFiles = 1;
 
 } // namespace
 
-FileChooser::FileChooser(QObject *parent) : QObject(parent)
+FileChooser::FileChooser(QObject *parent)
+    : QObject(parent)
 {
     m_errorTimer.setSingleShot(true);
     m_errorTimer.setInterval(ErrorShownMs);
@@ -67,8 +68,8 @@ void FileChooser::open()
 {
     const QString problem = ensureDialog();
     if (!problem.isEmpty()) {
-        setErrorText(QStringLiteral("The file chooser cannot open: %1. Drag files into the window instead.")
-                         .arg(problem));
+        setErrorText(
+            QStringLiteral("The file chooser cannot open: %1. Drag files into the window instead.").arg(problem));
         return;
     }
     setErrorText({});
@@ -105,8 +106,8 @@ QString FileChooser::ensureDialog()
     if (!quickImpl.isReady()) {
         qCWarning(lcFileChooser).noquote() << "Qt Quick's file dialog does not load:" << quickImpl.errorString();
         const QString missing = quickImpl.errorString().contains(QLatin1String("folderlistmodel"))
-            ? QStringLiteral("the Qt module Qt.labs.folderlistmodel is not installed")
-            : QStringLiteral("Qt's file dialog is incomplete on this system");
+                                    ? QStringLiteral("the Qt module Qt.labs.folderlistmodel is not installed")
+                                    : QStringLiteral("Qt's file dialog is incomplete on this system");
         return missing;
     }
 
@@ -126,7 +127,7 @@ QString FileChooser::ensureDialog()
 void FileChooser::onDialogAccepted()
 {
     const QList<QUrl> files = m_multiple ? m_dialog->property("selectedFiles").value<QList<QUrl>>()
-                                         : QList<QUrl>{m_dialog->property("selectedFile").toUrl()};
+                                         : QList<QUrl> { m_dialog->property("selectedFile").toUrl() };
     if (files.isEmpty() || files.first().isEmpty())
         return;
     m_folder = QUrl::fromLocalFile(QFileInfo(files.first().toLocalFile()).absolutePath());

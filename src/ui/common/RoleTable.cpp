@@ -8,14 +8,14 @@ constexpr qreal badgeBorderAlpha = 0.25;
 QVariantMap toMap(const RoleTable::Role &role)
 {
     return {
-        {QStringLiteral("key"), role.key},
-        {QStringLiteral("label"), role.label},
-        {QStringLiteral("color"), role.color},
-        {QStringLiteral("background"), RoleTable::tinted(role.color, badgeBackgroundAlpha)},
-        {QStringLiteral("border"), RoleTable::tinted(role.color, badgeBorderAlpha)},
-        {QStringLiteral("iconKey"), role.iconKey},
-        {QStringLiteral("glyph"), role.glyph},
-        {QStringLiteral("description"), role.description},
+        { QStringLiteral("key"), role.key },
+        { QStringLiteral("label"), role.label },
+        { QStringLiteral("color"), role.color },
+        { QStringLiteral("background"), RoleTable::tinted(role.color, badgeBackgroundAlpha) },
+        { QStringLiteral("border"), RoleTable::tinted(role.color, badgeBorderAlpha) },
+        { QStringLiteral("iconKey"), role.iconKey },
+        { QStringLiteral("glyph"), role.glyph },
+        { QStringLiteral("description"), role.description },
     };
 }
 
@@ -29,14 +29,14 @@ RoleTable::RoleTable(QObject *parent)
 QList<RoleTable::Role> RoleTable::all()
 {
     return {
-        {QStringLiteral("owner"), QStringLiteral("Owner"), QColor(0xf59e0b), QStringLiteral("crown"),
-         QStringLiteral("crown"), QStringLiteral("Platform owner with full system control")},
-        {QStringLiteral("dev_admin"), QStringLiteral("Developer"), QColor(0x8b5cf6), QStringLiteral("code-2"),
-         QStringLiteral("code-brackets"), QStringLiteral("Developer admin with advanced management access")},
-        {QStringLiteral("moderator"), QStringLiteral("Moderator"), QColor(0x3b82f6), QStringLiteral("shield"),
-         QStringLiteral("shield"), QStringLiteral("Community moderator with moderation tools")},
-        {QStringLiteral("user"), QStringLiteral("User"), QColor(0x64748b), QStringLiteral("user"),
-         QStringLiteral("person"), QStringLiteral("Regular platform user")},
+        { QStringLiteral("owner"), QStringLiteral("Owner"), QColor(0xf59e0b), QStringLiteral("crown"),
+          QStringLiteral("crown"), QStringLiteral("Platform owner with full system control") },
+        { QStringLiteral("dev_admin"), QStringLiteral("Developer"), QColor(0x8b5cf6), QStringLiteral("code-2"),
+          QStringLiteral("code-brackets"), QStringLiteral("Developer admin with advanced management access") },
+        { QStringLiteral("moderator"), QStringLiteral("Moderator"), QColor(0x3b82f6), QStringLiteral("shield"),
+          QStringLiteral("shield"), QStringLiteral("Community moderator with moderation tools") },
+        { QStringLiteral("user"), QStringLiteral("User"), QColor(0x64748b), QStringLiteral("user"),
+          QStringLiteral("person"), QStringLiteral("Regular platform user") },
     };
 }
 

@@ -18,13 +18,12 @@ class RoleTable : public QObject
 
 public:
     /// One row of the table.
-    struct Role
-    {
+    struct Role {
         QString key;
         QString label;
         QColor color;
         QString iconKey; // the key the service side knows the icon by
-        QString glyph;   // icon name of the glyph table
+        QString glyph; // icon name of the glyph table
         QString description;
     };
 

@@ -10,11 +10,11 @@ ThemeOptions::ThemeOptions(QObject *parent)
 QVariantList ThemeOptions::options() const
 {
     QVariantList result;
-    for (const QString &value : {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")}) {
-        result << QVariantMap{
-            {QStringLiteral("value"), value},
-            {QStringLiteral("label"), label(value)},
-            {QStringLiteral("icon"), icon(value)},
+    for (const QString &value : { QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark") }) {
+        result << QVariantMap {
+            { QStringLiteral("value"), value },
+            { QStringLiteral("label"), label(value) },
+            { QStringLiteral("icon"), icon(value) },
         };
     }
     return result;

@@ -11,4 +11,4 @@ namespace TransferForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(Transfer)
 QML_NAMED_ELEMENT(Transfer)
-}
+} // namespace TransferForeign

@@ -6,23 +6,16 @@ namespace {
 
 const QString dashboardRoute = QStringLiteral("/dashboard");
 
-struct RouteEntry
-{
+struct RouteEntry {
     const char *path;
     bool guarded;
     bool nested; // shown in the signed-in frame's page area
 };
 
 constexpr RouteEntry routeTable[] = {
-    {"/login", false, false},
-    {"/register", false, false},
-    {"/quick-transfer", true, false},
-    {"/dashboard", true, true},
-    {"/transfers", true, true},
-    {"/chat", true, true},
-    {"/friends", true, true},
-    {"/profile", true, true},
-    {"/settings", true, true},
+    { "/login", false, false },   { "/register", false, false }, { "/quick-transfer", true, false },
+    { "/dashboard", true, true }, { "/transfers", true, true },  { "/chat", true, true },
+    { "/friends", true, true },   { "/profile", true, true },    { "/settings", true, true },
 };
 
 const RouteEntry *findEntry(const QString &route)
@@ -169,7 +162,7 @@ void Navigation::settle()
 {
     // The index and every unknown path are replaced by the dashboard, so the history never keeps them.
     if (matchRoute(current().path).isEmpty())
-        m_history[m_index] = Location{dashboardRoute, {}};
+        m_history[m_index] = Location { dashboardRoute, {} };
 }
 
 void Navigation::announce(const QString &previousRoute)

@@ -60,8 +60,7 @@ signals:
     void routeChanged();
 
 private:
-    struct Location
-    {
+    struct Location {
         QString path;
         QVariantMap query;
     };

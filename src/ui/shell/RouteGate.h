@@ -21,9 +21,9 @@ class RouteGate : public QObject, public QQmlParserStatus
 
 public:
     enum Decision {
-        ShowLoading,   ///< the saved sign-in is being validated
+        ShowLoading, ///< the saved sign-in is being validated
         RequireSignIn, ///< nobody is signed in: the location goes to the sign-in screen
-        ShowContent,   ///< a user is signed in
+        ShowContent, ///< a user is signed in
     };
     Q_ENUM(Decision)
 

@@ -30,7 +30,7 @@ bool Typography::installApplicationFonts()
 QStringList Typography::fallbackFamilies()
 {
     // The Apple system names of the web chain have no meaning to the platforms this runs on.
-    return {QStringLiteral("Inter"), QStringLiteral("Segoe UI"), QStringLiteral("sans-serif")};
+    return { QStringLiteral("Inter"), QStringLiteral("Segoe UI"), QStringLiteral("sans-serif") };
 }
 
 QString Typography::iconFamily()

@@ -12,8 +12,7 @@ namespace {
 
 [[noreturn]] void broken(const char *what, const QString &input)
 {
-    std::fprintf(stderr, "packet invariant broken: %s for input %s\n", what,
-                 input.toUtf8().toHex().constData());
+    std::fprintf(stderr, "packet invariant broken: %s for input %s\n", what, input.toUtf8().toHex().constData());
     std::abort();
 }
 
@@ -29,8 +28,8 @@ void fuzzSocketIoPackets(const std::uint8_t *data, std::size_t size)
             broken("Engine.IO round trip", text);
         if (engine->type() == EngineIoPacket::Type::Open) {
             if (const auto handshake = EngineIoPacket::parseHandshake(engine->data())) {
-                if (handshake->sid.isEmpty() || handshake->pingIntervalMs <= 0
-                    || handshake->pingTimeoutMs <= 0 || handshake->maxPayload < 0)
+                if (handshake->sid.isEmpty() || handshake->pingIntervalMs <= 0 || handshake->pingTimeoutMs <= 0
+                    || handshake->maxPayload < 0)
                     broken("handshake values", text);
             }
         }
@@ -41,9 +40,8 @@ void fuzzSocketIoPackets(const std::uint8_t *data, std::size_t size)
         const auto again = SocketIoPacket::parse(encoded);
         if (!again)
             broken("Socket.IO re-parse", text);
-        if (again->type() != packet->type() || again->nsp() != packet->nsp()
-            || again->ackId() != packet->ackId() || again->attachments() != packet->attachments()
-            || again->data() != packet->data())
+        if (again->type() != packet->type() || again->nsp() != packet->nsp() || again->ackId() != packet->ackId()
+            || again->attachments() != packet->attachments() || again->data() != packet->data())
             broken("Socket.IO round trip", text);
         if (packet->type() == SocketIoPacket::Type::Event && packet->nsp() == QLatin1String("/"))
             (void)packet->eventNameAndPayload();

@@ -105,12 +105,13 @@ void ChatModel::loadConversations()
 {
     ChatApi(client())
         .getConversations()
-        .onFinished(this, [this](const QList<Conversation> &conversations) {
-            m_conversations->setConversations(conversations);
-            m_recovery->setError({});
-            updateOpenConversation();
-            setLoading(false);
-        })
+        .onFinished(this,
+                    [this](const QList<Conversation> &conversations) {
+                        m_conversations->setConversations(conversations);
+                        m_recovery->setError({});
+                        updateOpenConversation();
+                        setLoading(false);
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             qCWarning(lcChat).noquote() << error.message;
             m_recovery->setError(error.message);
@@ -144,13 +145,14 @@ void ChatModel::send()
     setSending(true);
     if (realtimeConnected()) {
         // The message joins the thread when the service echoes it back.
-        m_pendingEchoes.append({m_openFriendId, text});
+        m_pendingEchoes.append({ m_openFriendId, text });
         m_channel->sendMessage(m_openFriendId, text);
         setSending(false);
         return;
     }
     if (!client()) {
-        qCWarning(lcChat).noquote() << "Send error:" << "no service client";
+        qCWarning(lcChat).noquote() << "Send error:"
+                                    << "no service client";
         setSending(false);
         return;
     }
@@ -158,22 +160,23 @@ void ChatModel::send()
     const QString friendId = m_openFriendId;
     ChatApi(client())
         .sendMessage(friendId, text)
-        .onFinished(this, [this, generation, friendId](const ChatMessage &message) {
-            m_conversations->setLastMessage(friendId, message);
-            // A reply that arrives after the user switched threads belongs to the old one.
-            if (generation == m_threadGeneration && m_messages->append(message))
-                emit threadChanged();
-            setSending(false);
-        })
+        .onFinished(this,
+                    [this, generation, friendId](const ChatMessage &message) {
+                        m_conversations->setLastMessage(friendId, message);
+                        // A reply that arrives after the user switched threads belongs to the old one.
+                        if (generation == m_threadGeneration && m_messages->append(message))
+                            emit threadChanged();
+                        setSending(false);
+                    })
         .onFailed(this, [this, friendId, text](const ServiceError &error) {
-        qCWarning(lcChat).noquote() << "Send error:" << error.message;
-        setSending(false);
-        if (error.status == 429) {
-            // The service's text names the same number of seconds as its Retry-After.
-            static const QRegularExpression seconds(QStringLiteral("(\\d+) s\\b"));
-            refuseSend(friendId, text, seconds.match(error.serviceText()).captured(1).toInt());
-        }
-    });
+            qCWarning(lcChat).noquote() << "Send error:" << error.message;
+            setSending(false);
+            if (error.status == 429) {
+                // The service's text names the same number of seconds as its Retry-After.
+                static const QRegularExpression seconds(QStringLiteral("(\\d+) s\\b"));
+                refuseSend(friendId, text, seconds.match(error.serviceText()).captured(1).toInt());
+            }
+        });
 }
 
 void ChatModel::onSendRefused(const QString &reason, int retryAfter)
@@ -248,12 +251,13 @@ void ChatModel::loadMessages()
     const quint64 generation = m_threadGeneration;
     ChatApi(client())
         .getMessages(m_openFriendId)
-        .onFinished(this, [this, generation](const QList<ChatMessage> &messages) {
-            if (generation != m_threadGeneration)
-                return;
-            m_messages->setMessages(messages);
-            emit threadChanged();
-        })
+        .onFinished(this,
+                    [this, generation](const QList<ChatMessage> &messages) {
+                        if (generation != m_threadGeneration)
+                            return;
+                        m_messages->setMessages(messages);
+                        emit threadChanged();
+                    })
         .onFailed(this, [](const ServiceError &error) { qCWarning(lcChat).noquote() << error.message; });
 }
 

@@ -76,7 +76,7 @@ public:
     QString typingName() const { return m_typingName; }
     QString sendNotice() const { return m_sendNotice; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     /// Reads the route's `friend` once and loads the conversations; called when the screen opens.

@@ -32,10 +32,10 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ConversationListModel::roleNames() const
 {
     return {
-        {FriendIdRole, "friendId"},
-        {FriendRole, "friend"},
-        {PreviewRole, "preview"},
-        {ActiveRole, "active"},
+        { FriendIdRole, "friendId" },
+        { FriendRole, "friend" },
+        { PreviewRole, "preview" },
+        { ActiveRole, "active" },
     };
 }
 
@@ -55,7 +55,7 @@ void ConversationListModel::setActiveFriendId(const QString &friendId)
         return;
     m_activeFriendId = friendId;
     if (!m_conversations.isEmpty())
-        emit dataChanged(index(0), index(count() - 1), {ActiveRole});
+        emit dataChanged(index(0), index(count() - 1), { ActiveRole });
 }
 
 std::optional<Conversation> ConversationListModel::find(const QString &friendId) const
@@ -72,7 +72,7 @@ bool ConversationListModel::setLastMessage(const QString &friendId, const ChatMe
     if (at < 0)
         return false;
     m_conversations[at].lastMessage = message;
-    emit dataChanged(index(int(at)), index(int(at)), {PreviewRole});
+    emit dataChanged(index(int(at)), index(int(at)), { PreviewRole });
     // The service lists the most recent conversation first; a new message keeps it that way.
     if (at > 0) {
         beginMoveRows({}, int(at), int(at), {}, 0);

@@ -38,12 +38,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> MessageListModel::roleNames() const
 {
     return {
-        {MessageIdRole, "messageId"},
-        {ContentRole, "content"},
-        {OwnRole, "own"},
-        {SenderRole, "sender"},
-        {HasSenderRole, "hasSender"},
-        {TimeRole, "time"},
+        { MessageIdRole, "messageId" }, { ContentRole, "content" },     { OwnRole, "own" },
+        { SenderRole, "sender" },       { HasSenderRole, "hasSender" }, { TimeRole, "time" },
     };
 }
 
@@ -53,7 +49,7 @@ void MessageListModel::setUserId(const QString &userId)
         return;
     m_userId = userId;
     if (!m_messages.isEmpty())
-        emit dataChanged(index(0), index(count() - 1), {OwnRole});
+        emit dataChanged(index(0), index(count() - 1), { OwnRole });
 }
 
 void MessageListModel::clear()

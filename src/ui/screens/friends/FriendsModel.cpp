@@ -97,16 +97,18 @@ void FriendsModel::load()
 
     FriendsApi api(client());
     api.getFriends()
-        .onFinished(this, [pending, settle](const QList<Friendship> &friends) {
-            pending->friends = friends;
-            settle();
-        })
+        .onFinished(this,
+                    [pending, settle](const QList<Friendship> &friends) {
+                        pending->friends = friends;
+                        settle();
+                    })
         .onFailed(this, fail);
     api.getRequests()
-        .onFinished(this, [pending, settle](const FriendsApi::Requests &requests) {
-            pending->requests = requests;
-            settle();
-        })
+        .onFinished(this,
+                    [pending, settle](const FriendsApi::Requests &requests) {
+                        pending->requests = requests;
+                        settle();
+                    })
         .onFailed(this, fail);
 }
 
@@ -126,10 +128,11 @@ void FriendsModel::search()
     setSearching(true);
     FriendsApi(client())
         .searchUsers(m_query)
-        .onFinished(this, [this](const QList<User> &users) {
-            m_results->setEntries(PeopleListModel::fromUsers(users));
-            setSearching(false);
-        })
+        .onFinished(this,
+                    [this](const QList<User> &users) {
+                        m_results->setEntries(PeopleListModel::fromUsers(users));
+                        setSearching(false);
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             qCWarning(lcFriends).noquote() << "Search error:" << error.message;
             setSearching(false);
@@ -146,9 +149,8 @@ void FriendsModel::addFriend(const QString &username)
         m_results->removeUsername(username);
         load();
     });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        showFailure(error, QStringLiteral("Failed to send request"));
-    });
+    connect(reply, &ServiceReply::failed, this,
+            [this](const ServiceError &error) { showFailure(error, QStringLiteral("Failed to send request")); });
 }
 
 void FriendsModel::respond(const QString &requestId, const QString &action)
@@ -160,9 +162,8 @@ void FriendsModel::respond(const QString &requestId, const QString &action)
         showToast(action == u"accept" ? QStringLiteral("Request accepted!") : QStringLiteral("Request declined!"));
         load();
     });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        showFailure(error, QStringLiteral("Failed to respond"));
-    });
+    connect(reply, &ServiceReply::failed, this,
+            [this](const ServiceError &error) { showFailure(error, QStringLiteral("Failed to respond")); });
 }
 
 void FriendsModel::askRemove(const QString &userId)
@@ -199,9 +200,8 @@ void FriendsModel::removeFriend(const QString &userId)
         showToast(QStringLiteral("Friend removed"));
         load();
     });
-    connect(reply, &ServiceReply::failed, this, [this](const ServiceError &error) {
-        showFailure(error, QStringLiteral("Failed to remove"));
-    });
+    connect(reply, &ServiceReply::failed, this,
+            [this](const ServiceError &error) { showFailure(error, QStringLiteral("Failed to remove")); });
 }
 
 void FriendsModel::openChat(const QString &userId)

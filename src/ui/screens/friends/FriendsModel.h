@@ -73,7 +73,7 @@ public:
     QString toast() const { return m_toast; }
     QString pendingRemoval() const { return m_pendingRemoval; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     /// Loads the friends list and both request lists together.

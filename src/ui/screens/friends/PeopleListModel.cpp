@@ -42,14 +42,8 @@ QVariant PeopleListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> PeopleListModel::roleNames() const
 {
     return {
-        {EntryIdRole, "entryId"},
-        {UserRole, "user"},
-        {HasUserRole, "hasUser"},
-        {UserIdRole, "userId"},
-        {UsernameRole, "username"},
-        {RoleRole, "role"},
-        {BioRole, "bio"},
-        {InitialRole, "initial"},
+        { EntryIdRole, "entryId" },   { UserRole, "user" }, { HasUserRole, "hasUser" }, { UserIdRole, "userId" },
+        { UsernameRole, "username" }, { RoleRole, "role" }, { BioRole, "bio" },         { InitialRole, "initial" },
     };
 }
 

@@ -18,7 +18,7 @@ User otherParty(const TransferRecord &record, const QString &userId)
 {
     return isOutgoing(record, userId) ? record.receiver : record.sender;
 }
-}
+} // namespace
 
 TransferHistoryModel::TransferHistoryModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -78,12 +78,8 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> TransferHistoryModel::roleNames() const
 {
     return {
-        {RecordIdRole, "recordId"},
-        {FileNameRole, "fileName"},
-        {OutgoingRole, "outgoing"},
-        {OtherUserRole, "otherUser"},
-        {MetaRole, "meta"},
-        {StatusRole, "status"},
+        { RecordIdRole, "recordId" },   { FileNameRole, "fileName" }, { OutgoingRole, "outgoing" },
+        { OtherUserRole, "otherUser" }, { MetaRole, "meta" },         { StatusRole, "status" },
     };
 }
 
@@ -117,11 +113,12 @@ void TransferHistoryModel::fetch()
 {
     TransfersApi(client())
         .getHistory(HistoryLimit)
-        .onFinished(this, [this](const QList<TransferRecord> &transfers) {
-            setHistory(transfers);
-            m_recovery->setError({});
-            setLoading(false);
-        })
+        .onFinished(this,
+                    [this](const QList<TransferRecord> &transfers) {
+                        setHistory(transfers);
+                        m_recovery->setError({});
+                        setLoading(false);
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             qCWarning(lcHistory).noquote() << error.message;
             m_recovery->setError(error.message);
@@ -130,7 +127,7 @@ void TransferHistoryModel::fetch()
 }
 
 TransferHistoryModel::Counters TransferHistoryModel::countersOf(const QList<TransferRecord> &history,
-                                                               const QString &userId)
+                                                                const QString &userId)
 {
     Counters counters;
     for (const TransferRecord &record : history) {
@@ -156,7 +153,7 @@ QString TransferHistoryModel::metaText(const TransferRecord &record, const QStri
         name = QStringLiteral("unknown user");
     const QString separator = QStringLiteral(" · ");
     return (outgoing ? QStringLiteral("To ") : QStringLiteral("From ")) + name + separator
-        + Format::fileSize(double(record.fileSize)) + separator + DateTexts::monthDayTime(record.createdAt, locale);
+           + Format::fileSize(double(record.fileSize)) + separator + DateTexts::monthDayTime(record.createdAt, locale);
 }
 
 QString TransferHistoryModel::userId() const
@@ -182,9 +179,9 @@ void TransferHistoryModel::rebuildVisible()
     beginResetModel();
     m_visible.clear();
     for (const TransferRecord &record : std::as_const(m_history)) {
-        const bool keep = m_filter == u"sent" ? record.senderId == me
-                        : m_filter == u"received" ? record.receiverId == me
-                        : true;
+        const bool keep = m_filter == u"sent"       ? record.senderId == me
+                          : m_filter == u"received" ? record.receiverId == me
+                                                    : true;
         if (keep)
             m_visible.append(record);
     }

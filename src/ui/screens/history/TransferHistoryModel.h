@@ -79,7 +79,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     /// Asks the service for the history; called once when the screen opens.

@@ -2,7 +2,6 @@
 
 #include "common/RoleTable.h"
 
-
 BadgeListModel::BadgeListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -39,12 +38,12 @@ QVariant BadgeListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> BadgeListModel::roleNames() const
 {
     return {
-        {KeyRole, "key"},
-        {LabelRole, "label"},
-        {ColorRole, "roleColor"},
-        {GlyphRole, "glyph"},
-        {DescriptionRole, "description"},
-        {EarnedRole, "earned"},
+        { KeyRole, "key" },
+        { LabelRole, "label" },
+        { ColorRole, "roleColor" },
+        { GlyphRole, "glyph" },
+        { DescriptionRole, "description" },
+        { EarnedRole, "earned" },
     };
 }
 
@@ -55,7 +54,7 @@ void BadgeListModel::setUser(const User &user)
     m_user = user;
     const int rows = rowCount();
     if (rows > 0)
-        emit dataChanged(index(0), index(rows - 1), {EarnedRole});
+        emit dataChanged(index(0), index(rows - 1), { EarnedRole });
 }
 
 bool BadgeListModel::isEarned(const User &user, const QString &key)

@@ -37,9 +37,9 @@ QString scaledPictureDataUrl(const QString &path, QString *error)
         return {};
     }
     return QStringLiteral("data:image/") + QLatin1String(transparent ? "png" : "jpeg") + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
+           + QString::fromLatin1(bytes.toBase64());
 }
-}
+} // namespace
 
 ProfileModel::ProfileModel(QObject *parent)
     : QObject(parent)

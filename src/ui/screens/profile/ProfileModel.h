@@ -64,7 +64,7 @@ public:
     bool saved() const { return m_saved; }
     bool uploading() const { return m_uploading; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     /// Takes the "About Me" text from the stored user; called once when the screen opens.

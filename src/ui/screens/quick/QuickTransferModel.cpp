@@ -14,10 +14,11 @@ void QuickTransferModel::load()
 {
     friendsApi()
         ->getFriends()
-        .onFinished(this, [this](const QList<Friendship> &friends) {
-            setFriends(friends);
-            setLoadError({});
-        })
+        .onFinished(this,
+                    [this](const QList<Friendship> &friends) {
+                        setFriends(friends);
+                        setLoadError({});
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             qWarning().noquote() << error.message;
             setLoadError(error.message);

@@ -7,8 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 /// One local file chosen for sending, described when it was chosen.
-struct ChosenFile
-{
+struct ChosenFile {
     QString path;
     QString name;
     qint64 size = 0;

@@ -7,14 +7,14 @@
 #include <QDebug>
 #include <QUuid>
 
-FileSendJob::FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId,
-                         const QString &peerName, const QList<ChosenFile> &files, QObject *parent)
-    : QObject(parent),
-      m_api(api),
-      m_store(store),
-      m_peerId(peerId),
-      m_peerName(peerName),
-      m_files(files)
+FileSendJob::FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId, const QString &peerName,
+                         const QList<ChosenFile> &files, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_store(store)
+    , m_peerId(peerId)
+    , m_peerName(peerName)
+    , m_files(files)
 {
 }
 

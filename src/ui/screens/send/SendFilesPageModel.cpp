@@ -48,17 +48,19 @@ void SendFilesPageModel::load()
     };
     friendsApi()
         ->getFriends()
-        .onFinished(this, [pending, settle](const QList<Friendship> &friends) {
-            pending->friends = friends;
-            settle();
-        })
+        .onFinished(this,
+                    [pending, settle](const QList<Friendship> &friends) {
+                        pending->friends = friends;
+                        settle();
+                    })
         .onFailed(this, failAndSettle);
     transfersApi()
         ->getHistory(RecentLimit)
-        .onFinished(this, [pending, settle](const QList<TransferRecord> &history) {
-            pending->history = history;
-            settle();
-        })
+        .onFinished(this,
+                    [pending, settle](const QList<TransferRecord> &history) {
+                        pending->history = history;
+                        settle();
+                    })
         .onFailed(this, failAndSettle);
 }
 
@@ -69,25 +71,25 @@ void SendFilesPageModel::back()
 
 QVariantMap SendFilesPageModel::describeRecord(const TransferRecord &record, const QString &userId)
 {
-    QVariantMap row{
-        {QStringLiteral("id"), record.id},
-        {QStringLiteral("fileName"), record.fileName},
-        {QStringLiteral("status"), record.status},
+    QVariantMap row {
+        { QStringLiteral("id"), record.id },
+        { QStringLiteral("fileName"), record.fileName },
+        { QStringLiteral("status"), record.status },
     };
     const bool sent = record.isSentBy(userId);
-    row.insert(QStringLiteral("meta"), QStringLiteral("%1 %2 · %3")
-                                           .arg(sent ? QStringLiteral("Sent to") : QStringLiteral("From"),
-                                                record.otherParty(userId).username,
-                                                Format::fileSize(double(record.fileSize))));
+    row.insert(QStringLiteral("meta"),
+               QStringLiteral("%1 %2 · %3")
+                   .arg(sent ? QStringLiteral("Sent to") : QStringLiteral("From"), record.otherParty(userId).username,
+                        Format::fileSize(double(record.fileSize))));
     const QString &status = record.status;
     const bool done = status == QLatin1String("completed");
     const bool refused = status == QLatin1String("failed") || status == QLatin1String("declined");
-    row.insert(QStringLiteral("statusIcon"), done ? QStringLiteral("check-circle")
-                                            : refused ? QStringLiteral("cross-circle")
-                                                      : QStringLiteral("clock"));
-    row.insert(QStringLiteral("statusTone"), done ? QStringLiteral("success")
-                                            : refused ? QStringLiteral("danger")
-                                                      : QStringLiteral("muted"));
+    row.insert(QStringLiteral("statusIcon"), done      ? QStringLiteral("check-circle")
+                                             : refused ? QStringLiteral("cross-circle")
+                                                       : QStringLiteral("clock"));
+    row.insert(QStringLiteral("statusTone"), done      ? QStringLiteral("success")
+                                             : refused ? QStringLiteral("danger")
+                                                       : QStringLiteral("muted"));
     return row;
 }
 
@@ -95,10 +97,11 @@ void SendFilesPageModel::afterSend()
 {
     transfersApi()
         ->getHistory(RecentLimit)
-        .onFinished(this, [this](const QList<TransferRecord> &history) {
-            setRecentTransfers(history);
-            setSending(false);
-        })
+        .onFinished(this,
+                    [this](const QList<TransferRecord> &history) {
+                        setRecentTransfers(history);
+                        setSending(false);
+                    })
         .onFailed(this, [this](const ServiceError &error) {
             reportSendError(error.message);
             setSending(false);

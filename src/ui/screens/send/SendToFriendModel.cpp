@@ -7,11 +7,11 @@
 #include <QDebug>
 
 SendToFriendModel::SendToFriendModel(const Behaviour &behaviour, QObject *parent)
-    : QObject(parent),
-      m_behaviour(behaviour),
-      m_files(new ChosenFileListModel(this)),
-      m_drag(new FileDragTracker(this)),
-      m_recovery(new LoadRecovery(this))
+    : QObject(parent)
+    , m_behaviour(behaviour)
+    , m_files(new ChosenFileListModel(this))
+    , m_drag(new FileDragTracker(this))
+    , m_recovery(new LoadRecovery(this))
 {
     connect(m_recovery, &LoadRecovery::errorChanged, this, &SendToFriendModel::loadErrorChanged);
     connect(m_recovery, &LoadRecovery::retryDue, this, &SendToFriendModel::reload);

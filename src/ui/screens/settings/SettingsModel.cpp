@@ -26,12 +26,10 @@ void SettingsModel::setContext(AppContext *context)
     emit contextChanged();
 }
 
-
 QString SettingsModel::theme() const
 {
     return themeStore() ? themeStore()->theme() : QString();
 }
-
 
 void SettingsModel::setRole(const QString &role)
 {
@@ -58,8 +56,9 @@ QString SettingsModel::versionText() const
 
 QString SettingsModel::aboutText() const
 {
-    return QStringLiteral("A modern peer-to-peer file transfer platform. Send files instantly to your friends. "
-                          "Built natively in C++ with Qt, with files going straight from one device to the other over WebRTC.");
+    return QStringLiteral(
+        "A modern peer-to-peer file transfer platform. Send files instantly to your friends. "
+        "Built natively in C++ with Qt, with files going straight from one device to the other over WebRTC.");
 }
 
 QUrl SettingsModel::donationUrl() const
@@ -114,7 +113,8 @@ void SettingsModel::toggleStartWithSession()
             setSwitching(false);
         });
     if (!asked) {
-        qCWarning(lcSettings).noquote() << "Autostart toggle error:" << "start-with-session is not available here";
+        qCWarning(lcSettings).noquote() << "Autostart toggle error:"
+                                        << "start-with-session is not available here";
         setSwitching(false);
     }
 }

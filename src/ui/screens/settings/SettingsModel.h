@@ -57,7 +57,7 @@ public:
     QString aboutText() const;
     QUrl donationUrl() const;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     /// Asks the host whether start-with-session is enabled; called once when the screen opens.
