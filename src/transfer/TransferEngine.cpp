@@ -266,7 +266,12 @@ void TransferEngine::adopt(PeerTransfer *transfer)
 
 PeerTransfer *TransferEngine::find(const QJsonObject &payload) const
 {
-    return m_transfers.value(transferIdOf(payload));
+    PeerTransfer *transfer = m_transfers.value(transferIdOf(payload));
+    // Only the transfer's own peer moves it on. The service names the sender of every message it
+    // relays, so another user who learned the id can neither answer in the peer's place nor end it.
+    if (!transfer || IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))) != transfer->record().peerId)
+        return nullptr;
+    return transfer;
 }
 
 void TransferEngine::handleOffer(const QJsonObject &payload)

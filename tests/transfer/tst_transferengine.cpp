@@ -117,6 +117,7 @@ private slots:
     void destroyingMidStreamReleasesEverything_data();
     void destroyingMidStreamReleasesEverything();
     void strayOrLateSignallingIsIgnored();
+    void onlyThePeerMovesATransferOn();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -125,6 +126,8 @@ private:
     TestService m_service;
     TestService::Account m_alice;
     TestService::Account m_bob;
+    /// A friend of both, who is no party to their transfers.
+    TestService::Account m_carol;
     std::unique_ptr<WebRtcRuntime> m_runtime;
     std::unique_ptr<TransferTestPeer> m_sender;
     std::unique_ptr<TransferTestPeer> m_receiver;
@@ -138,6 +141,9 @@ void TransferEngineTest::initTestCase()
     m_bob = m_service.registerUser(QStringLiteral("bob"));
     QVERIFY(!m_alice.token.isEmpty() && !m_bob.token.isEmpty());
     m_service.befriend(m_alice, m_bob);
+    m_carol = m_service.registerUser(QStringLiteral("carol"));
+    m_service.befriend(m_carol, m_alice);
+    m_service.befriend(m_carol, m_bob);
     m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
 }
 
@@ -679,6 +685,51 @@ void TransferEngineTest::strayOrLateSignallingIsIgnored()
     QCOMPARE(eventsOf(m_sender.get()), senderEvents);
     QCOMPARE(eventsOf(m_receiver.get()), receiverEvents);
     QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("done.bin") });
+}
+
+// Anyone who learns a transfer's id could otherwise answer its offer in the receiver's place and
+// have the file streamed to them, or end it for both sides.
+void TransferEngineTest::onlyThePeerMovesATransferOn()
+{
+    TransferTestPeer carol(m_service, m_carol, m_runtime.get());
+    QVERIFY(carol.connect());
+    const QJsonObject description = TransferTestPeer::realOffer(m_runtime.get());
+    QVERIFY(!description.isEmpty());
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("private.bin")), 200000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->offerCount(id), 1, TransferTimeoutMs);
+
+    // Carol speaks for the receiver to the sender, and for the sender to the receiver.
+    for (const QString &target : { m_alice.id, m_bob.id }) {
+        carol.socket->emitEvent(QStringLiteral("file_answer"), QJsonObject { { "targetUserId", target },
+                                                                             { "transferId", id },
+                                                                             { "answer", description } });
+        carol.socket->emitEvent(QStringLiteral("ice_candidate"),
+                                QJsonObject { { "targetUserId", target },
+                                              { "transferId", id },
+                                              { "candidate", QJsonObject { { "candidate", "junk" } } } });
+        for (const char *status : { "declined", "failed", "completed" })
+            carol.socket->emitEvent(QStringLiteral("transfer_status"), QJsonObject { { "targetUserId", target },
+                                                                                     { "transferId", id },
+                                                                                     { "status", status } });
+        carol.socket->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", target },
+                                                                            { "transferId", "marker" },
+                                                                            { "offer", description },
+                                                                            { "fileName", "m.txt" },
+                                                                            { "fileSize", 1 },
+                                                                            { "fileType", "" } });
+    }
+    QTRY_COMPARE(m_sender->offerCount(QStringLiteral("marker")), 1);
+    QTRY_COMPARE(m_receiver->offerCount(QStringLiteral("marker")), 1);
+    QCOMPARE(m_sender->lastStatus(id), Connecting);
+    QCOMPARE(m_sender->count(TransferEvent::Type::Failed, id), 0);
+
+    // The real receiver still gets the file, whole.
+    m_receiver->engine->acceptOffer(m_receiver->offers.constFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("private.bin"))), sha256Of(source));
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)
