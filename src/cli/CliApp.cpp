@@ -5,7 +5,9 @@
 #include "CliSession.h"
 #include "Console.h"
 #include "ExitCode.h"
+#include "ChatCommand.h"
 #include "FriendsCommand.h"
+#include "HistoryCommand.h"
 #include "InterruptWatcher.h"
 #include "ReceiveCommand.h"
 #include "SendCommand.h"
@@ -67,6 +69,10 @@ std::unique_ptr<Command> makeCommand(const CliOptions &options, CliSession *sess
         return std::make_unique<SendCommand>(options, session, console);
     if (name == QLatin1String("receive"))
         return std::make_unique<ReceiveCommand>(options, session, console);
+    if (name == QLatin1String("history"))
+        return std::make_unique<HistoryCommand>(options, session, console);
+    if (name == QLatin1String("chat"))
+        return std::make_unique<ChatCommand>(options, session, console);
     return std::make_unique<FriendsCommand>(options, session, console);
 }
 

@@ -17,9 +17,14 @@ const QString Accept = QStringLiteral("accept");
 const QString Decline = QStringLiteral("decline");
 const QString Send = QStringLiteral("send");
 const QString Receive = QStringLiteral("receive");
+const QString History = QStringLiteral("history");
+const QString Chat = QStringLiteral("chat");
+
+/// The most transfers the service lists in one answer.
+constexpr int MaxHistoryLimit = 500;
 
 const char Description[] =
-    "Brisko from the command line: accounts, friends and peer-to-peer file transfers.\n"
+    "Brisko from the command line: accounts, friends, chat and peer-to-peer file transfers.\n"
     "\n"
     "Commands:\n"
     "  register USERNAME          create the account with --email and the password\n"
@@ -32,6 +37,10 @@ const char Description[] =
     "  receive                    accept files from friends and save them; prints each saved path.\n"
     "                             Offers from anyone not allowed by --from, and offers beyond\n"
     "                             --count, are declined so that their senders do not wait.\n"
+    "  history                    list transfers, newest first: time, direction, other party,\n"
+    "                             status, size in bytes and file name\n"
+    "  chat USERNAME              print the thread with the friend USERNAME, oldest first: time,\n"
+    "                             sender and text; with --send TEXT, send TEXT to them instead\n"
     "\n"
     "The password is read from one line of standard input with --password-stdin, otherwise from\n"
     "the BRISKO_PASSWORD environment variable; it is never taken from an argument.";
@@ -54,7 +63,7 @@ struct Parser {
                                      QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
         parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
-                            timeout, retryInterval, from });
+                            timeout, retryInterval, from, limit, send });
     }
 
     QCommandLineParser parser;
@@ -91,6 +100,12 @@ struct Parser {
                                        QStringLiteral("SECONDS") };
     QCommandLineOption from { QStringLiteral("from"), QStringLiteral("receive: accept files from USERNAME only."),
                               QStringLiteral("USERNAME") };
+    QCommandLineOption limit { QStringLiteral("limit"),
+                               QStringLiteral("history: list at most N transfers, 1 to 500 (default: 50)."),
+                               QStringLiteral("N") };
+    QCommandLineOption send { QStringLiteral("send"),
+                              QStringLiteral("chat: send TEXT to the friend instead of printing the thread."),
+                              QStringLiteral("TEXT") };
 };
 
 /// How many positional arguments each command takes: at least, and at most (-1: no limit).
@@ -112,6 +127,8 @@ const QList<Arity> &arities()
         { Decline, 1, 1, "decline USERNAME" },
         { Send, 2, -1, "send USERNAME FILE..." },
         { Receive, 0, 0, "receive [--dir DIR] [--count N] [--timeout SECONDS] [--from USERNAME]" },
+        { History, 0, 0, "history [--limit N]" },
+        { Chat, 1, 1, "chat USERNAME [--send TEXT]" },
     };
     return table;
 }
@@ -196,6 +213,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         { &p.iceServers, options.transfersFiles() },
         { &p.retryInterval, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
+        { &p.limit, options.m_command == History },
+        { &p.send, options.m_command == Chat },
     };
     for (const auto &[option, allowed] : scoped) {
         if (!allowed && p.parser.isSet(*option))
@@ -254,6 +273,17 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         if (!ok || !std::isfinite(options.m_retryIntervalSeconds) || options.m_retryIntervalSeconds < 0.1
             || options.m_retryIntervalSeconds > 24 * 3600)
             return usageError(QStringLiteral("--retry-interval needs a number of seconds from 0.1 to 86400."));
+    }
+    if (p.parser.isSet(p.limit)) {
+        bool ok = false;
+        options.m_limit = p.parser.value(p.limit).toInt(&ok);
+        if (!ok || options.m_limit < 1 || options.m_limit > MaxHistoryLimit)
+            return usageError(QStringLiteral("--limit needs a whole number from 1 to %1.").arg(MaxHistoryLimit));
+    }
+    if (p.parser.isSet(p.send)) {
+        options.m_messageText = p.parser.value(p.send);
+        if (options.m_messageText.trimmed().isEmpty())
+            return usageError(QStringLiteral("--send needs the text of the message."));
     }
     options.m_fromUser = p.parser.value(p.from).trimmed();
     if (p.parser.isSet(p.from) && options.m_fromUser.isEmpty())

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "service/TransfersApi.h"
+
 /// Everything brisko-cli was asked to do, checked before anything touches the network.
 class CliOptions
 {
@@ -37,6 +39,10 @@ public:
     /// Seconds between attempts once the service has stayed unreachable for a while.
     double retryIntervalSeconds() const { return m_retryIntervalSeconds; }
     QString fromUser() const { return m_fromUser; }
+    /// How many transfers `history` lists.
+    int limit() const { return m_limit; }
+    /// The message `chat --send` sends; empty when the thread is to be printed.
+    QString messageText() const { return m_messageText; }
 
     /// Whether the command moves files and so needs the realtime connection and the engine.
     bool transfersFiles() const;
@@ -61,4 +67,6 @@ private:
     double m_timeoutSeconds = 0;
     double m_retryIntervalSeconds = 30;
     QString m_fromUser;
+    int m_limit = TransfersApi::DefaultHistoryLimit;
+    QString m_messageText;
 };

@@ -16,9 +16,8 @@ namespace {
 void deliver(ServiceReply *reply, QObject *context, const CliSession::Completion &done)
 {
     QObject::connect(reply, &ServiceReply::finished, context, [done](const QJsonValue &) { done({}); });
-    QObject::connect(reply, &ServiceReply::failed, context, [done](const ServiceError &error) {
-        done(error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
-    });
+    QObject::connect(reply, &ServiceReply::failed, context,
+                     [done](const ServiceError &error) { done(errorText(error)); });
 }
 
 } // namespace
@@ -38,6 +37,11 @@ CliSession::CliSession(const QString &serverUrl, QObject *parent)
 }
 
 CliSession::~CliSession() = default;
+
+QString CliSession::errorText(const ServiceError &error)
+{
+    return error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message;
+}
 
 QString CliSession::userId() const
 {
@@ -77,9 +81,7 @@ void CliSession::fetchFriends(FriendsCompletion done)
                             friends.append(friendship.user);
                         done(friends, {});
                     })
-        .onFailed(this, [done](const ServiceError &error) {
-            done({}, error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message);
-        });
+        .onFailed(this, [done](const ServiceError &error) { done({}, errorText(error)); });
 }
 
 std::optional<User> CliSession::findFriend(const QList<User> &friends, const QString &username)

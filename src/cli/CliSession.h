@@ -11,6 +11,7 @@
 #include <optional>
 
 class FriendsApi;
+struct ServiceError;
 class PersistedStorage;
 class ServiceClient;
 class SessionStore;
@@ -45,6 +46,8 @@ public:
     void registerAccount(const QString &email, const QString &password, const QString &username, Completion done);
     /// Fetches the signed-in user's friends.
     void fetchFriends(FriendsCompletion done);
+    /// What to tell the user about a failed service call: the service's own words, or that it did not answer.
+    static QString errorText(const ServiceError &error);
     /// The friend called \a username in \a friends; exact spelling first, then ignoring case.
     static std::optional<User> findFriend(const QList<User> &friends, const QString &username);
 

@@ -48,3 +48,8 @@ void Command::fail(ExitCode code, const QString &message)
     m_console->printError(message);
     finish(code);
 }
+
+void Command::failWith(const QString &what, const QString &error)
+{
+    fail(ExitCode::ServiceFailure, QStringLiteral("%1: %2").arg(what, error));
+}

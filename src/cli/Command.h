@@ -37,6 +37,8 @@ protected:
     void finish(ExitCode code);
     /// Prints \a message as the one error line, then finishes with \a code.
     void fail(ExitCode code, const QString &message);
+    /// Fails as a service failure: "\a what: \a error".
+    void failWith(const QString &what, const QString &error);
 
     const CliOptions m_options;
     CliSession *m_session;

@@ -6,15 +6,6 @@
 #include "service/FriendsApi.h"
 #include "service/ServiceReply.h"
 
-namespace {
-
-QString serviceMessage(const ServiceError &error)
-{
-    return error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message;
-}
-
-} // namespace
-
 void FriendsCommand::run()
 {
     const QString command = m_options.command();
@@ -58,7 +49,7 @@ void FriendsCommand::listRequests()
                         finish(ExitCode::Success);
                     })
         .onFailed(this, [this](const ServiceError &error) {
-            failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
+            failWith(QStringLiteral("cannot list friend requests"), CliSession::errorText(error));
         });
 }
 
@@ -88,7 +79,7 @@ void FriendsCommand::sendRequest(const QString &username)
         finish(ExitCode::Success);
     });
     connect(reply, &ServiceReply::failed, this, [this, username](const ServiceError &error) {
-        failWith(QStringLiteral("cannot send a friend request to %1").arg(username), serviceMessage(error));
+        failWith(QStringLiteral("cannot send a friend request to %1").arg(username), CliSession::errorText(error));
     });
 }
 
@@ -97,7 +88,7 @@ void FriendsCommand::answerRequest(const QString &username, const QString &actio
     // The service answers requests by their id; the user knows the sender's name.
     const auto lookup = m_session->friends()->getRequests();
     lookup.onFailed(this, [this](const ServiceError &error) {
-        failWith(QStringLiteral("cannot list friend requests"), serviceMessage(error));
+        failWith(QStringLiteral("cannot list friend requests"), CliSession::errorText(error));
     });
     lookup.onFinished(this, [this, username, action](const FriendsApi::Requests &requests) {
         QString requestId;
@@ -125,12 +116,7 @@ void FriendsCommand::answerRequest(const QString &username, const QString &actio
         });
         connect(reply, &ServiceReply::failed, this, [this, username, action](const ServiceError &error) {
             failWith(QStringLiteral("cannot %1 the friend request from %2").arg(action, username),
-                     serviceMessage(error));
+                     CliSession::errorText(error));
         });
     });
-}
-
-void FriendsCommand::failWith(const QString &what, const QString &error)
-{
-    fail(ExitCode::ServiceFailure, QStringLiteral("%1: %2").arg(what, error));
 }

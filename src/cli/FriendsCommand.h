@@ -24,5 +24,4 @@ private:
     /// \a action is "accept" or "decline".
     void answerRequest(const QString &username, const QString &action);
     void printRequests(const QString &direction, const QList<Friendship> &requests);
-    void failWith(const QString &what, const QString &error);
 };

@@ -94,10 +94,8 @@ void SendCommand::initiateNext()
     reply.onFailed(this, [this, index](const ServiceError &error) {
         // Files not yet recorded are not sent; those under way still finish.
         m_serviceFailed = true;
-        m_console->printError(
-            QStringLiteral("cannot record %1 on the service: %2")
-                .arg(QFileInfo(m_files[index].path).fileName(),
-                     error.message.isEmpty() ? QStringLiteral("the service did not answer") : error.message));
+        m_console->printError(QStringLiteral("cannot record %1 on the service: %2")
+                                  .arg(QFileInfo(m_files[index].path).fileName(), CliSession::errorText(error)));
         m_nextToInitiate = int(m_files.size());
         finishWhenDone();
     });

@@ -145,6 +145,7 @@ private slots:
     void passwordFromStandardInput();
 
     void accountsAndFriendRequests();
+    void historyAndChat();
     void sendAndReceiveSeveralFiles();
     void sendTimesTheTransferFromTheAnswer();
     void receiverTakesOnlyTheNamedSender();
@@ -244,6 +245,13 @@ void TestCli::usageErrors_data()
     QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true
                                         << true;
     QTest::newRow("server not http") << QStringList { "--server", "ftp://127.0.0.1", "friends" } << true << true;
+    QTest::newRow("history with an argument") << QStringList { "history", "bob" } << true << true;
+    QTest::newRow("limit of zero") << QStringList { "history", "--limit", "0" } << true << true;
+    QTest::newRow("limit above what the service lists") << QStringList { "history", "--limit", "501" } << true << true;
+    QTest::newRow("--limit for friends") << QStringList { "friends", "--limit", "5" } << true << true;
+    QTest::newRow("chat without a friend") << QStringList { "chat" } << true << true;
+    QTest::newRow("chat with an empty message") << QStringList { "chat", "bob", "--send", "  " } << true << true;
+    QTest::newRow("--send for history") << QStringList { "history", "--send", "hi" } << true << true;
     QTest::newRow("no e-mail") << QStringList { "friends" } << false << true;
     QTest::newRow("no password") << QStringList { "friends" } << true << false;
     QTest::newRow("empty password on stdin") << QStringList { "--password-stdin", "friends" } << true << false;
@@ -380,6 +388,61 @@ void TestCli::accountsAndFriendRequests()
         jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("friend"));
     QCOMPARE(friends.size(), 1);
     QCOMPARE(friends.constFirst().value(QStringLiteral("username")).toString(), bob);
+}
+
+void TestCli::historyAndChat()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const TestService::Account stranger = m_service.registerUser(QStringLiteral("stranger%1").arg(++m_users));
+    for (const char *name : { "first.txt", "second.bin" })
+        m_service.request("POST", QStringLiteral("/transfers/initiate"), alice.token,
+                          QJsonObject { { "receiverId", bob.id }, { "fileName", name }, { "fileSize", 1234 } });
+
+    // History: newest first, one line per transfer, from the user's own side.
+    QString out, err;
+    QCOMPARE(CliProcess::run(as(bob, { QStringLiteral("history") }), bob.password, &out, &err), int(Success));
+    QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QStringList newest = lines.constFirst().split(QLatin1Char('\t'));
+    QCOMPARE(newest.mid(1), (QStringList { "received", alice.username, "pending", "1234", "second.bin" }));
+    QCOMPARE(CliProcess::run(as(alice, { QStringLiteral("--json"), QStringLiteral("history"), QStringLiteral("--limit"),
+                                         QStringLiteral("1") }),
+                             alice.password, &out),
+             int(Success));
+    const QList<QJsonObject> transfers =
+        jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("transfer"));
+    QCOMPARE(transfers.size(), 1);
+    QCOMPARE(transfers.constFirst().value(QStringLiteral("direction")).toString(), QStringLiteral("sent"));
+    QCOMPARE(transfers.constFirst().value(QStringLiteral("username")).toString(), bob.username);
+    QCOMPARE(transfers.constFirst().value(QStringLiteral("fileName")).toString(), QStringLiteral("second.bin"));
+
+    // Chat: a message sent over the realtime link, then the thread as the friend sees it.
+    QCOMPARE(CliProcess::run(as(alice, { QStringLiteral("--json"), QStringLiteral("chat"), bob.username,
+                                         QStringLiteral("--send"), QStringLiteral("see the\tfiles") }),
+                             alice.password, &out, &err),
+             int(Success));
+    const QList<QJsonObject> sent =
+        jsonEvents(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringLiteral("sent"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.constFirst().value(QStringLiteral("route")).toString(), QStringLiteral("realtime"));
+    QCOMPARE(sent.constFirst().value(QStringLiteral("content")).toString(), QStringLiteral("see the\tfiles"));
+    QCOMPARE(CliProcess::run(as(bob, { QStringLiteral("chat"), alice.username, QStringLiteral("--send"),
+                                       QStringLiteral("thanks") }),
+                             bob.password, &out),
+             int(Success));
+    QCOMPARE(out, QStringLiteral("Message sent to %1\n").arg(alice.username));
+    QCOMPARE(CliProcess::run(as(bob, { QStringLiteral("chat"), alice.username }), bob.password, &out), int(Success));
+    lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    // The tab inside the message is shown as an escape, so the fields stay three.
+    QCOMPARE(lines.at(0).split(QLatin1Char('\t')).mid(1), (QStringList { alice.username, "see the\\x09files" }));
+    QCOMPARE(lines.at(1).split(QLatin1Char('\t')).mid(1), (QStringList { bob.username, "thanks" }));
+
+    // Someone who is not a friend has no thread and gets no message.
+    QCOMPARE(CliProcess::run(as(alice, { QStringLiteral("chat"), stranger.username }), alice.password, nullptr, &err),
+             int(ServiceFailure));
+    QVERIFY2(err.contains(QStringLiteral("%1 is not among your friends").arg(stranger.username)), qPrintable(err));
 }
 
 void TestCli::sendAndReceiveSeveralFiles()
