@@ -17,7 +17,7 @@ void deliver(ServiceReply *reply, QObject *context, const CliSession::Completion
 {
     QObject::connect(reply, &ServiceReply::finished, context, [done](const QJsonValue &) { done({}); });
     QObject::connect(reply, &ServiceReply::failed, context,
-                     [done](const ServiceError &error) { done(errorText(error)); });
+                     [done](const ServiceError &error) { done(CliSession::errorText(error)); });
 }
 
 } // namespace
