@@ -12,6 +12,8 @@
 #include "ReceiveCommand.h"
 #include "SendCommand.h"
 
+#include "transfer/TransferEngine.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -142,16 +144,28 @@ int CliApp::run(const QStringList &arguments, InterruptWatcher *interrupts)
 
     QEventLoop loop;
     int exitCode = int(ExitCode::Success);
+    bool interrupted = false;
     connect(command.get(), &Command::finished, &loop, [&](int code) {
+        // After an interrupt the run ends as interrupted, whatever the command makes of it.
+        if (interrupted)
+            return;
         exitCode = code;
         QTimer::singleShot(options.transfersFiles() ? FlushDelayMs : 0, &loop, &QEventLoop::quit);
     });
     // Leaving through the event loop lets every destructor run: the engine then removes
     // partial files and closes its peer connections.
     connect(interrupts, &InterruptWatcher::interrupted, &loop, [&](int signalNumber) {
+        if (interrupted) {
+            loop.quit(); // a second interrupt does not wait
+            return;
+        }
+        interrupted = true;
         console.printError(QStringLiteral("interrupted"));
         exitCode = 128 + signalNumber;
-        loop.quit();
+        // A cancelled transfer's peer hears of it through the service before the direct connection
+        // closes; leaving at once would close it first.
+        const bool cancelled = command->interrupt();
+        QTimer::singleShot(cancelled ? TransferEngine::CancelCloseDelayMs : 0, &loop, &QEventLoop::quit);
     });
     command->start(options.email(), *password);
     loop.exec();

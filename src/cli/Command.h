@@ -24,6 +24,9 @@ public:
     void start(const QString &email, const QString &password);
 
     bool isFinished() const { return m_finished; }
+    /// The user interrupted the run: the command ends what it has running so that the other side
+    /// learns of it. Returns whether anything was ended, whose word still has to reach the peer.
+    virtual bool interrupt() { return false; }
 
 signals:
     void finished(int exitCode);

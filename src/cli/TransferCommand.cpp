@@ -18,6 +18,11 @@ TransferCommand::TransferCommand(const CliOptions &options, CliSession *session,
     });
 }
 
+bool TransferCommand::interrupt()
+{
+    return m_transfers && m_transfers->engine()->cancelAll() > 0;
+}
+
 TransferCommand::~TransferCommand() = default;
 
 void TransferCommand::run()

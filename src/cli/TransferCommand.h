@@ -22,6 +22,8 @@ public:
     TransferCommand(const CliOptions &options, CliSession *session, Console *console, QObject *parent = nullptr);
     ~TransferCommand() override;
 
+    bool interrupt() override;
+
 protected:
     void run() final;
 

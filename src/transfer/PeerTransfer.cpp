@@ -64,12 +64,32 @@ void PeerTransfer::declinedByPeer()
         false);
 }
 
+void PeerTransfer::cancel()
+{
+    if (m_record.isFinished())
+        return;
+    m_cancelledHere = true;
+    m_record.cancelled = true;
+    end(QStringLiteral("Cancelled"), true);
+}
+
+void PeerTransfer::failedByPeer(bool cancelled)
+{
+    if (m_record.isFinished())
+        return;
+    const QString peer = m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
+    m_record.cancelled = cancelled;
+    end(cancelled ? QStringLiteral("Cancelled by %1").arg(peer)
+                  : QStringLiteral("The transfer failed on %1's side").arg(peer),
+        false);
+}
+
 void PeerTransfer::end(const QString &reason, bool tellPeer)
 {
     // A transfer ends once; a later notice of the same end keeps the first reason.
     if (m_record.isFinished())
         return;
-    if (tellPeer)
+    if (tellPeer && !m_cancelledHere)
         qCritical().noquote() << "Transfer" << m_record.id << "failed:" << reason;
     m_record.status = Transfer::Status::Failed;
     m_record.error = reason;
@@ -124,10 +144,20 @@ void PeerTransfer::releasePeer()
     m_peer->disconnect(this);
     for (DataChannel *channel : m_peer->findChildren<DataChannel *>())
         channel->disconnect(this);
-    m_peer->close();
-    m_peer->deleteLater();
+    PeerConnection *peer = m_peer;
     m_peer = nullptr;
     m_channel = nullptr;
+    if (m_cancelledHere) {
+        // The peer learns of a cancel through the service; a direct connection closed at once would
+        // usually reach it first and read as a broken connection instead.
+        QTimer::singleShot(TransferEngine::CancelCloseDelayMs, peer, [peer] {
+            peer->close();
+            peer->deleteLater();
+        });
+        return;
+    }
+    peer->close();
+    peer->deleteLater();
 }
 
 void PeerTransfer::recordProgress(qint64 totalBytes)

@@ -33,6 +33,13 @@ public:
     void fail(const QString &reason);
     /// The peer turned the transfer down.
     void declinedByPeer();
+    /// Ends a running transfer on this user's word: it reads "Cancelled" here, and the peer hears
+    /// that it failed because it was cancelled. A finished transfer stays as it is.
+    void cancel();
+    /// Whether this side ended the transfer by cancelling it.
+    bool cancelledHere() const { return m_cancelledHere; }
+    /// The peer reported that the transfer failed on its side: \a cancelled when its user cancelled it.
+    void failedByPeer(bool cancelled);
     /// Lets go of the connection and the file; the record stays.
     void release();
 
@@ -77,4 +84,5 @@ private:
 
     SpeedEstimator m_speed;
     StallWatch *m_stallWatch;
+    bool m_cancelledHere = false;
 };

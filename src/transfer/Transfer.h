@@ -34,6 +34,8 @@ struct Transfer {
     Q_PROPERTY(QString savedPath MEMBER savedPath)
     /// Failed only: why, in words a user can act on.
     Q_PROPERTY(QString error MEMBER error)
+    /// Failed only: a user ended it on purpose, on this side or on the other.
+    Q_PROPERTY(bool cancelled MEMBER cancelled)
 
 public:
     /// Which way the file goes, seen from this side.
@@ -56,6 +58,7 @@ public:
     double speed = 0;
     QString savedPath;
     QString error;
+    bool cancelled = false;
 
     bool operator==(const Transfer &other) const = default;
 
@@ -74,7 +77,9 @@ public:
                  { QStringLiteral("progress"), progress },
                  { QStringLiteral("bytesTransferred"), bytesTransferred },
                  { QStringLiteral("status"), QVariant::fromValue(status) },
-                 { QStringLiteral("speed"), speed } };
+                 { QStringLiteral("speed"), speed },
+                 { QStringLiteral("error"), error },
+                 { QStringLiteral("cancelled"), cancelled } };
     }
 };
 

@@ -21,6 +21,9 @@ const QString FileOffer = QStringLiteral("file_offer");
 const QString FileAnswer = QStringLiteral("file_answer");
 const QString IceCandidate = QStringLiteral("ice_candidate");
 const QString TransferStatus = QStringLiteral("transfer_status");
+// transfer_status "failed" may say why: the user on that side cancelled it.
+const QString CancelledField = QStringLiteral("reason");
+const QString CancelledWord = QStringLiteral("cancelled");
 const QString NotConnected = QStringLiteral("Not connected");
 
 // The words transfer_status carries on the wire; nowhere else are they spelled out.
@@ -258,7 +261,8 @@ void TransferEngine::adopt(PeerTransfer *transfer)
     });
     connect(transfer, &PeerTransfer::endedHere, this, [this, transfer](Transfer::Status status) {
         sendStatus(transfer->record(),
-                   status == Transfer::Status::Completed ? PeerStatus::Completed : PeerStatus::Failed);
+                   status == Transfer::Status::Completed ? PeerStatus::Completed : PeerStatus::Failed,
+                   transfer->cancelledHere());
     });
     connect(transfer, &PeerTransfer::released, this, [this, id] { dropHeldOffer(id); });
     emit transferEvent({ TransferEvent::Type::Started, record });
@@ -306,27 +310,62 @@ void TransferEngine::handleIceCandidate(const QJsonObject &payload)
 
 void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
 {
-    PeerTransfer *transfer = find(payload);
     const std::optional<PeerStatus> status = peerStatusFromWire(payload.value(QStringLiteral("status")).toString());
-    if (!transfer || !status)
+    if (!status)
         return;
-    const QString id = transfer->record().id;
+    const QString id = transferIdOf(payload);
+    PeerTransfer *transfer = find(payload);
+    if (!transfer) {
+        // A sender that gives up before its offer was answered takes the offer back.
+        if (*status == PeerStatus::Failed && !m_transfers.contains(id))
+            emit offerWithdrawn(id, IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))));
+        return;
+    }
     const QPointer<TransferEngine> self(this);
-    if (*status == PeerStatus::Declined)
+    const QPointer<PeerTransfer> alive(transfer);
+    if (*status == PeerStatus::Declined) {
         transfer->declinedByPeer();
-    else if (auto *outgoing = qobject_cast<OutgoingTransfer *>(transfer))
-        outgoing->confirmedByPeer();
+    } else {
+        if (*status == PeerStatus::Failed)
+            transfer->failedByPeer(payload.value(CancelledField).toString() == CancelledWord);
+        if (auto *outgoing = qobject_cast<OutgoingTransfer *>(alive.data()))
+            outgoing->confirmedByPeer();
+    }
     if (self)
         emit peerStatusReceived(id, *status);
 }
 
-void TransferEngine::sendStatus(const Transfer &transfer, PeerStatus status)
+void TransferEngine::sendStatus(const Transfer &transfer, PeerStatus status, bool cancelled)
 {
     if (!m_socket)
         return;
-    emitSignal(TransferStatus, { { QStringLiteral("targetUserId"), transfer.peerId },
-                                 { QStringLiteral("transferId"), transfer.id },
-                                 { QStringLiteral("status"), wireName(status) } });
+    QJsonObject payload { { QStringLiteral("targetUserId"), transfer.peerId },
+                          { QStringLiteral("transferId"), transfer.id },
+                          { QStringLiteral("status"), wireName(status) } };
+    // An extra word a peer that does not know it ignores: it then only hears that the transfer failed.
+    if (cancelled)
+        payload.insert(CancelledField, CancelledWord);
+    emitSignal(TransferStatus, payload);
+}
+
+void TransferEngine::cancel(const QString &transferId)
+{
+    if (PeerTransfer *transfer = m_transfers.value(transferId))
+        transfer->cancel();
+}
+
+int TransferEngine::cancelAll()
+{
+    int running = 0;
+    // Each cancel reports to listeners, which may change the map.
+    const QList<QPointer<PeerTransfer>> transfers(m_transfers.cbegin(), m_transfers.cend());
+    for (const QPointer<PeerTransfer> &transfer : transfers) {
+        if (transfer && !transfer->record().isFinished()) {
+            transfer->cancel();
+            ++running;
+        }
+    }
+    return running;
 }
 
 std::function<void(const QJsonObject &, const QString &)>

@@ -32,6 +32,9 @@ public:
     /// The sender hands over the next chunk only while the channel holds less than this.
     static constexpr quint64 BufferCeiling = 1048576;
     static constexpr int CleanupDelayMs = 2000;
+    /// How long a cancelled transfer's connection stays open after the peer was told, so that the
+    /// word arrives before the connection drops.
+    static constexpr int CancelCloseDelayMs = 1000;
     /// How long a sender keeps a finished transfer's connection for a receiver that neither
     /// confirms the file nor hangs up.
     static constexpr int ReceiverWaitMs = 120000;
@@ -71,6 +74,11 @@ public:
     /// Starts receiving; \a done runs once the answer has been emitted.
     void acceptOffer(const IncomingOffer &offer, Completion done = {});
     void declineOffer(const IncomingOffer &offer);
+    /// Cancels a running transfer: it fails here with "Cancelled", and the peer is told so and ends it
+    /// at once. Nothing happens to a finished or unknown one.
+    void cancel(const QString &transferId);
+    /// Cancels every running transfer; returns how many there were.
+    int cancelAll();
     /// Closes every peer connection, forgets every transfer and detaches.
     void destroy();
 
@@ -89,6 +97,8 @@ signals:
     void answerReceived(const QString &transferId);
     /// The peer of a known transfer said how it went on its side.
     void peerStatusReceived(const QString &transferId, TransferEngine::PeerStatus status);
+    /// The sender \a fromUserId gave up on the offer \a transferId before it was answered.
+    void offerWithdrawn(const QString &transferId, const QString &fromUserId);
 
 private:
     /// Makes \a transfer the one for its id, replacing an older one, and reports its start.
@@ -100,7 +110,7 @@ private:
     void handleIceCandidate(const QJsonObject &payload);
     void handleRemoteStatus(const QJsonObject &payload);
 
-    void sendStatus(const Transfer &transfer, PeerStatus status);
+    void sendStatus(const Transfer &transfer, PeerStatus status, bool cancelled = false);
     void emitSignal(const QString &event, const QJsonObject &payload);
     /// The callback that sends a created offer or answer to the peer as \a key of \a payload
     /// under \a event, then reports to \a done.

@@ -38,6 +38,10 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(t.status);
     case SpeedRole:
         return t.speed;
+    case ErrorRole:
+        return t.error;
+    case CancelledRole:
+        return t.cancelled;
     }
     return {};
 }
@@ -54,7 +58,9 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
              { ProgressRole, "progress" },
              { BytesTransferredRole, "bytesTransferred" },
              { StatusRole, "status" },
-             { SpeedRole, "speed" } };
+             { SpeedRole, "speed" },
+             { ErrorRole, "error" },
+             { CancelledRole, "cancelled" } };
 }
 
 QVariantMap TransferListModel::get(int row) const

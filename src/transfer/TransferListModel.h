@@ -25,6 +25,10 @@ public:
         BytesTransferredRole,
         StatusRole,
         SpeedRole,
+        /// Failed only: why.
+        ErrorRole,
+        /// Failed only: whether a user cancelled it.
+        CancelledRole,
     };
     Q_ENUM(Role)
 

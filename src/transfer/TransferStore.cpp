@@ -3,6 +3,8 @@
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/TransferListModel.h"
 
+#include <algorithm>
+
 namespace {
 
 QString localPath(const QString &file)
@@ -23,6 +25,15 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
     connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
     connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
+    connect(m_engine, &TransferEngine::offerWithdrawn, this, [this](const QString &transferId, const QString &fromUserId) {
+        // Only the sender of an offer takes it back.
+        const QList<IncomingOffer> offers = m_incomingOffers->offers();
+        const bool bySender = std::any_of(offers.cbegin(), offers.cend(), [&](const IncomingOffer &offer) {
+            return offer.transferId == transferId && offer.fromUserId == fromUserId;
+        });
+        if (bySender)
+            m_incomingOffers->removeTransferId(transferId);
+    });
 }
 
 TransferStore::~TransferStore() = default;
@@ -71,6 +82,11 @@ void TransferStore::declineOffer(const IncomingOffer &offer)
 void TransferStore::declineOffer(const QVariantMap &offer)
 {
     declineOffer(IncomingOffer::fromVariantMap(offer));
+}
+
+void TransferStore::cancelTransfer(const QString &transferId)
+{
+    m_engine->cancel(transferId);
 }
 
 void TransferStore::dismissTransfer(const QString &transferId)

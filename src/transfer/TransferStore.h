@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void declineOffer(const QVariantMap &offer);
     /// Removes the transfer's rows; the engine is not told.
     Q_INVOKABLE void dismissTransfer(const QString &transferId);
+    /// Cancels a running transfer, on either side; the peer ends it at once.
+    Q_INVOKABLE void cancelTransfer(const QString &transferId);
     /// Applies one engine event to the transfers list (connected to the engine's transferEvent).
     void handleEvent(const TransferEvent &event);
 

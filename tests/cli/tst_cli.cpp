@@ -152,7 +152,8 @@ private slots:
     void offersBeyondTheCountAreDeclined();
     void timeouts_data();
     void timeouts();
-    void interruptedReceptionLeavesNoPartialFile();
+    void interruptedTransferIsCancelledOnBothSides_data();
+    void interruptedTransferIsCancelledOnBothSides();
     void malformedOffersNeitherEndNorReachTheTerminal_data();
     void malformedOffersNeitherEndNorReachTheTerminal();
     void keepsNothingOnDiskAndSignsOut_data();
@@ -623,8 +624,19 @@ void TestCli::timeouts()
     QVERIFY2(err.contains(QLatin1String("timed out after 2 s")), qPrintable(err));
 }
 
-void TestCli::interruptedReceptionLeavesNoPartialFile()
+void TestCli::interruptedTransferIsCancelledOnBothSides_data()
 {
+    QTest::addColumn<bool>("receiverInterrupted");
+    QTest::newRow("the receiver is interrupted") << true;
+    QTest::newRow("the sender is interrupted") << false;
+}
+
+// An interrupt cancels the running transfer: the other side ends it with the interrupted user's
+// name instead of waiting for a time-out, and no partial file is left.
+void TestCli::interruptedTransferIsCancelledOnBothSides()
+{
+    QFETCH(bool, receiverInterrupted);
+
     const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
     const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
     // Large enough that the reception is still under way when it is interrupted.
@@ -635,14 +647,18 @@ void TestCli::interruptedReceptionLeavesNoPartialFile()
     CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
                       alice.password);
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), 60000);
-    receiver->terminate();
+    CliProcess &interrupted = receiverInterrupted ? *receiver : sender;
+    CliProcess &other = receiverInterrupted ? sender : *receiver;
+    interrupted.terminate();
 
-    QVERIFY(receiver->waitForExit());
-    QCOMPARE(receiver->exitCode(), 128 + 15);
-    QVERIFY2(receiver->err().contains(QLatin1String("brisko-cli: interrupted")), qPrintable(receiver->err()));
-    QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QVERIFY(sender.waitForExit());
-    QCOMPARE(sender.exitCode(), int(TransferFailed));
+    QVERIFY(interrupted.waitForExit());
+    QCOMPARE(interrupted.exitCode(), 128 + 15);
+    QVERIFY2(interrupted.err().contains(QLatin1String("brisko-cli: interrupted")), qPrintable(interrupted.err()));
+    QVERIFY(other.waitForExit());
+    QCOMPARE(other.exitCode(), int(TransferFailed));
+    const QString canceller = receiverInterrupted ? bob.username : alice.username;
+    QVERIFY2(other.err().contains(QStringLiteral("Cancelled by %1").arg(canceller)), qPrintable(other.err()));
+    QTRY_COMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QFile::remove(file);
 }
 

@@ -314,9 +314,13 @@ void ScreensQmlTest::progressCards()
     m_window->transferStore()->transfers()->upsert(running);
     QTRY_COMPARE(texts("sideText"), (QStringList { "", "1.5 MB/s" }));
 
-    // Dismiss appears once finished and removes only that card.
-    for (QQuickItem *button : findItems(list, QStringLiteral("dismissButton")))
-        QVERIFY(!button->isVisible());
+    // Cancel shows on running cards only; dismiss appears once finished and removes only that card.
+    const auto visibleCount = [&](const QString &objectName) {
+        const QList<QQuickItem *> items = findItems(list, objectName);
+        return std::count_if(items.cbegin(), items.cend(), [](QQuickItem *item) { return item->isVisible(); });
+    };
+    QCOMPARE(visibleCount(QStringLiteral("cancelButton")), 2);
+    QCOMPARE(visibleCount(QStringLiteral("dismissButton")), 0);
     running.status = Transfer::Status::Completed;
     running.progress = 1;
     m_window->transferStore()->transfers()->upsert(running);
@@ -327,9 +331,18 @@ void ScreensQmlTest::progressCards()
             dismiss = button;
     }
     QVERIFY(dismiss);
+    QCOMPARE(visibleCount(QStringLiteral("cancelButton")), 1);
     QVERIFY(QMetaObject::invokeMethod(dismiss, "clicked"));
     QCOMPARE(m_window->transferStore()->transfers()->rowCount(), 1);
     QCOMPARE(m_window->transferStore()->transfers()->transfers().first().id, QStringLiteral("t2"));
+
+    // A transfer the other side cancelled says who did.
+    other.status = Transfer::Status::Failed;
+    other.cancelled = true;
+    other.error = QStringLiteral("Cancelled by ben");
+    m_window->transferStore()->transfers()->upsert(other);
+    QTRY_COMPARE(texts("statusLine"), (QStringList { "Cancelled by ben" }));
+    QCOMPARE(visibleCount(QStringLiteral("cancelButton")), 0);
 }
 
 void ScreensQmlTest::offerCards()

@@ -296,6 +296,15 @@ void SendScreensTest::progressTexts()
     QFETCH(QString, side);
 
     QCOMPARE(ProgressText::statusLine(status, progress, bytes, size), line);
+    // A failure a user caused on purpose says so, on both sides; any other keeps the plain word.
+    if (status == Transfer::Status::Failed) {
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, true, QStringLiteral("Cancelled")),
+                 QStringLiteral("Cancelled"));
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, true, QStringLiteral("Cancelled by bob")),
+                 QStringLiteral("Cancelled by bob"));
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, false, QStringLiteral("Data channel error")),
+                 QStringLiteral("Failed"));
+    }
     QCOMPARE(ProgressText::sideText(status, speed, size), side);
     QCOMPARE(ProgressText::finished(status),
              status == Transfer::Status::Completed || status == Transfer::Status::Failed);

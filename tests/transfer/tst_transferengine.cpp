@@ -14,7 +14,9 @@
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QUdpSocket>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -118,6 +120,9 @@ private slots:
     void destroyingMidStreamReleasesEverything();
     void strayOrLateSignallingIsIgnored();
     void onlyThePeerMovesATransferOn();
+    void cancelEndsBothSidesAtOnce_data();
+    void cancelEndsBothSidesAtOnce();
+    void cancelBeforeTheAnswerWithdrawsTheOffer();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -730,6 +735,84 @@ void TransferEngineTest::onlyThePeerMovesATransferOn()
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
     QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("private.bin"))), sha256Of(source));
+}
+
+void TransferEngineTest::cancelEndsBothSidesAtOnce_data()
+{
+    QTest::addColumn<bool>("senderCancels");
+    QTest::newRow("the sender cancels") << true;
+    QTest::newRow("the receiver cancels") << false;
+}
+
+// Either side cancels mid-stream: it reads "Cancelled", the other side ends well before any stall
+// time-out with the canceller's name, no file is left, and the service's record says failed.
+void TransferEngineTest::cancelEndsBothSidesAtOnce()
+{
+    QFETCH(bool, senderCancels);
+
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("cancel.bin")), 64 << 20);
+    const QString id = m_service
+                           .request("POST", QStringLiteral("/transfers/initiate"), m_alice.token,
+                                    QJsonObject { { "receiverId", m_bob.id },
+                                                  { "fileName", "cancel.bin" },
+                                                  { "fileSize", 64 << 20 } })
+                           .body.toObject()
+                           .value("transfer")
+                           .toObject()
+                           .value("id")
+                           .toString();
+    QVERIFY(!id.isEmpty());
+    // Long enough that only the cancel word can end the other side within the wait below.
+    for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() })
+        peer->engine->setStallMs(60000);
+    TransferTestPeer *canceller = senderCancels ? m_sender.get() : m_receiver.get();
+    TransferTestPeer *other = senderCancels ? m_receiver.get() : m_sender.get();
+    bool cancelled = false;
+    QObject::connect(m_receiver->engine.get(), &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+        if (cancelled || event.type != Type::Progress || event.transfer.bytesTransferred < (2 << 20))
+            return;
+        cancelled = true;
+        canceller->engine->cancel(id);
+    });
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled, TransferTimeoutMs);
+    const auto here = canceller->engine->transfer(id);
+    QCOMPARE(here->status, Transfer::Status::Failed);
+    QCOMPARE(here->error, QStringLiteral("Cancelled"));
+    QVERIFY(here->cancelled);
+    QVERIFY(!canceller->engine->holdsResources(id));
+
+    QTRY_COMPARE_WITH_TIMEOUT(other->lastStatus(id), Failed, 5000);
+    const auto there = other->engine->transfer(id);
+    QCOMPARE(there->error, QStringLiteral("Cancelled by %1").arg(canceller->account.username));
+    QVERIFY(there->cancelled);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
+    QVERIFY(!other->engine->holdsResources(id));
+    const QJsonArray records =
+        m_service.request("GET", QStringLiteral("/transfers"), m_alice.token).body.toObject().value("transfers").toArray();
+    const auto record = std::find_if(records.cbegin(), records.cend(),
+                                     [&id](const QJsonValue &entry) { return entry.toObject().value("id") == id; });
+    QVERIFY(record != records.cend());
+    QCOMPARE(record->toObject().value("status").toString(), QStringLiteral("failed"));
+}
+
+// A sender that cancels while its offer is still unanswered takes the offer back from the receiver.
+void TransferEngineTest::cancelBeforeTheAnswerWithdrawsTheOffer()
+{
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("unanswered.bin")), 1000);
+    const QString id = newId();
+    QSignalSpy withdrawn(m_receiver->engine.get(), &TransferEngine::offerWithdrawn);
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->offerCount(id), 1, TransferTimeoutMs);
+
+    m_sender->engine->cancel(id);
+    QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("Cancelled"));
+    QVERIFY(withdrawn.wait(5000));
+    QCOMPARE(withdrawn.constFirst().at(0).toString(), id);
+    QCOMPARE(withdrawn.constFirst().at(1).toString(), m_alice.id);
+    QVERIFY(!m_receiver->engine->transfer(id).has_value());
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)

@@ -63,6 +63,7 @@ private slots:
     void transferEvents();
     void progressChangesOnlyItsRow();
     void duplicateOffersListedAndAnsweredTogether();
+    void onlyTheSenderWithdrawsAnOffer();
     void acceptWithoutConnectionRemovesOfferAndStartsNothing();
     void rebindingMovesSubscriptions();
     void malformedOffersAreDeclinedAndNeverListed_data();
@@ -76,6 +77,7 @@ private:
     TestService m_service;
     TestService::Account m_alice;
     TestService::Account m_bob;
+    TestService::Account m_carol;
     std::unique_ptr<WebRtcRuntime> m_runtime;
     std::unique_ptr<SocketIoClient> m_aliceSocket;
     QJsonObject m_offer;
@@ -87,6 +89,8 @@ void TransferStoreTest::initTestCase()
     m_alice = m_service.registerUser(QStringLiteral("alice"));
     m_bob = m_service.registerUser(QStringLiteral("bob"));
     m_service.befriend(m_alice, m_bob);
+    m_carol = m_service.registerUser(QStringLiteral("carol"));
+    m_service.befriend(m_carol, m_bob);
     m_runtime = std::make_unique<WebRtcRuntime>(WebRtcRuntime::NetworkScope::LoopbackOnly);
     m_offer = TransferTestPeer::realOffer(m_runtime.get());
     QVERIFY(!m_offer.isEmpty());
@@ -283,6 +287,39 @@ void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()
     store.declineOffer(store.incomingOffers()->get(0));
     QCOMPARE(store.incomingOffers()->rowCount(), 1);
     QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("other"));
+}
+
+// A sender that gives up before the answer takes its offer card back; nobody else can.
+void TransferStoreTest::onlyTheSenderWithdrawsAnOffer()
+{
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    QVERIFY(bob.connect());
+    TransferStore store(bob.engine.get());
+    store.setSocket(bob.socket.get());
+    emitOffer(QStringLiteral("withdrawn"));
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+
+    TransferTestPeer carol(m_service, m_carol, m_runtime.get());
+    QVERIFY(carol.connect());
+    carol.socket->emitEvent(QStringLiteral("transfer_status"), QJsonObject { { "targetUserId", m_bob.id },
+                                                                             { "transferId", "withdrawn" },
+                                                                             { "status", "failed" } });
+    // An offer of Carol's after her word: once it is listed, the word has been handled.
+    carol.socket->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", m_bob.id },
+                                                                        { "transferId", "marker" },
+                                                                        { "offer", m_offer },
+                                                                        { "fileName", "m.txt" },
+                                                                        { "fileSize", 1 },
+                                                                        { "fileType", "" } });
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 2);
+    QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("withdrawn"));
+
+    m_aliceSocket->emitEvent(QStringLiteral("transfer_status"), QJsonObject { { "targetUserId", m_bob.id },
+                                                                              { "transferId", "withdrawn" },
+                                                                              { "status", "failed" },
+                                                                              { "reason", "cancelled" } });
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+    QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("marker"));
 }
 
 void TransferStoreTest::acceptWithoutConnectionRemovesOfferAndStartsNothing()

@@ -18,6 +18,9 @@ Item {
     property int status
     /// Bytes per second.
     property real speed
+    /// Failed only: whether a user cancelled it, and why it ended.
+    property bool cancelled
+    property string error
 
     readonly property bool finished: ProgressText.finished(status)
     readonly property bool failed: status === Transfer.Failed
@@ -26,6 +29,8 @@ Item {
 
     /// The dismiss cross was pressed.
     signal dismissRequested()
+    /// "Cancel" was pressed while the transfer runs.
+    signal cancelRequested()
 
     implicitHeight: column.implicitHeight + 2 * Theme.spacingLg
 
@@ -78,6 +83,14 @@ Item {
                 HoverHandler { id: nameHover }
             }
             Item { Layout.fillWidth: true }
+            AppButton {
+                objectName: "cancelButton"
+                visible: !card.finished
+                variant: "plain"
+                small: true
+                text: "Cancel"
+                onClicked: card.cancelRequested()
+            }
             AppButton {
                 objectName: "dismissButton"
                 visible: card.finished
@@ -158,7 +171,8 @@ Item {
             Text {
                 objectName: "statusLine"
                 Layout.fillWidth: true
-                text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize)
+                text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize,
+                                              card.cancelled, card.error)
                 elide: Text.ElideRight
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeXs

@@ -19,12 +19,13 @@ bool ProgressText::finished(Transfer::Status status)
     return status == Transfer::Status::Completed || status == Transfer::Status::Failed;
 }
 
-QString ProgressText::statusLine(Transfer::Status status, double progress, double bytesTransferred, double fileSize)
+QString ProgressText::statusLine(Transfer::Status status, double progress, double bytesTransferred, double fileSize,
+                                 bool cancelled, const QString &error)
 {
     if (status == Transfer::Status::Completed)
         return QStringLiteral("Complete");
     if (status == Transfer::Status::Failed)
-        return QStringLiteral("Failed");
+        return cancelled && !error.isEmpty() ? error : QStringLiteral("Failed");
     return QStringLiteral("%1% · %2 / %3")
         .arg(percent(progress))
         .arg(Format::fileSize(bytesTransferred), Format::fileSize(fileSize));

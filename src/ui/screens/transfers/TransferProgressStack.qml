@@ -41,8 +41,11 @@ Item {
             required bytesTransferred
             required status
             required speed
+            required cancelled
+            required error
             width: list.width
             onDismissRequested: stack.store.dismissTransfer(model.id)
+            onCancelRequested: stack.store.cancelTransfer(model.id)
         }
 
         // Cards slide in from the right while fading in, and leave the same way.
