@@ -113,6 +113,11 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
         if (clock.answeredAfterNs >= 0)
             event.insert(QStringLiteral("acceptSeconds"), waitSeconds);
         event.insert(QStringLiteral("path"), isSend(transfer) ? localPath : transfer.savedPath);
+        if (!transfer.sha256.isEmpty())
+            event.insert(QStringLiteral("sha256"), transfer.sha256);
+        // Whether the saved file matched the sender's digest; a sender that sends none leaves it unchecked.
+        if (!isSend(transfer))
+            event.insert(QStringLiteral("verified"), transfer.verified);
         m_console->printEvent(event);
     } else if (isSend(transfer)) {
         QString line = QStringLiteral("Sent %1 %2: %3 in %4 s (%5)")

@@ -1,8 +1,9 @@
 #include "transfer/FileChunkReader.h"
 
-FileChunkReader::FileChunkReader(const QString &path, QObject *parent)
+FileChunkReader::FileChunkReader(const QString &path, qint64 size, QObject *parent)
     : QObject(parent)
     , m_file(path)
+    , m_size(size)
 {
 }
 
@@ -27,6 +28,13 @@ void FileChunkReader::read(qint64 offset, qint64 length)
         m_failed = true;
         emit failed(data.size() < 0 ? m_file.errorString() : QStringLiteral("File ended early"));
         return;
+    }
+    // The digest covers exactly what was handed on; a slice out of order leaves it unfinished.
+    if (offset == m_hashed) {
+        m_hash.addData(data);
+        m_hashed += data.size();
+        if (m_hashed == m_size)
+            emit digestReady(m_hash.result());
     }
     emit chunkRead(offset, data);
 }

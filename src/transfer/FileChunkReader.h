@@ -1,28 +1,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 #include <QString>
 
-/// Reads slices of one outgoing file; lives on a worker thread so a slow disk never stalls
-/// the user interface.
+/// Reads slices of one outgoing file and takes its SHA-256 on the way; lives on a worker thread so
+/// a slow disk never stalls the user interface.
 class FileChunkReader : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FileChunkReader(const QString &path, QObject *parent = nullptr);
+    /// Reads \a path, which is offered as \a size bytes.
+    FileChunkReader(const QString &path, qint64 size, QObject *parent = nullptr);
 
 public slots:
-    /// Reads \a length bytes at \a offset and answers with chunkRead() or failed().
+    /// Reads \a length bytes at \a offset and answers with chunkRead() or failed(). Slices asked for
+    /// in file order also feed the digest; the last one is preceded by digestReady().
     void read(qint64 offset, qint64 length);
 
 signals:
     void chunkRead(qint64 offset, const QByteArray &data);
+    /// The SHA-256 of the whole file as read, before the last slice is handed on.
+    void digestReady(const QByteArray &sha256);
     void failed(const QString &error);
 
 private:
     QFile m_file;
+    qint64 m_size;
+    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+    qint64 m_hashed = 0; // bytes fed to the digest, always a prefix of the file
     bool m_failed = false;
 };

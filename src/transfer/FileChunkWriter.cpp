@@ -25,11 +25,14 @@ void FileChunkWriter::write(const QByteArray &data)
 {
     if (m_failed || m_committed || !ensureOpen())
         return;
-    if (m_file.write(data) != data.size())
+    if (m_file.write(data) != data.size()) {
         fail(m_file.errorString());
+        return;
+    }
+    m_hash.addData(data);
 }
 
-void FileChunkWriter::finish()
+void FileChunkWriter::finish(const QByteArray &expectedSha256)
 {
     if (m_failed || m_committed || !ensureOpen())
         return;
@@ -38,6 +41,14 @@ void FileChunkWriter::finish()
         return;
     }
     m_file.close();
+    const QByteArray digest = m_hash.result();
+    const bool verified = !expectedSha256.isEmpty();
+    if (verified && digest != expectedSha256) {
+        m_file.remove();
+        m_failed = true;
+        emit damaged();
+        return;
+    }
     QString error;
     const QString path = DownloadFolder::commitPartialFile(m_file.fileName(), m_directory, m_offeredName, &error);
     if (path.isEmpty()) {
@@ -45,7 +56,7 @@ void FileChunkWriter::finish()
         return;
     }
     m_committed = true;
-    emit finished(path);
+    emit finished(path, digest, verified);
 }
 
 bool FileChunkWriter::ensureOpen()

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 #include <QString>
 
-/// Streams one incoming file into a hidden partial file in the download folder and gives it
-/// its final name once complete; lives on a worker thread. A partial file that never completes
-/// is deleted with this object.
+/// Streams one incoming file into a hidden partial file in the download folder, takes its SHA-256
+/// on the way and gives it its final name once complete; lives on a worker thread. A partial file
+/// that never completes is deleted with this object.
 class FileChunkWriter : public QObject
 {
     Q_OBJECT
@@ -18,12 +19,16 @@ public:
 
 public slots:
     void write(const QByteArray &data);
-    /// Closes the partial file and moves it to a free name; answers finished() or failed().
-    void finish();
+    /// Closes the partial file and moves it to a free name; answers finished() or failed(). With the
+    /// sender's \a expectedSha256, a file whose digest differs is removed instead and fails as damaged.
+    void finish(const QByteArray &expectedSha256 = {});
 
 signals:
-    void finished(const QString &path);
+    /// The file is saved at \a path; \a sha256 is its digest, \a verified whether it matched the sender's.
+    void finished(const QString &path, const QByteArray &sha256, bool verified);
     void failed(const QString &error);
+    /// The file's digest differs from the sender's; the file is gone.
+    void damaged();
 
 private:
     bool ensureOpen();
@@ -32,6 +37,7 @@ private:
     QString m_directory;
     QString m_offeredName;
     QFile m_file;
+    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
     bool m_failed = false;
     bool m_committed = false;
 };

@@ -1,11 +1,13 @@
 #include "transfer/IncomingTransfer.h"
 
 #include "transfer/FileChunkWriter.h"
+#include "transfer/TransferEngine.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 
 #include <QThread>
+#include <QTimer>
 
 IncomingTransfer::IncomingTransfer(const Transfer &record, const QString &directory, PeerConnection *peer,
                                    QThread *ioThread, int stallMs, QObject *parent)
@@ -16,16 +18,31 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const QString &direct
     m_writer->moveToThread(ioThread);
     connect(m_writer, &FileChunkWriter::failed, this,
             [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
-    connect(m_writer, &FileChunkWriter::finished, this, [this](const QString &path) {
-        m_record.savedPath = path;
-        complete();
-    });
+    connect(m_writer, &FileChunkWriter::damaged, this, [this] { fail(QStringLiteral("The file arrived damaged")); });
+    connect(m_writer, &FileChunkWriter::finished, this,
+            [this](const QString &path, const QByteArray &sha256, bool verified) {
+                m_record.savedPath = path;
+                m_record.sha256 = QString::fromLatin1(sha256.toHex());
+                m_record.verified = verified;
+                complete();
+            });
     connect(peer, &PeerConnection::dataChannelReceived, this, &IncomingTransfer::takeChannel);
 }
 
 IncomingTransfer::~IncomingTransfer()
 {
     releaseFile();
+}
+
+void IncomingTransfer::senderCompleted(const QByteArray &sha256)
+{
+    if (m_senderCompleted || m_record.isFinished())
+        return;
+    m_senderCompleted = true;
+    m_expectedSha256 = sha256;
+    // Once the wait is over the file is being saved without the digest.
+    if (m_ended && m_digestWait)
+        saveFile();
 }
 
 void IncomingTransfer::takeChannel(DataChannel *channel)
@@ -75,9 +92,30 @@ void IncomingTransfer::endOfFile()
         return;
     }
     m_ended = true;
-    // Completed once the writer has flushed and named the file.
+    if (m_senderCompleted) {
+        saveFile();
+        return;
+    }
+    // The sender's word travels through the service and may come after the last byte. A sender that
+    // sends no digest still gets its file saved, only a little later.
+    m_digestWait = new QTimer(this);
+    m_digestWait->setSingleShot(true);
+    connect(m_digestWait, &QTimer::timeout, this, &IncomingTransfer::saveFile);
+    m_digestWait->start(TransferEngine::DigestWaitMs);
+}
+
+void IncomingTransfer::saveFile()
+{
+    if (!m_writer || m_record.isFinished())
+        return;
+    if (m_digestWait) {
+        m_digestWait->deleteLater();
+        m_digestWait = nullptr;
+    }
+    // Completed once the writer has flushed, checked and named the file.
     QMetaObject::invokeMethod(
-        m_writer, [writer = m_writer] { writer->finish(); }, Qt::QueuedConnection);
+        m_writer, [writer = m_writer, expected = m_expectedSha256] { writer->finish(expected); },
+        Qt::QueuedConnection);
 }
 
 void IncomingTransfer::releaseFile()

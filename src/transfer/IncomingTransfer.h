@@ -4,6 +4,7 @@
 
 class FileChunkWriter;
 class QThread;
+class QTimer;
 
 /// The receiving side of one transfer: takes the sender's data channel, streams what arrives into
 /// a partial file on the I/O thread and holds the sender to what it offered.
@@ -17,6 +18,10 @@ public:
                      int stallMs, QObject *parent);
     ~IncomingTransfer() override;
 
+    /// The sender has handed the whole file over, with the file's SHA-256 or, from a sender that
+    /// sends none, with an empty one. Only its first word counts.
+    void senderCompleted(const QByteArray &sha256);
+
 protected:
     void releaseFile() override;
     bool holdsFile() const override { return m_writer; }
@@ -26,8 +31,13 @@ private:
     void takeChannel(DataChannel *channel);
     void handleChunk(const QByteArray &data);
     void endOfFile();
+    /// Has the writer close and name the file, checked against the sender's digest if there is one.
+    void saveFile();
 
     FileChunkWriter *m_writer = nullptr;
     qint64 m_received = 0;
     bool m_ended = false; // the end marker has arrived; the file is being saved
+    bool m_senderCompleted = false;
+    QByteArray m_expectedSha256;
+    QTimer *m_digestWait = nullptr; // after the end marker, for the sender's word
 };

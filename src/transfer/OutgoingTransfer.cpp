@@ -6,20 +6,26 @@
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 
+#include <QCryptographicHash>
 #include <QThread>
 #include <QTimer>
 
 OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePath, PeerConnection *peer,
                                    DataChannel *channel, QThread *ioThread, int stallMs, QObject *parent)
     : PeerTransfer(record, peer, stallMs, parent)
-    , m_reader(new FileChunkReader(filePath))
+    , m_reader(new FileChunkReader(filePath, record.fileSize))
 {
+    // An empty file is never read; its digest is known.
+    if (record.fileSize == 0)
+        m_record.sha256 = QString::fromLatin1(QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex());
     m_channel = channel;
     m_reader->moveToThread(ioThread);
     connect(m_reader, &FileChunkReader::chunkRead, this, [this](qint64, const QByteArray &data) {
         m_ready.append(data);
         pump();
     });
+    connect(m_reader, &FileChunkReader::digestReady, this,
+            [this](const QByteArray &sha256) { m_record.sha256 = QString::fromLatin1(sha256.toHex()); });
     connect(m_reader, &FileChunkReader::failed, this,
             [this](const QString &message) { fail(QStringLiteral("File read error: %1").arg(message)); });
 

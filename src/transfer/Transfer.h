@@ -32,6 +32,10 @@ struct Transfer {
     Q_PROPERTY(double speed MEMBER speed)
     /// Receiving only: where the completed file was saved.
     Q_PROPERTY(QString savedPath MEMBER savedPath)
+    /// Completed only: the file's SHA-256 in lower-case hex, as read (sending) or as saved (receiving).
+    Q_PROPERTY(QString sha256 MEMBER sha256)
+    /// Receiving only: the saved file's digest matched the one the sender sent.
+    Q_PROPERTY(bool verified MEMBER verified)
     /// Failed only: why, in words a user can act on.
     Q_PROPERTY(QString error MEMBER error)
     /// Failed only: a user ended it on purpose, on this side or on the other.
@@ -57,6 +61,8 @@ public:
     Status status = Status::Connecting;
     double speed = 0;
     QString savedPath;
+    QString sha256;
+    bool verified = false;
     QString error;
     bool cancelled = false;
 
@@ -78,6 +84,8 @@ public:
                  { QStringLiteral("bytesTransferred"), bytesTransferred },
                  { QStringLiteral("status"), QVariant::fromValue(status) },
                  { QStringLiteral("speed"), speed },
+                 { QStringLiteral("sha256"), sha256 },
+                 { QStringLiteral("verified"), verified },
                  { QStringLiteral("error"), error },
                  { QStringLiteral("cancelled"), cancelled } };
     }

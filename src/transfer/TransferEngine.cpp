@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcTransfer, "brisko.transfer")
@@ -24,6 +25,8 @@ const QString TransferStatus = QStringLiteral("transfer_status");
 // transfer_status "failed" may say why: the user on that side cancelled it.
 const QString CancelledField = QStringLiteral("reason");
 const QString CancelledWord = QStringLiteral("cancelled");
+// transfer_status "completed" from the sender may carry the file's SHA-256, in hex.
+const QString DigestField = QStringLiteral("sha256");
 const QString NotConnected = QStringLiteral("Not connected");
 
 // The words transfer_status carries on the wire; nowhere else are they spelled out.
@@ -53,6 +56,21 @@ std::optional<TransferEngine::PeerStatus> peerStatusFromWire(const QString &name
 QString transferIdOf(const QJsonObject &payload)
 {
     return IncomingOffer::idText(payload.value(QStringLiteral("transferId")));
+}
+
+// The sender's digest, or nothing when it sent none or something that is no SHA-256.
+QByteArray digestOf(const QJsonObject &payload)
+{
+    const QString hex = payload.value(DigestField).toString();
+    static const QRegularExpression sha256Hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    if (hex.isEmpty())
+        return {};
+    if (!sha256Hex.match(hex).hasMatch()) {
+        qCWarning(lcTransfer).noquote() << "Ignored a malformed file digest for transfer"
+                                        << ControlCharacters::escaped(transferIdOf(payload));
+        return {};
+    }
+    return QByteArray::fromHex(hex.toLatin1());
 }
 
 QString mimeTypeOf(const QString &path)
@@ -328,6 +346,8 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
     } else {
         if (*status == PeerStatus::Failed)
             transfer->failedByPeer(payload.value(CancelledField).toString() == CancelledWord);
+        else if (auto *incoming = qobject_cast<IncomingTransfer *>(transfer))
+            incoming->senderCompleted(digestOf(payload));
         if (auto *outgoing = qobject_cast<OutgoingTransfer *>(alive.data()))
             outgoing->confirmedByPeer();
     }
@@ -345,6 +365,10 @@ void TransferEngine::sendStatus(const Transfer &transfer, PeerStatus status, boo
     // An extra word a peer that does not know it ignores: it then only hears that the transfer failed.
     if (cancelled)
         payload.insert(CancelledField, CancelledWord);
+    // Likewise the digest: a receiver that does not know it saves the file unchecked, as before.
+    if (status == PeerStatus::Completed && transfer.direction == Transfer::Direction::Send && m_sendsDigests
+        && !transfer.sha256.isEmpty())
+        payload.insert(DigestField, transfer.sha256);
     emitSignal(TransferStatus, payload);
 }
 

@@ -42,6 +42,9 @@ public:
     static constexpr int ReadAheadChunks = 4;
     /// How long an offer made while the realtime link is down waits for it to come back.
     static constexpr int OfferWaitMs = 30000;
+    /// How long a receiver holding the whole file waits for the sender's digest before it saves the
+    /// file unchecked; a sender that sends none has said so by then.
+    static constexpr int DigestWaitMs = 3000;
     /// How long a running transfer may go without progress before it fails: nothing received
     /// (receiver), nothing drained from the channel's buffer (sender).
     static constexpr int StallMs = 60000;
@@ -63,6 +66,9 @@ public:
     void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
     /// Shortens the time a running transfer may go without progress (tests); running ones too.
     void setStallMs(int ms);
+    /// Whether a completed send carries the file's digest to the receiver; off, the engine speaks
+    /// only the base protocol (tests of peers that do not know the field).
+    void setSendsDigests(bool sends) { m_sendsDigests = sends; }
 
     /// Moves the engine's four signalling handlers to \a socket (or to none).
     void attach(SocketIoClient *socket);
@@ -137,6 +143,7 @@ private:
     QHash<QString, HeldOffer> m_heldOffers;
     int m_offerWaitMs = OfferWaitMs;
     int m_stallMs = StallMs;
+    bool m_sendsDigests = true;
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;

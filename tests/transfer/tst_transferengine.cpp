@@ -10,6 +10,8 @@
 #include "transfer/webrtc/PeerConnection.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -123,6 +125,9 @@ private slots:
     void cancelEndsBothSidesAtOnce_data();
     void cancelEndsBothSidesAtOnce();
     void cancelBeforeTheAnswerWithdrawsTheOffer();
+    void digestDecidesWhatIsKept_data();
+    void digestDecidesWhatIsKept();
+    void senderWithoutDigestStillCompletes();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -229,6 +234,11 @@ void TransferEngineTest::sendsFile()
     }
     QCOMPARE(m_sender->engine->transfer(id)->direction, Transfer::Direction::Send);
     QCOMPARE(m_receiver->engine->transfer(id)->peerName, m_alice.username);
+    // Both sides took the digest of the bytes they moved, and the receiver checked it against the sender's.
+    const QString digest = QString::fromLatin1(sha256Of(source).toHex());
+    QCOMPARE(m_sender->engine->transfer(id)->sha256, digest);
+    QCOMPARE(m_receiver->engine->transfer(id)->sha256, digest);
+    QVERIFY(m_receiver->engine->transfer(id)->verified);
     if (senderProgress >= 0)
         QCOMPARE(m_sender->count(Type::Progress, id), senderProgress);
     if (receiverProgress >= 0)
@@ -813,6 +823,88 @@ void TransferEngineTest::cancelBeforeTheAnswerWithdrawsTheOffer()
     QCOMPARE(withdrawn.constFirst().at(0).toString(), id);
     QCOMPARE(withdrawn.constFirst().at(1).toString(), m_alice.id);
     QVERIFY(!m_receiver->engine->transfer(id).has_value());
+}
+
+
+void TransferEngineTest::digestDecidesWhatIsKept_data()
+{
+    QTest::addColumn<QJsonValue>("digest"); // in the sender's "completed"; undefined: no such field
+    QTest::addColumn<bool>("sendsStatus");
+    QTest::addColumn<Transfer::Status>("status");
+    QTest::addColumn<bool>("verified");
+
+    const QByteArray data(200000, 'q');
+    const QString truth = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    const QString lie = QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex());
+    QTest::newRow("true digest") << QJsonValue(truth) << true << Transfer::Status::Completed << true;
+    QTest::newRow("true digest, upper case")
+        << QJsonValue(truth.toUpper()) << true << Transfer::Status::Completed << true;
+    QTest::newRow("lying digest") << QJsonValue(lie) << true << Transfer::Status::Failed << false;
+    QTest::newRow("no digest") << QJsonValue(QJsonValue::Undefined) << true << Transfer::Status::Completed << false;
+    QTest::newRow("no digest, no word at all")
+        << QJsonValue(QJsonValue::Undefined) << false << Transfer::Status::Completed << false;
+    QTest::newRow("malformed digest") << QJsonValue(QStringLiteral("abc")) << true << Transfer::Status::Completed
+                                      << false;
+}
+
+void TransferEngineTest::digestDecidesWhatIsKept()
+{
+    QFETCH(QJsonValue, digest);
+    QFETCH(bool, sendsStatus);
+    QFETCH(Transfer::Status, status);
+    QFETCH(bool, verified);
+
+    autoAccept();
+    const QString id = newId();
+    const QByteArray data(200000, 'q');
+    SocketIoClient *socket = m_sender->socket.get();
+    const QString bobId = m_bob.id;
+    ScriptedSender sender(m_runtime.get(), socket, bobId);
+    QVERIFY(sender.channel());
+    sender.offer(id, QStringLiteral("checked.bin"), data.size(), [=](DataChannel *channel) {
+        for (qint64 offset = 0; offset < data.size(); offset += 65536)
+            channel->send(data.mid(offset, 65536));
+        channel->send(QByteArray());
+        if (!sendsStatus)
+            return;
+        QJsonObject completed { { "targetUserId", bobId }, { "transferId", id }, { "status", "completed" } };
+        if (!digest.isUndefined())
+            completed.insert(QStringLiteral("sha256"), digest);
+        socket->emitEvent(QStringLiteral("transfer_status"), completed);
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), std::optional(status), TransferTimeoutMs);
+    const Transfer received = *m_receiver->engine->transfer(id);
+    QCOMPARE(received.verified, verified);
+    if (status == Transfer::Status::Failed) {
+        QCOMPARE(received.error, QStringLiteral("The file arrived damaged"));
+        // Neither under its name nor as a hidden partial file.
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(m_receiver->downloadDir.path())
+                                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                                     .isEmpty(),
+                                 10000);
+    } else {
+        QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("checked.bin") });
+        QCOMPARE(received.sha256.toLatin1(), QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    }
+}
+
+void TransferEngineTest::senderWithoutDigestStillCompletes()
+{
+    // A sender that speaks only the base protocol: its "completed" carries no digest.
+    m_sender->engine->setSendsDigests(false);
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("plain.bin")), 300000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("plain.bin") });
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("plain.bin"))), sha256Of(source));
+    const Transfer received = *m_receiver->engine->transfer(id);
+    QVERIFY(!received.verified);
+    QCOMPARE(received.sha256.toLatin1(), sha256Of(source).toHex());
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)
