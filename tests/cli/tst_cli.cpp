@@ -491,6 +491,9 @@ void TestCli::sendAndReceiveSeveralFiles()
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(inbox.path()).absoluteFilePath());
         QCOMPARE(event.value(QStringLiteral("peer")).toString(), alice.username);
         QCOMPARE(sha256(path), sha256(source.filePath(QStringLiteral("send/") + name)));
+        // Each file was checked against the sender's digest, which the event names.
+        QCOMPARE(event.value(QStringLiteral("sha256")).toString().toLatin1(), sha256(path));
+        QVERIFY(event.value(QStringLiteral("verified")).toBool());
         savedNames.append(QFileInfo(path).fileName());
     }
     savedNames.sort();
