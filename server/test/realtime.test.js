@@ -55,6 +55,9 @@ describe('realtime connection', () => {
       ['file_answer', { transferId: 't-2', answer: { type: 'answer', sdp: 'v=0' } }],
       ['ice_candidate', { transferId: 't-2', candidate: { candidate: 'candidate:1', sdpMid: '0', sdpMLineIndex: 0, usernameFragment: 'u' } }],
       ['transfer_status', { transferId: 't-2', status: 'declined' }],
+      // Optional words clients add travel as they stand: why a transfer failed, the file's digest.
+      ['transfer_status', { transferId: 't-2', status: 'failed', reason: 'cancelled' }],
+      ['transfer_status', { transferId: 't-2', status: 'completed', sha256: 'ab'.repeat(32) }],
     ];
     const forgeries = [{}, { fromUserId: a.id, fromUsername: a.username }, { fromUserId: 'someone-else' }];
     for (const [event, body] of cases) {

@@ -14,6 +14,8 @@
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/NetworkWatcher.h"
+#include "transfer/ReceivedFileIndex.h"
+#include "service/PersistedStorage.h"
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
@@ -35,6 +37,15 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
 {
     if (!m_options.downloadPath.isEmpty())
         m_downloads->setPath(m_options.downloadPath);
+    else if (m_storage && !m_storage->value(downloadFolderKey).isEmpty())
+        m_downloads->setPath(m_storage->value(downloadFolderKey));
+    if (m_storage) {
+        connect(m_downloads.get(), &DownloadFolder::pathChanged, this,
+                [this] { m_storage->setValue(downloadFolderKey, m_downloads->path()); });
+    }
+    m_receivedFiles = std::make_unique<ReceivedFileIndex>(m_options.receivedFilesPath.isEmpty()
+                                                              ? ReceivedFileIndex::defaultFilePath()
+                                                              : m_options.receivedFilesPath);
     // What a crash left half written would otherwise stay hidden in the folder for good.
     DownloadFolder::sweepStalePartialFiles(m_downloads->path(), QDateTime::currentDateTime());
     if (!m_options.colorScheme) {
@@ -82,10 +93,15 @@ QString Host::start()
 
     // An offer that arrives while the main window is hidden or minimized would go unseen: the tray
     // announces it, and clicking the notice brings the window back.
-    connect(m_tray.get(), &TrayIcon::noticeClicked, this, &Host::showMain);
+    connect(m_tray.get(), &TrayIcon::noticeClicked, this, [this] {
+        showMain();
+        if (!m_noticeRoute.isEmpty() && m_main)
+            m_main->context()->navigation()->push(m_noticeRoute);
+    });
     if (TransferStore *store = m_main->context()->transferStore()) {
         connect(store->incomingOffers(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { announceOffers(first, last); });
+        connect(store, &TransferStore::transferEnded, this, &Host::announceArrival);
     }
     return {};
 }
@@ -96,13 +112,44 @@ QString Host::offerNoticeText(const IncomingOffer &offer)
         .arg(offer.fromUsername, offer.fileName, Format::fileSize(double(offer.fileSize)));
 }
 
+QPair<QString, QString> Host::arrivalNotice(const Transfer &transfer)
+{
+    if (transfer.status == Transfer::Status::Completed)
+        return { QStringLiteral("File Received"),
+                 QStringLiteral("%1 from %2 has arrived").arg(transfer.fileName, transfer.peerName) };
+    return { QStringLiteral("Transfer Failed"),
+             QStringLiteral("%1 from %2 could not be received: %3").arg(transfer.fileName, transfer.peerName,
+                                                                         transfer.error) };
+}
+
+bool Host::outOfSight(bool visible, Qt::WindowStates states)
+{
+    return !visible || states.testFlag(Qt::WindowMinimized);
+}
+
+bool Host::mainOutOfSight() const
+{
+    return m_main && outOfSight(m_main->isVisible(), m_main->windowStates());
+}
+
 void Host::announceOffers(int first, int last)
 {
-    if (!m_tray || !m_main || (m_main->isVisible() && !(m_main->windowStates() & Qt::WindowMinimized)))
+    if (!m_tray || !mainOutOfSight())
         return;
     const QList<IncomingOffer> &offers = m_main->context()->transferStore()->incomingOffers()->offers();
-    for (int row = first; row <= last && row < offers.size(); ++row)
+    for (int row = first; row <= last && row < offers.size(); ++row) {
+        m_noticeRoute.clear();
         m_tray->notify(QStringLiteral("Incoming File"), offerNoticeText(offers.at(row)));
+    }
+}
+
+void Host::announceArrival(const Transfer &transfer)
+{
+    if (!m_tray || !mainOutOfSight() || transfer.direction != Transfer::Direction::Receive)
+        return;
+    const auto [title, text] = arrivalNotice(transfer);
+    m_noticeRoute = QStringLiteral("/transfers");
+    m_tray->notify(title, text);
 }
 
 QString Host::openQuickTransfer()
@@ -167,6 +214,9 @@ std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QStri
     setup.webrtc = m_webrtc.get();
     setup.iceServers = m_options.iceServers;
     setup.downloads = m_downloads.get();
+    setup.receivedFiles = m_receivedFiles.get();
+    setup.fileOpener = m_options.fileOpener;
+    setup.fileSelector = m_options.fileSelector;
     setup.window = window.get();
     setup.openQuickTransfer = [this] { return openQuickTransfer(); };
     auto context = std::make_unique<WindowContext>(setup);

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "FileActions.h"
 #include "service/BuildInfo.h"
 #include "transfer/socketio/SocketIoClient.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
@@ -17,7 +18,9 @@ class NetworkWatcher;
 class HostWindow;
 struct IncomingOffer;
 class PersistedStorage;
+class ReceivedFileIndex;
 class TrayIcon;
+struct Transfer;
 
 /// The process-wide part of the desktop app: the main window, the quick-transfer window and the tray.
 class Host : public QObject
@@ -27,6 +30,8 @@ class Host : public QObject
 public:
     static inline const QString mainLabel = QStringLiteral("main");
     static inline const QString quickTransferLabel = QStringLiteral("quick-transfer");
+    /// The setting that keeps the download folder chosen in Settings.
+    static inline const QString downloadFolderKey = QStringLiteral("downloadFolder");
 
     struct Options {
         QString serviceUrl;
@@ -36,8 +41,13 @@ public:
         bool trayAvailable = true;
         /// The system's colour scheme for every window; not owned. The platform's when null.
         ColorSchemeSource *colorScheme = nullptr;
-        /// Where received files go; the user's download folder when empty.
+        /// Where received files go; the folder chosen in Settings, else the user's download folder, when empty.
         QString downloadPath;
+        /// The index of where received files were saved; the one in the user's data folder when empty.
+        QString receivedFilesPath;
+        /// How received files are opened and shown in their folder; the desktop's ways when null.
+        FileActions::Opener fileOpener;
+        FileActions::Selector fileSelector;
         /// STUN/TURN servers for every peer connection.
         QStringList iceServers = BuildInfo::stunServers();
         /// Which interfaces peer connections gather candidates on.
@@ -65,6 +75,10 @@ public:
 
     /// The tray notice for an offer: "<user> wants to send you <file> (<size>)".
     static QString offerNoticeText(const IncomingOffer &offer);
+    /// The tray notice for a reception that ended: its title and text.
+    static QPair<QString, QString> arrivalNotice(const Transfer &transfer);
+    /// Whether a window in this state is out of the user's sight, so that news must come from the tray.
+    static bool outOfSight(bool visible, Qt::WindowStates states);
 
     /// Brings the quick-transfer window forward, creating it when there is none; returns an error text.
     QString openQuickTransfer();
@@ -86,6 +100,9 @@ private:
     void onQuickTransferClosed();
     /// Announces the offers in rows \a first to \a last from the tray while the main window is out of sight.
     void announceOffers(int first, int last);
+    /// Announces a reception that ended while the main window is out of sight.
+    void announceArrival(const Transfer &transfer);
+    bool mainOutOfSight() const;
 
     PersistedStorage *m_storage;
     Options m_options;
@@ -93,8 +110,11 @@ private:
     // Shared by every window's transfer engine.
     std::unique_ptr<WebRtcRuntime> m_webrtc;
     std::unique_ptr<DownloadFolder> m_downloads;
+    std::unique_ptr<ReceivedFileIndex> m_receivedFiles;
     std::unique_ptr<NetworkWatcher> m_network;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<HostWindow> m_main;
     std::unique_ptr<HostWindow> m_quickTransfer;
+    // Where a click on the tray's last notice leads: the transfers page for an arrival.
+    QString m_noticeRoute;
 };

@@ -21,7 +21,7 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     parts.session = new SessionStore(parts.serviceClient, setup.storage, this);
     m_transfers = new TransferChain(parts.session,
                                     { setup.serviceUrl, setup.realtime, setup.network, setup.webrtc, setup.downloads,
-                                      setup.iceServers },
+                                      setup.iceServers, setup.receivedFiles },
                                     this);
     parts.realtime = m_transfers->realtime();
     parts.transferStore = m_transfers->store();
@@ -30,6 +30,8 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     parts.windowOps = new WindowOps(setup.window, this);
     parts.autostart = new Autostart({}, this);
     parts.linkOpener = new LinkOpener(this);
+    parts.fileActions = new FileActions(setup.receivedFiles, this, setup.fileOpener, setup.fileSelector);
+    parts.downloads = setup.downloads;
     setParts(parts);
 
     m_trayLogoutListener = new TrayLogoutListener(session, this);

@@ -11,6 +11,7 @@
 class ColorSchemeSource;
 class DownloadFolder;
 class PersistedStorage;
+class ReceivedFileIndex;
 class QWindow;
 class TrayLogoutListener;
 class TransferChain;
@@ -44,6 +45,11 @@ public:
         QStringList iceServers;
         /// Where received files are saved.
         DownloadFolder *downloads = nullptr;
+        /// Where this machine's received files were saved, by transfer id.
+        ReceivedFileIndex *receivedFiles = nullptr;
+        /// How received files are opened and shown; the desktop's ways when null.
+        FileActions::Opener fileOpener;
+        FileActions::Selector fileSelector;
         /// The window the operations act on.
         QWindow *window = nullptr;
         /// Opens or brings forward the quick-transfer window; returns an error text or an empty one.

@@ -1,5 +1,7 @@
 #include "transfer/DownloadFolder.h"
 
+#include <QTemporaryFile>
+
 #include "transfer/ControlCharacters.h"
 
 #include <QDir>
@@ -133,6 +135,19 @@ void DownloadFolder::setPath(const QString &path)
 bool DownloadFolder::ensureExists() const
 {
     return QDir().mkpath(m_path);
+}
+
+QString DownloadFolder::writeProblem(const QString &directory)
+{
+    const QFileInfo info(directory);
+    if (directory.isEmpty() || !info.isDir())
+        return QStringLiteral("%1 is not a folder. Choose an existing folder.").arg(QDir::toNativeSeparators(directory));
+    // Permission bits alone do not tell (read-only mounts, access lists): try to create a file.
+    QTemporaryFile probe(QDir(directory).filePath(QStringLiteral(".brisko-write-check-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("Files cannot be saved in %1: %2. Choose a folder you can write to.")
+            .arg(QDir::toNativeSeparators(directory), probe.errorString());
+    return {};
 }
 
 QString DownloadFolder::safeFileName(const QString &offered)

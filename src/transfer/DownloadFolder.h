@@ -25,6 +25,9 @@ public:
 
     /// Creates the directory if it is missing; false when that fails.
     bool ensureExists() const;
+    /// Why received files could not be saved in \a directory, in words a user can act on; empty
+    /// when a file can be created there.
+    static QString writeProblem(const QString &directory);
 
     /// A name that is safe to create on Linux and Windows, derived from an offered name that
     /// may carry directories, reserved words or forbidden characters.

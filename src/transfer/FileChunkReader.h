@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 #include <QString>
+
+#include "transfer/Sha256.h"
 
 /// Reads slices of one outgoing file and takes its SHA-256 on the way; lives on a worker thread so
 /// a slow disk never stalls the user interface.
@@ -30,7 +31,7 @@ signals:
 private:
     QFile m_file;
     qint64 m_size;
-    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+    Sha256 m_hash;
     qint64 m_hashed = 0; // bytes fed to the digest, always a prefix of the file
     bool m_failed = false;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
 #include <QString>
+
+#include "transfer/Sha256.h"
 
 /// Streams one incoming file into a hidden partial file in the download folder, takes its SHA-256
 /// on the way and gives it its final name once complete; lives on a worker thread. A partial file
@@ -37,7 +38,7 @@ private:
     QString m_directory;
     QString m_offeredName;
     QFile m_file;
-    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+    Sha256 m_hash;
     bool m_failed = false;
     bool m_committed = false;
 };

@@ -1,12 +1,12 @@
 #include "transfer/OutgoingTransfer.h"
 
 #include "transfer/FileChunkReader.h"
+#include "transfer/Sha256.h"
 #include "transfer/TransferEngine.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 
-#include <QCryptographicHash>
 #include <QThread>
 #include <QTimer>
 
@@ -17,7 +17,7 @@ OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePa
 {
     // An empty file is never read; its digest is known.
     if (record.fileSize == 0)
-        m_record.sha256 = QString::fromLatin1(QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex());
+        m_record.sha256 = QString::fromLatin1(Sha256::hash({}).toHex());
     m_channel = channel;
     m_reader->moveToThread(ioThread);
     connect(m_reader, &FileChunkReader::chunkRead, this, [this](qint64, const QByteArray &data) {

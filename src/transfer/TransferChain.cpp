@@ -16,6 +16,7 @@ TransferChain::TransferChain(SessionStore *session, const Setup &setup, QObject 
     , m_store(new TransferStore(m_engine, this))
 {
     m_realtime->setOptions(setup.realtime);
+    m_store->setReceivedFiles(setup.receivedFiles);
     if (setup.network)
         connect(setup.network, &NetworkWatcher::chanceToReconnect, m_realtime, &RealtimeConnection::retryNow);
     connect(m_realtime, &RealtimeConnection::socketChanged, this, [this] { m_store->setSocket(m_realtime->socket()); });

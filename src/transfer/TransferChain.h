@@ -8,6 +8,7 @@
 class DownloadFolder;
 class NetworkWatcher;
 class RealtimeConnection;
+class ReceivedFileIndex;
 class SessionStore;
 class TransferEngine;
 class TransferStore;
@@ -32,6 +33,8 @@ public:
         DownloadFolder *downloads = nullptr;
         /// STUN/TURN servers for the peer connections.
         QStringList iceServers;
+        /// Where files received to completion are recorded; may be null.
+        ReceivedFileIndex *receivedFiles = nullptr;
     };
 
     TransferChain(SessionStore *session, const Setup &setup, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "transfer/TransferStore.h"
 
 #include "transfer/IncomingOfferListModel.h"
+#include "transfer/ReceivedFileIndex.h"
 #include "transfer/TransferListModel.h"
 
 #include <algorithm>
@@ -59,8 +60,10 @@ void TransferStore::sendFile(const QString &transferId, const QString &peerId, c
 
 void TransferStore::acceptOffer(const IncomingOffer &offer, Completion done)
 {
-    m_incomingOffers->removeTransferId(offer.transferId);
-    m_engine->acceptOffer(offer, std::move(done));
+    // A copy: \a offer may be the list's own entry, which goes with the removal.
+    const IncomingOffer accepted = offer;
+    m_incomingOffers->removeTransferId(accepted.transferId);
+    m_engine->acceptOffer(accepted, std::move(done));
 }
 
 void TransferStore::acceptOffer(const QVariantMap &offer)
@@ -75,8 +78,9 @@ void TransferStore::acceptOffer(const QVariantMap &offer)
 
 void TransferStore::declineOffer(const IncomingOffer &offer)
 {
-    m_incomingOffers->removeTransferId(offer.transferId);
-    m_engine->declineOffer(offer);
+    const IncomingOffer declined = offer;
+    m_incomingOffers->removeTransferId(declined.transferId);
+    m_engine->declineOffer(declined);
 }
 
 void TransferStore::declineOffer(const QVariantMap &offer)
@@ -111,9 +115,17 @@ void TransferStore::handleEvent(const TransferEvent &event)
         m_transfers->upsert(event.transfer);
         break;
     case TransferEvent::Type::Completed:
+        // Recorded before the row changes, so that the card's actions find the file.
+        if (m_receivedFiles && event.transfer.direction == Transfer::Direction::Receive
+            && !event.transfer.savedPath.isEmpty())
+            m_receivedFiles->add(event.transfer.id, event.transfer.savedPath, event.transfer.fileSize);
+        m_transfers->replaceExisting(event.transfer);
+        emit transferEnded(event.transfer);
+        break;
     case TransferEvent::Type::Failed:
         // A dismissed transfer does not come back for its end.
         m_transfers->replaceExisting(event.transfer);
+        emit transferEnded(event.transfer);
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class IncomingOfferListModel;
+class ReceivedFileIndex;
 class SocketIoClient;
 class TransferListModel;
 
@@ -33,6 +34,8 @@ public:
     TransferListModel *transfers() const { return m_transfers; }
     IncomingOfferListModel *incomingOffers() const { return m_incomingOffers; }
     SocketIoClient *socket() const { return m_socket; }
+    /// Where files received to completion are recorded; none by default. Must outlive the store.
+    void setReceivedFiles(ReceivedFileIndex *index) { m_receivedFiles = index; }
 
     /// Starts sending \a file (a local path or a file: URL); failures such as "Not connected"
     /// reach \a done and operationFailed().
@@ -59,6 +62,8 @@ public slots:
 
 signals:
     void socketChanged();
+    /// A transfer completed or failed; sent once the list shows it.
+    void transferEnded(const Transfer &transfer);
     /// An operation started from QML failed.
     void operationFailed(const QString &transferId, const QString &error);
 
@@ -67,4 +72,5 @@ private:
     TransferListModel *m_transfers;
     IncomingOfferListModel *m_incomingOffers;
     QPointer<SocketIoClient> m_socket;
+    ReceivedFileIndex *m_receivedFiles = nullptr;
 };

@@ -68,6 +68,7 @@ public:
         parts.windowOps = options.windowOps;
         parts.autostart = options.autostart;
         parts.linkOpener = options.linkOpener;
+        parts.downloads = &m_downloads;
         setParts(parts);
     }
 

@@ -17,6 +17,8 @@
 #include "service/ColorSchemeSource.h"
 #include "service/MemoryKeyringBackend.h"
 #include "service/PersistedStorage.h"
+#include "transfer/DownloadFolder.h"
+#include "transfer/Transfer.h"
 
 Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
 
@@ -39,6 +41,7 @@ struct HostFixture {
         options.rootQml = rootQml;
         options.trayAvailable = trayAvailable;
         options.colorScheme = &colorScheme;
+        options.receivedFilesPath = dir.filePath(QStringLiteral("received-files.json"));
         host = std::make_unique<Host>(&storage, std::move(options));
     }
 
@@ -89,7 +92,92 @@ private slots:
     void exitEndsWithCodeZero();
     void withoutTrayClosingMainEndsTheProgram();
     void pageLoadFailureStopsStartUp();
+    void noticesOnlyWhileOutOfSight_data();
+    void noticesOnlyWhileOutOfSight();
+    void arrivalNoticeTexts_data();
+    void arrivalNoticeTexts();
+    void downloadFolderChoiceIsKept();
 };
+
+void TestHost::noticesOnlyWhileOutOfSight_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<Qt::WindowStates>("states");
+    QTest::addColumn<bool>("outOfSight");
+
+    QTest::newRow("on screen") << true << Qt::WindowStates(Qt::WindowNoState) << false;
+    QTest::newRow("maximized") << true << Qt::WindowStates(Qt::WindowMaximized) << false;
+    QTest::newRow("full screen") << true << Qt::WindowStates(Qt::WindowFullScreen) << false;
+    QTest::newRow("on screen, another window active") << true << Qt::WindowStates(Qt::WindowNoState) << false;
+    QTest::newRow("minimized") << true << Qt::WindowStates(Qt::WindowMinimized) << true;
+    QTest::newRow("minimized from maximized") << true << (Qt::WindowMinimized | Qt::WindowMaximized) << true;
+    QTest::newRow("hidden to the tray") << false << Qt::WindowStates(Qt::WindowNoState) << true;
+    QTest::newRow("hidden while minimized") << false << Qt::WindowStates(Qt::WindowMinimized) << true;
+}
+
+void TestHost::noticesOnlyWhileOutOfSight()
+{
+    QFETCH(bool, visible);
+    QFETCH(Qt::WindowStates, states);
+    QFETCH(bool, outOfSight);
+    QCOMPARE(Host::outOfSight(visible, states), outOfSight);
+}
+
+void TestHost::arrivalNoticeTexts_data()
+{
+    QTest::addColumn<Transfer::Status>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("arrived") << Transfer::Status::Completed << QString() << "File Received"
+                             << "plans.pdf from ben has arrived";
+    QTest::newRow("damaged") << Transfer::Status::Failed << "The file arrived damaged" << "Transfer Failed"
+                             << "plans.pdf from ben could not be received: The file arrived damaged";
+    QTest::newRow("cancelled by the sender") << Transfer::Status::Failed << "Cancelled by ben" << "Transfer Failed"
+                                             << "plans.pdf from ben could not be received: Cancelled by ben";
+}
+
+void TestHost::arrivalNoticeTexts()
+{
+    QFETCH(Transfer::Status, status);
+    QFETCH(QString, error);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Transfer transfer;
+    transfer.fileName = QStringLiteral("plans.pdf");
+    transfer.peerName = QStringLiteral("ben");
+    transfer.direction = Transfer::Direction::Receive;
+    transfer.status = status;
+    transfer.error = error;
+    const auto notice = Host::arrivalNotice(transfer);
+    QCOMPARE(notice.first, title);
+    QCOMPARE(notice.second, text);
+}
+
+void TestHost::downloadFolderChoiceIsKept()
+{
+    QTemporaryDir chosen;
+    {
+        HostFixture f;
+        QCOMPARE(f.host->start(), QString());
+        DownloadFolder *downloads = f.host->mainWindow()->context()->downloads();
+        QVERIFY(downloads);
+        downloads->setPath(chosen.path());
+        QCOMPARE(f.storage.value(Host::downloadFolderKey), chosen.path());
+
+        // The next run starts with the folder chosen.
+        Host::Options options;
+        options.serviceUrl = QStringLiteral("http://127.0.0.1:9");
+        options.rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml"));
+        options.colorScheme = &f.colorScheme;
+        options.receivedFilesPath = f.dir.filePath(QStringLiteral("received-files.json"));
+        f.host.reset();
+        Host next(&f.storage, options);
+        QCOMPARE(next.start(), QString());
+        QCOMPARE(next.mainWindow()->context()->downloads()->path(), chosen.path());
+    }
+}
 
 void TestHost::initTestCase()
 {

@@ -6,6 +6,7 @@
 #include "service/ColorSchemeSource.h"
 #include "service/ThemeStore.h"
 #include "shell/AppContext.h"
+#include "transfer/DownloadFolder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +62,8 @@ private slots:
     void noHostMeansOffAndUsable();
     void refusingHost();
     void closedScreenIgnoresLateAnswer();
+    void downloadFolderTakesOnlyWritableFolders_data();
+    void downloadFolderTakesOnlyWritableFolders();
 
 private:
     void openScreen(SettingsModel &model, AppContext *context)
@@ -257,6 +260,63 @@ void TestSettingsModel::closedScreenIgnoresLateAnswer()
     model.reset();
     QTest::qWait(50); // the answer arrives and reaches nothing
     QCOMPARE(host.backend->calls.size(), 2);
+}
+
+void TestSettingsModel::downloadFolderTakesOnlyWritableFolders_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to a scratch folder, or absolute
+    QTest::addColumn<QString>("error"); // the start of the error; empty when the folder is taken
+
+    QTest::newRow("writable folder") << "elsewhere" << QString();
+    QTest::newRow("folder with spaces") << "My Files" << QString();
+    QTest::newRow("missing folder") << "gone" << "%1 is not a folder.";
+    QTest::newRow("a file") << "note.txt" << "%1 is not a folder.";
+    // No file can be created there, whoever runs the test.
+    QTest::newRow("read-only file system") << "/proc" << "Files cannot be saved in %1: ";
+    QTest::newRow("not a local folder") << "https://example.invalid/files" << "Choose a folder on this computer.";
+}
+
+void TestSettingsModel::downloadFolderTakesOnlyWritableFolders()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, error);
+
+    QTemporaryDir scratch;
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("Downloads")));
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("My Files")));
+    QFile note(scratch.filePath(QStringLiteral("note.txt")));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.close();
+    DownloadFolder downloads;
+    downloads.setPath(scratch.filePath(QStringLiteral("Downloads")));
+    AppContext context({ .downloads = &downloads });
+    SettingsModel model;
+    model.setContext(&context);
+    QCOMPARE(model.downloadFolder(), QDir::toNativeSeparators(downloads.path()));
+
+    const bool remote = chosen.startsWith(QLatin1String("https:"));
+    const QString path = chosen.startsWith(u'/') || remote ? chosen : scratch.filePath(chosen);
+    const QUrl url = remote ? QUrl(chosen) : QUrl::fromLocalFile(path);
+    QSignalSpy folderChanges(&model, &SettingsModel::downloadFolderChanged);
+    const QString before = downloads.path();
+    QCOMPARE(model.chooseDownloadFolder(url), error.isEmpty());
+    if (error.isEmpty()) {
+        QCOMPARE(downloads.path(), path);
+        QCOMPARE(model.downloadFolder(), QDir::toNativeSeparators(path));
+        QCOMPARE(folderChanges.size(), 1);
+        QCOMPARE(model.downloadFolderError(), QString());
+        // The write check leaves nothing behind.
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    } else {
+        QCOMPARE(downloads.path(), before);
+        QCOMPARE(folderChanges.size(), 0);
+        const QString expected = error.contains(QLatin1String("%1")) ? error.arg(QDir::toNativeSeparators(path)) : error;
+        QVERIFY2(model.downloadFolderError().startsWith(expected), qPrintable(model.downloadFolderError()));
+        // A good choice afterwards clears the error.
+        QVERIFY(model.chooseDownloadFolder(QUrl::fromLocalFile(scratch.filePath(QStringLiteral("elsewhere")))));
+        QCOMPARE(model.downloadFolderError(), QString());
+    }
 }
 
 QTEST_MAIN(TestSettingsModel)

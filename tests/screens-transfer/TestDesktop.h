@@ -44,6 +44,16 @@ struct Desktop {
         options.downloadPath = downloadPath();
         options.iceServers = {};
         options.networkScope = WebRtcRuntime::NetworkScope::LoopbackOnly;
+        options.receivedFilesPath = dir.filePath(QStringLiteral("received-files.json"));
+        // What the desktop would open or show is only recorded.
+        options.fileOpener = [this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        };
+        options.fileSelector = [this](const QString &path, std::function<void(bool)> done) {
+            selected.append(path);
+            done(true);
+        };
         host = std::make_unique<Host>(&storage, std::move(options));
     }
 
@@ -104,6 +114,9 @@ struct Desktop {
     PersistedStorage storage { std::make_unique<MemoryKeyringBackend>(), dir.filePath(QStringLiteral("brisko.ini")) };
     FixedColorSchemeSource colorScheme { QStringLiteral("dark") };
     std::unique_ptr<Host> host;
+    /// What the windows handed to the desktop to open, and asked the file manager to select.
+    QList<QUrl> opened;
+    QStringList selected;
 
     /// Signs \a account in through the sign-in screen; true once Send Files shows and the realtime
     /// connection is up.

@@ -54,6 +54,8 @@ private slots:
     void trayAnnouncesOffersOnlyOutOfSight_data();
     void trayAnnouncesOffersOnlyOutOfSight();
     void progressCardsLeaveTheChatComposerClear();
+    void trayAnnouncesArrivalsOnlyOutOfSight_data();
+    void trayAnnouncesArrivalsOnlyOutOfSight();
 
 private:
     QString makeFile(const QString &name, qint64 size);
@@ -135,6 +137,35 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QCOMPARE(sha256Of(received), sha256Of(source));
     // The receiver's window was on screen the whole time: no tray notice.
     QCOMPARE(notices.size(), 0);
+
+    // The received file opens from its card, and shows in its folder; a sent file offers neither.
+    QVERIFY(!m_sender->visible(QStringLiteral("openButton")));
+    QQuickItem *open = m_receiver->await(QStringLiteral("openButton"));
+    QVERIFY(open);
+    m_receiver->click(open);
+    QTRY_COMPARE(m_receiver->opened, QList<QUrl> { QUrl::fromLocalFile(received) });
+    m_receiver->click(m_receiver->visible(QStringLiteral("showInFolderButton")));
+    QTRY_COMPARE(m_receiver->selected, QStringList { received });
+
+    // So does its row in the transfer history, which the service knows of.
+    m_receiver->context()->navigation()->push(QStringLiteral("/transfers"));
+    QQuickItem *rowOpen = m_receiver->await(QStringLiteral("historyOpenButton"));
+    QVERIFY(rowOpen);
+    m_receiver->click(rowOpen);
+    QTRY_COMPARE(m_receiver->opened.size(), 2);
+    QCOMPARE(m_receiver->opened.last(), QUrl::fromLocalFile(received));
+    m_sender->context()->navigation()->push(QStringLiteral("/transfers"));
+    QVERIFY(m_sender->await(QStringLiteral("historyRow")));
+    QVERIFY(!m_sender->visible(QStringLiteral("historyOpenButton")));
+
+    // A file moved away since has no actions any more.
+    QVERIFY(QFile::rename(received, m_files.filePath(QStringLiteral("moved.bin"))));
+    m_receiver->context()->navigation()->push(QStringLiteral("/dashboard"));
+    m_receiver->context()->navigation()->push(QStringLiteral("/transfers"));
+    QVERIFY(m_receiver->await(QStringLiteral("historyRow")));
+    QVERIFY(!m_receiver->visible(QStringLiteral("historyOpenButton")));
+    m_receiver->context()->navigation()->push(QStringLiteral("/dashboard"));
+    m_sender->context()->navigation()->push(QStringLiteral("/dashboard"));
 }
 
 void TwoWindowsTest::trayAnnouncesOffersOnlyOutOfSight_data()
@@ -187,6 +218,70 @@ void TwoWindowsTest::trayAnnouncesOffersOnlyOutOfSight()
     const IncomingOffer offer = offers->offers().last();
     m_receiver->context()->transferStore()->declineOffer(offer);
     QTRY_COMPARE(offers->rowCount(), offersBefore);
+}
+
+void TwoWindowsTest::trayAnnouncesArrivalsOnlyOutOfSight_data()
+{
+    QTest::addColumn<QString>("windowState");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("on screen") << QStringLiteral("shown") << false << false;
+    QTest::newRow("minimized") << QStringLiteral("minimized") << false << true;
+    QTest::newRow("hidden to the tray") << QStringLiteral("hidden") << false << true;
+    QTest::newRow("hidden, cancelled by the sender") << QStringLiteral("hidden") << true << true;
+}
+
+void TwoWindowsTest::trayAnnouncesArrivalsOnlyOutOfSight()
+{
+    QFETCH(QString, windowState);
+    QFETCH(bool, cancelled);
+    QFETCH(bool, announced);
+    if (!m_sender->context()->realtime()->connected())
+        QVERIFY(m_sender->signIn(m_ann));
+    if (!m_receiver->context()->realtime()->connected())
+        QVERIFY(m_receiver->signIn(m_ben));
+
+    HostWindow *window = m_receiver->window();
+    if (windowState == QLatin1String("minimized"))
+        window->showMinimized();
+    else if (windowState == QLatin1String("hidden"))
+        window->close(); // the main window hides on close
+    else
+        window->showNormal();
+    QTRY_COMPARE(window->isVisible(), windowState != QLatin1String("hidden"));
+
+    const QString name = QStringLiteral("arrival %1 %2.bin").arg(windowState).arg(cancelled);
+    const QString source = makeFile(name, cancelled ? 64 * 1024 * 1024 : 4096);
+    TransferStore *receiverStore = m_receiver->context()->transferStore();
+    IncomingOfferListModel *offers = receiverStore->incomingOffers();
+    const int offersBefore = offers->rowCount();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_sender->context()->transferStore()->sendFile(id, m_ben.id, m_ben.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(offers->rowCount(), offersBefore + 1, UiTimeoutMs);
+
+    QSignalSpy notices(m_receiver->host->tray(), &TrayIcon::noticeShown);
+    QSignalSpy ended(receiverStore, &TransferStore::transferEnded);
+    receiverStore->acceptOffer(offers->offers().last(), {});
+    if (cancelled)
+        m_sender->context()->transferStore()->cancelTransfer(id);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, TransferTimeoutMs);
+
+    if (!announced) {
+        QCOMPARE(notices.size(), 0);
+    } else {
+        QCOMPARE(notices.size(), 1);
+        const QString expected = cancelled
+            ? QStringLiteral("%1 from ann could not be received: Cancelled by ann").arg(name)
+            : QStringLiteral("%1 from ann has arrived").arg(name);
+        QCOMPARE(notices.first().at(1).toString(), expected);
+        // Clicking the notice brings the window back on the transfer history.
+        emit m_receiver->host->tray()->icon()->messageClicked();
+        QTRY_VERIFY(window->isVisible() && !(window->windowStates() & Qt::WindowMinimized));
+        QCOMPARE(m_receiver->context()->navigation()->path(), QStringLiteral("/transfers"));
+        m_receiver->context()->navigation()->push(QStringLiteral("/dashboard"));
+    }
+    receiverStore->dismissTransfer(id);
+    m_sender->context()->transferStore()->dismissTransfer(id);
 }
 
 void TwoWindowsTest::progressCardsLeaveTheChatComposerClear()

@@ -287,6 +287,12 @@ void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()
     store.declineOffer(store.incomingOffers()->get(0));
     QCOMPARE(store.incomingOffers()->rowCount(), 1);
     QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("other"));
+
+    // Handed the list's own entry, which its removal frees (the sanitizer build sees any later read).
+    store.acceptOffer(store.incomingOffers()->offers().first(), {});
+    QCOMPARE(store.incomingOffers()->rowCount(), 0);
+    QTRY_COMPARE(store.transfers()->rowCount(), 1);
+    QCOMPARE(store.transfers()->get(0).value(QStringLiteral("id")).toString(), QStringLiteral("other"));
 }
 
 // A sender that gives up before the answer takes its offer card back; nobody else can.

@@ -16,10 +16,17 @@ namespace {
 // Where no native dialog exists, Qt Quick builds its own file dialog from this component at the
 // moment it opens. Qt 6.4 does not survive a failure to load it (the process crashes in open()),
 // so it is compiled here first: a component that does not load means the dialog must not be opened.
-const QUrl
-    QuickFileDialogUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml"));
+QUrl quickImplUrl(bool folder)
+{
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/%1.qml")
+                    .arg(folder ? QStringLiteral("FolderDialog") : QStringLiteral("FileDialog")));
+}
 
-const QByteArray DialogSource = QByteArrayLiteral("import QtQuick.Dialogs\nFileDialog {}\n");
+QByteArray dialogSource(bool folder)
+{
+    return folder ? QByteArrayLiteral("import QtQuick.Dialogs\nFolderDialog {}\n")
+                  : QByteArrayLiteral("import QtQuick.Dialogs\nFileDialog {}\n");
+}
 
 // FileDialog.FileMode
 constexpr int OpenFile = 0;
@@ -56,6 +63,22 @@ void FileChooser::setMultiple(bool multiple)
     emit multipleChanged();
 }
 
+void FileChooser::setSelectFolder(bool selectFolder)
+{
+    if (m_selectFolder == selectFolder)
+        return;
+    m_selectFolder = selectFolder;
+    emit selectFolderChanged();
+}
+
+void FileChooser::setFolder(const QUrl &folder)
+{
+    if (m_folder == folder)
+        return;
+    m_folder = folder;
+    emit folderChanged();
+}
+
 void FileChooser::setNameFilters(const QStringList &filters)
 {
     if (m_nameFilters == filters)
@@ -74,12 +97,14 @@ void FileChooser::open()
     }
     setErrorText({});
     m_dialog->setProperty("title", m_title);
-    m_dialog->setProperty("fileMode", m_multiple ? OpenFiles : OpenFile);
-    m_dialog->setProperty("nameFilters", m_nameFilters);
+    if (!m_selectFolder) {
+        m_dialog->setProperty("fileMode", m_multiple ? OpenFiles : OpenFile);
+        m_dialog->setProperty("nameFilters", m_nameFilters);
+    }
     // Where the user last chose from, at first the home folder, never the directory the process
     // happened to start in.
     if (m_folder.isEmpty())
-        m_folder = QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+        setFolder(QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation)));
     m_dialog->setProperty("currentFolder", m_folder);
     QMetaObject::invokeMethod(m_dialog, "open");
 }
@@ -97,12 +122,12 @@ QString FileChooser::ensureDialog()
 
     // The plain dialog first: loading QtQuick.Dialogs also makes its built-in components known.
     QQmlComponent dialogComponent(engine);
-    dialogComponent.setData(DialogSource, QUrl());
+    dialogComponent.setData(dialogSource(m_selectFolder), QUrl());
     if (!dialogComponent.isReady()) {
         qCWarning(lcFileChooser).noquote() << "QtQuick.Dialogs is not usable:" << dialogComponent.errorString();
         return QStringLiteral("Qt's dialog module (QtQuick.Dialogs) is missing");
     }
-    QQmlComponent quickImpl(engine, QuickFileDialogUrl);
+    QQmlComponent quickImpl(engine, quickImplUrl(m_selectFolder));
     if (!quickImpl.isReady()) {
         qCWarning(lcFileChooser).noquote() << "Qt Quick's file dialog does not load:" << quickImpl.errorString();
         const QString missing = quickImpl.errorString().contains(QLatin1String("folderlistmodel"))
@@ -126,11 +151,19 @@ QString FileChooser::ensureDialog()
 
 void FileChooser::onDialogAccepted()
 {
+    if (m_selectFolder) {
+        const QUrl folder = m_dialog->property("selectedFolder").toUrl();
+        if (folder.isEmpty())
+            return;
+        setFolder(folder);
+        emit accepted({ folder });
+        return;
+    }
     const QList<QUrl> files = m_multiple ? m_dialog->property("selectedFiles").value<QList<QUrl>>()
                                          : QList<QUrl> { m_dialog->property("selectedFile").toUrl() };
     if (files.isEmpty() || files.first().isEmpty())
         return;
-    m_folder = QUrl::fromLocalFile(QFileInfo(files.first().toLocalFile()).absolutePath());
+    setFolder(QUrl::fromLocalFile(QFileInfo(files.first().toLocalFile()).absolutePath()));
     emit accepted(files);
 }
 

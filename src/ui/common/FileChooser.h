@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-/// Asks the user for files through Qt Quick's file dialog; when that dialog cannot be built on this
-/// machine it reports a readable error instead of opening.
+/// Asks the user for files, or for a folder, through Qt Quick's dialogs; when the dialog cannot be
+/// built on this machine it reports a readable error instead of opening.
 class FileChooser : public QObject
 {
     Q_OBJECT
@@ -19,6 +19,10 @@ class FileChooser : public QObject
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     /// Whether several files may be chosen at once.
     Q_PROPERTY(bool multiple READ multiple WRITE setMultiple NOTIFY multipleChanged)
+    /// Whether the user chooses one folder instead of files; fixed once the dialog has opened.
+    Q_PROPERTY(bool selectFolder READ selectFolder WRITE setSelectFolder NOTIFY selectFolderChanged)
+    /// The folder the dialog opens in; the last one chosen from, at first the home folder.
+    Q_PROPERTY(QUrl folder READ folder WRITE setFolder NOTIFY folderChanged)
     /// Filters in the dialog's "Label (*.ext ...)" form; empty for all files.
     Q_PROPERTY(QStringList nameFilters READ nameFilters WRITE setNameFilters NOTIFY nameFiltersChanged)
     /// Why the last open() showed no dialog; empty again after a few seconds or a successful open.
@@ -32,6 +36,10 @@ public:
     void setTitle(const QString &title);
     bool multiple() const { return m_multiple; }
     void setMultiple(bool multiple);
+    bool selectFolder() const { return m_selectFolder; }
+    void setSelectFolder(bool selectFolder);
+    QUrl folder() const { return m_folder; }
+    void setFolder(const QUrl &folder);
     QStringList nameFilters() const { return m_nameFilters; }
     void setNameFilters(const QStringList &filters);
     QString errorText() const { return m_errorText; }
@@ -43,8 +51,10 @@ public:
     static constexpr int ErrorShownMs = 8000;
 
 signals:
-    /// The user chose \a files (one or more local file addresses).
+    /// The user chose \a files (one or more local file addresses), or the one folder.
     void accepted(const QList<QUrl> &files);
+    void selectFolderChanged();
+    void folderChanged();
     void titleChanged();
     void multipleChanged();
     void nameFiltersChanged();
@@ -61,6 +71,7 @@ private:
 
     QString m_title;
     bool m_multiple = false;
+    bool m_selectFolder = false;
     QStringList m_nameFilters;
     QString m_errorText;
     QUrl m_folder;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/Autostart.h"
+#include "host/FileActions.h"
 #include "host/LinkOpener.h"
 #include "host/WindowOps.h"
 #include "service/ServiceClient.h"
@@ -16,6 +17,8 @@
 #include "shell/Navigation.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferStore.h"
+
+class DownloadFolder;
 
 /// Everything one window's page works with: the window's chain of stores and the host services it
 /// may call. Handed to the root item as its required property `app` and from there to every screen
@@ -54,6 +57,8 @@ class AppContext : public QObject
     Q_PROPERTY(Autostart *autostart READ autostart CONSTANT)
     /// Opens web, e-mail and telephone links outside the app; null where the host offers none.
     Q_PROPERTY(LinkOpener *linkOpener READ linkOpener CONSTANT)
+    /// Opens received files and shows them in their folder; null where the host offers none.
+    Q_PROPERTY(FileActions *fileActions READ fileActions CONSTANT)
 
 public:
     /// What a context is made of; the objects are not owned and must outlive the context.
@@ -70,6 +75,9 @@ public:
         WindowOps *windowOps = nullptr;
         Autostart *autostart = nullptr;
         LinkOpener *linkOpener = nullptr;
+        FileActions *fileActions = nullptr;
+        /// Where received files are saved; null where the host does not let the user choose.
+        DownloadFolder *downloads = nullptr;
         /// Opens or brings forward the quick-transfer window; returns an error text or an empty one.
         std::function<QString()> openQuickTransfer = nullptr;
     };
@@ -89,6 +97,9 @@ public:
     WindowOps *windowOps() const { return m_parts.windowOps; }
     Autostart *autostart() const { return m_parts.autostart; }
     LinkOpener *linkOpener() const { return m_parts.linkOpener; }
+    FileActions *fileActions() const { return m_parts.fileActions; }
+    /// Where received files are saved, for the settings; null where it cannot be chosen.
+    DownloadFolder *downloads() const { return m_parts.downloads; }
     /// All of the above, for a context that shares most of them with this one.
     const Parts &parts() const { return m_parts; }
 

@@ -67,6 +67,12 @@ Item {
         sourceComponent: layout.pages.incomingOffers
     }
 
+    // Why a received file could not be opened, from a progress card or the history.
+    ErrorNotice {
+        objectName: "fileActionError"
+        message: layout.app.fileActions ? layout.app.fileActions.errorText : ""
+    }
+
     TitleBar {
         app: layout.app
         anchors.left: parent.left

@@ -32,5 +32,10 @@ QtObject {
     /// Overlays drawn over every page of the main window: the incoming-offer stack and the
     /// transfer-progress stack.
     readonly property Component incomingOffers: Component { IncomingOfferStack { store: pages.app.transferStore } }
-    readonly property Component transferProgress: Component { TransferProgressStack { store: pages.app.transferStore } }
+    readonly property Component transferProgress: Component {
+        TransferProgressStack {
+            store: pages.app.transferStore
+            fileActions: pages.app.fileActions
+        }
+    }
 }

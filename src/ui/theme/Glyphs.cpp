@@ -48,6 +48,8 @@ constexpr GlyphEntry glyphTable[] = {
     { "arrow-up", 0xE5D8 }, // arrow_upward
     { "arrow-down", 0xE5DB }, // arrow_downward
     { "document", 0xE873 }, // description
+    { "folder", 0xE2C7 }, // folder
+    { "open-outside", 0xE89E }, // open_in_new: a box with an arrow leaving it
     { "trash", 0xE872 }, // delete
     { "plus", 0xE145 }, // add
     { "shield", 0xE9E0 }, // shield

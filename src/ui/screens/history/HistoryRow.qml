@@ -11,8 +11,14 @@ SlideIn {
     required property string fileName
     required property string meta
     required property string status
+    /// Whether the received file is still where it was saved, so that it can be opened.
+    required property bool openable
     /// Whether a hairline follows the row.
     property bool separated: false
+
+    /// "Open" or "Show in folder" was pressed.
+    signal openRequested()
+    signal showInFolderRequested()
 
     implicitHeight: line.implicitHeight + 2 * Theme.padMd
 
@@ -51,6 +57,22 @@ SlideIn {
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeMeta
             }
+        }
+        IconButton {
+            objectName: "historyOpenButton"
+            visible: row.openable
+            variant: "ghost"
+            iconName: "open-outside"
+            toolTip: "Open"
+            onClicked: row.openRequested()
+        }
+        IconButton {
+            objectName: "historyShowInFolderButton"
+            visible: row.openable
+            variant: "ghost"
+            iconName: "folder"
+            toolTip: "Show in folder"
+            onClicked: row.showInFolderRequested()
         }
         StatusPill {
             status: row.status

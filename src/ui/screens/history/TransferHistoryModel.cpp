@@ -70,6 +70,10 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
         return metaText(record, me);
     case StatusRole:
         return record.status;
+    case OpenableRole:
+        // Only files received on this machine, and still where they were saved.
+        return !isOutgoing(record, me) && m_context && m_context->fileActions()
+            && m_context->fileActions()->canOpen(record.id);
     default:
         return {};
     }
@@ -80,6 +84,7 @@ QHash<int, QByteArray> TransferHistoryModel::roleNames() const
     return {
         { RecordIdRole, "recordId" },   { FileNameRole, "fileName" }, { OutgoingRole, "outgoing" },
         { OtherUserRole, "otherUser" }, { MetaRole, "meta" },         { StatusRole, "status" },
+        { OpenableRole, "openable" },
     };
 }
 

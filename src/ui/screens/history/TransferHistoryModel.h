@@ -47,6 +47,7 @@ public:
         OtherUserRole,
         MetaRole,
         StatusRole,
+        OpenableRole,
     };
     Q_ENUM(Role)
 

@@ -79,8 +79,11 @@ PageMotion {
                     delegate: HistoryRow {
                         objectName: "historyRow"
                         required property int index
+                        required property string recordId
                         Layout.fillWidth: true
                         separated: index < history.count - 1
+                        onOpenRequested: page.app.fileActions.open(recordId)
+                        onShowInFolderRequested: page.app.fileActions.showInFolder(recordId)
                     }
                 }
             }

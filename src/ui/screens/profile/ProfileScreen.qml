@@ -154,8 +154,9 @@ PageMotion {
         }
     }
 
-    ChooserErrorNotice {
+    ErrorNotice {
+        objectName: "chooserError"
         parent: page.Window.contentItem
-        chooser: picturePicker
+        message: picturePicker.errorText
     }
 }

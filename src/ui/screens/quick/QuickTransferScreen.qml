@@ -155,7 +155,8 @@ Rectangle {
         }
     }
 
-    ChooserErrorNotice {
-        chooser: picker
+    ErrorNotice {
+        objectName: "chooserError"
+        message: picker.errorText
     }
 }

@@ -223,8 +223,9 @@ PageMotion {
         }
     }
 
-    ChooserErrorNotice {
+    ErrorNotice {
+        objectName: "chooserError"
         parent: page.Window.contentItem
-        chooser: picker
+        message: picker.errorText
     }
 }

@@ -1,5 +1,9 @@
 #include "SettingsModel.h"
 
+#include "transfer/DownloadFolder.h"
+
+#include <QDir>
+
 #include "service/BuildInfo.h"
 
 #include <QLoggingCategory>
@@ -18,11 +22,16 @@ void SettingsModel::setContext(AppContext *context)
     if (m_context) {
         if (m_context->themeStore())
             m_context->themeStore()->disconnect(this);
+        if (m_context->downloads())
+            m_context->downloads()->disconnect(this);
     }
     m_context = context;
     if (ThemeStore *store = themeStore())
         connect(store, &ThemeStore::themeChanged, this, &SettingsModel::themeChanged);
+    if (DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr)
+        connect(downloads, &DownloadFolder::pathChanged, this, &SettingsModel::downloadFolderChanged);
     emit themeChanged();
+    emit downloadFolderChanged();
     emit contextChanged();
 }
 
@@ -166,4 +175,43 @@ void SettingsModel::setSwitching(bool switching)
         return;
     m_switching = switching;
     emit switchingChanged();
+}
+
+QString SettingsModel::downloadFolder() const
+{
+    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
+    return downloads ? QDir::toNativeSeparators(downloads->path()) : QString();
+}
+
+QUrl SettingsModel::downloadFolderUrl() const
+{
+    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
+    return downloads ? QUrl::fromLocalFile(downloads->path()) : QUrl();
+}
+
+bool SettingsModel::chooseDownloadFolder(const QUrl &folder)
+{
+    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
+    if (!downloads)
+        return false;
+    const QString path = folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
+    if (path.isEmpty()) {
+        setDownloadFolderError(QStringLiteral("Choose a folder on this computer."));
+        return false;
+    }
+    if (const QString problem = DownloadFolder::writeProblem(path); !problem.isEmpty()) {
+        setDownloadFolderError(problem);
+        return false;
+    }
+    setDownloadFolderError({});
+    downloads->setPath(path);
+    return true;
+}
+
+void SettingsModel::setDownloadFolderError(const QString &error)
+{
+    if (m_downloadFolderError == error)
+        return;
+    m_downloadFolderError = error;
+    emit downloadFolderErrorChanged();
 }

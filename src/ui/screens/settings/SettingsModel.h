@@ -32,6 +32,12 @@ class SettingsModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool switching READ switching NOTIFY switchingChanged)
     /// Whether the "Connected Server" card is shown (owners and developers only).
     Q_PROPERTY(bool showsServer READ showsServer NOTIFY roleChanged)
+    /// Where received files are saved, as the user reads a path; empty where it cannot be chosen.
+    Q_PROPERTY(QString downloadFolder READ downloadFolder NOTIFY downloadFolderChanged)
+    /// The same folder as an address, where the folder chooser opens.
+    Q_PROPERTY(QUrl downloadFolderUrl READ downloadFolderUrl NOTIFY downloadFolderChanged)
+    /// Why the folder last chosen was not taken; empty once one was.
+    Q_PROPERTY(QString downloadFolderError READ downloadFolderError NOTIFY downloadFolderErrorChanged)
     /// The service address the build was made for.
     Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
     /// "Brisko v1.0.0".
@@ -52,6 +58,9 @@ public:
     bool checking() const { return m_checking; }
     bool switching() const { return m_switching; }
     bool showsServer() const;
+    QString downloadFolder() const;
+    QUrl downloadFolderUrl() const;
+    QString downloadFolderError() const { return m_downloadFolderError; }
     QString serviceUrl() const;
     QString versionText() const;
     QString aboutText() const;
@@ -66,6 +75,9 @@ public:
     Q_INVOKABLE void chooseTheme(const QString &theme);
     /// Asks the host to switch start-with-session over; ignored while checking or while a request runs.
     Q_INVOKABLE void toggleStartWithSession();
+    /// Saves received files in \a folder (a local folder address) from now on, if files can be
+    /// written there; returns whether it was taken.
+    Q_INVOKABLE bool chooseDownloadFolder(const QUrl &folder);
 
 signals:
     void contextChanged();
@@ -74,6 +86,8 @@ signals:
     void startWithSessionChanged();
     void checkingChanged();
     void switchingChanged();
+    void downloadFolderChanged();
+    void downloadFolderErrorChanged();
 
 private:
     ThemeStore *themeStore() const { return m_context ? m_context->themeStore() : nullptr; }
@@ -85,7 +99,9 @@ private:
     void setStartWithSession(bool enabled);
     void setChecking(bool checking);
     void setSwitching(bool switching);
+    void setDownloadFolderError(const QString &error);
     QString m_role;
+    QString m_downloadFolderError;
     bool m_startWithSession = false;
     bool m_checking = true;
     bool m_switching = false;

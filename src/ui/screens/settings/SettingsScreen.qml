@@ -81,6 +81,59 @@ SettingsStagger {
 
     SettingsItem {
         staggerIndex: 2
+        visible: settings.downloadFolder !== ""
+        Card {
+            width: parent.width
+            CardHeader { text: "Received Files"; iconName: "download" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.padLg
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingXs
+                    Text {
+                        text: "Save files in"
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSizeControl
+                        font.weight: Theme.weightMedium
+                    }
+                    BodyText {
+                        objectName: "downloadFolderPath"
+                        Layout.fillWidth: true
+                        tone: "secondary"
+                        font.pixelSize: Theme.fontSizeSm
+                        elide: Text.ElideMiddle
+                        text: settings.downloadFolder
+                    }
+                    BodyText {
+                        objectName: "downloadFolderError"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        color: Theme.danger
+                        font.pixelSize: Theme.fontSizeSm
+                        text: settings.downloadFolderError
+                    }
+                }
+                AppButton {
+                    objectName: "chooseDownloadFolderButton"
+                    variant: "ghost"
+                    iconName: "folder"
+                    text: " Change…"
+                    onClicked: folderChooser.open()
+                }
+            }
+        }
+        FileChooser {
+            id: folderChooser
+            title: "Save Received Files In"
+            selectFolder: true
+            folder: settings.downloadFolderUrl
+            onAccepted: (folders) => settings.chooseDownloadFolder(folders[0])
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 3
         visible: settings.showsServer
         Card {
             width: parent.width
@@ -113,7 +166,7 @@ SettingsStagger {
     }
 
     SettingsItem {
-        staggerIndex: 3
+        staggerIndex: 4
         Card {
             width: parent.width
             CardHeader { text: "About Brisko"; iconName: "info-circle" }
@@ -133,7 +186,7 @@ SettingsStagger {
     }
 
     SettingsItem {
-        staggerIndex: 4
+        staggerIndex: 5
         Card {
             width: parent.width
             CardHeader { text: "Support Development"; iconName: "heart"; iconColor: Theme.danger }
@@ -151,5 +204,11 @@ SettingsStagger {
                 onClicked: page.app.linkOpener.open(settings.donationUrl)
             }
         }
+    }
+
+    ErrorNotice {
+        objectName: "chooserError"
+        parent: page.Window.contentItem
+        message: folderChooser.errorText
     }
 }

@@ -21,6 +21,8 @@ Item {
     /// Failed only: whether a user cancelled it, and why it ended.
     property bool cancelled
     property string error
+    /// Whether the received file can be opened and shown in its folder.
+    property bool openable
 
     readonly property bool finished: ProgressText.finished(status)
     readonly property bool failed: status === Transfer.Failed
@@ -31,6 +33,9 @@ Item {
     signal dismissRequested()
     /// "Cancel" was pressed while the transfer runs.
     signal cancelRequested()
+    /// "Open" or "Show in folder" was pressed on a received file.
+    signal openRequested()
+    signal showInFolderRequested()
 
     implicitHeight: column.implicitHeight + 2 * Theme.spacingLg
 
@@ -182,6 +187,30 @@ Item {
                 text: ProgressText.sideText(card.status, card.speed, card.fileSize)
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeXs
+            }
+        }
+
+        RowLayout {
+            visible: card.openable
+            spacing: Theme.spacingSm
+
+            AppButton {
+                objectName: "openButton"
+                variant: "ghost"
+                iconName: "open-outside"
+                iconSize: Theme.iconSmall
+                small: true
+                text: "Open"
+                onClicked: card.openRequested()
+            }
+            AppButton {
+                objectName: "showInFolderButton"
+                variant: "ghost"
+                iconName: "folder"
+                iconSize: Theme.iconSmall
+                small: true
+                text: "Show in folder"
+                onClicked: card.showInFolderRequested()
             }
         }
     }

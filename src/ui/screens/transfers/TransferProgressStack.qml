@@ -1,5 +1,6 @@
 import QtQuick
 import Brisko
+import Brisko.Host
 
 /// Every transfer of the window's transfer store as a progress card at the bottom right, in the
 /// store's order. Only the cards take the pointer.
@@ -8,6 +9,8 @@ Item {
 
     /// The window's transfer store.
     property TransferStore store
+    /// Opens received files; none hides the file actions.
+    property FileActions fileActions
 
     /// Height at the bottom of the window kept free for the page's own controls.
     property real bottomInset: 0
@@ -44,8 +47,13 @@ Item {
             required cancelled
             required error
             width: list.width
+            // Read again when the status changes: the file is recorded before the card completes.
+            openable: status === Transfer.Completed && direction === Transfer.Receive && stack.fileActions !== null
+                      && stack.fileActions.canOpen(model.id)
             onDismissRequested: stack.store.dismissTransfer(model.id)
             onCancelRequested: stack.store.cancelTransfer(model.id)
+            onOpenRequested: stack.fileActions.open(model.id)
+            onShowInFolderRequested: stack.fileActions.showInFolder(model.id)
         }
 
         // Cards slide in from the right while fading in, and leave the same way.

@@ -1,0 +1,150 @@
+// The local index of received files: where each transfer's file was saved, kept across runs, and
+// answering only for files still where they were saved.
+
+#include "transfer/ReceivedFileIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
+
+class ReceivedFileIndexTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void answersOnlyForFilesStillInPlace_data();
+    void answersOnlyForFilesStillInPlace();
+    void survivesARestart();
+    void damagedIndexFileStartsEmpty();
+    void unwritableIndexStillServesThisRun();
+    void oldestEntriesGoBeyondTheLimit();
+
+private:
+    QString indexPath() const { return m_dir.filePath(QStringLiteral("data/received-files.json")); }
+    QString downloads(const QString &name) const { return m_dir.filePath(QStringLiteral("Downloads/") + name); }
+
+    QTemporaryDir m_dir;
+};
+
+void ReceivedFileIndexTest::init()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Downloads"))));
+}
+
+void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the saved file afterwards
+    QTest::addColumn<bool>("answers");
+
+    QTest::newRow("untouched") << "none" << true;
+    QTest::newRow("moved away") << "move" << false;
+    QTest::newRow("deleted") << "delete" << false;
+    QTest::newRow("replaced by a file of another size") << "replace" << false;
+    QTest::newRow("replaced by a folder") << "folder" << false;
+}
+
+void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, answers);
+
+    const QString saved = downloads(QStringLiteral("photo.jpg"));
+    QVERIFY(writeBytes(saved, QByteArray(1000, 'p')));
+    ReceivedFileIndex index(indexPath());
+    QSignalSpy changed(&index, &ReceivedFileIndex::changed);
+    QVERIFY(index.add(QStringLiteral("t-1"), saved, 1000));
+    QCOMPARE(changed.size(), 1);
+
+    if (change == QLatin1String("move")) {
+        QVERIFY(QFile::rename(saved, m_dir.filePath(QStringLiteral("photo.jpg"))));
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(saved));
+    } else if (change == QLatin1String("replace")) {
+        QVERIFY(writeBytes(saved, QByteArray(10, 'x')));
+    } else if (change == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(saved));
+        QVERIFY(QDir().mkpath(saved));
+    }
+    QCOMPARE(index.pathOf(QStringLiteral("t-1")), answers ? saved : QString());
+    QCOMPARE(index.pathOf(QStringLiteral("t-unknown")), QString());
+}
+
+void ReceivedFileIndexTest::survivesARestart()
+{
+    const QString first = downloads(QStringLiteral("a.txt"));
+    const QString second = downloads(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(first, "first"));
+    QVERIFY(writeBytes(second, "second"));
+    {
+        ReceivedFileIndex index(indexPath());
+        QVERIFY(index.add(QStringLiteral("t-a"), first, 5));
+        QVERIFY(index.add(QStringLiteral("t-b"), second, 6));
+    }
+    // The next run reads what the last one wrote, and still checks the files themselves.
+    QVERIFY(QFile::remove(second));
+    ReceivedFileIndex reopened(indexPath());
+    QCOMPARE(reopened.pathOf(QStringLiteral("t-a")), first);
+    QCOMPARE(reopened.pathOf(QStringLiteral("t-b")), QString());
+}
+
+void ReceivedFileIndexTest::damagedIndexFileStartsEmpty()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(indexPath()).absolutePath()));
+    QVERIFY(writeBytes(indexPath(), "{\"files\": [ {\"transferId\": \"t-1\", \"pa"));
+    ReceivedFileIndex index(indexPath());
+    QCOMPARE(index.pathOf(QStringLiteral("t-1")), QString());
+
+    // It is written whole again on the next change.
+    const QString saved = downloads(QStringLiteral("c.bin"));
+    QVERIFY(writeBytes(saved, "c"));
+    QVERIFY(index.add(QStringLiteral("t-c"), saved, 1));
+    QCOMPARE(ReceivedFileIndex(indexPath()).pathOf(QStringLiteral("t-c")), saved);
+}
+
+void ReceivedFileIndexTest::unwritableIndexStillServesThisRun()
+{
+    // A file where the index's folder should be: the index cannot be written.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(writeBytes(blocker, "not a folder"));
+    ReceivedFileIndex index(blocker + QStringLiteral("/received-files.json"));
+    const QString saved = downloads(QStringLiteral("d.bin"));
+    QVERIFY(writeBytes(saved, "dd"));
+    QVERIFY(!index.add(QStringLiteral("t-d"), saved, 2));
+    QCOMPARE(index.pathOf(QStringLiteral("t-d")), saved);
+}
+
+void ReceivedFileIndexTest::oldestEntriesGoBeyondTheLimit()
+{
+    const QString saved = downloads(QStringLiteral("e.bin"));
+    QVERIFY(writeBytes(saved, "e"));
+    constexpr int Limit = 10;
+    ReceivedFileIndex index(indexPath(), Limit);
+    for (int i = 0; i <= Limit; ++i) {
+        index.add(QStringLiteral("t-%1").arg(i), saved, 1);
+        // Entries are ordered by when they were added, to the millisecond.
+        if (i == 0)
+            QTest::qWait(5);
+    }
+    QCOMPARE(index.pathOf(QStringLiteral("t-0")), QString());
+    QCOMPARE(index.pathOf(QStringLiteral("t-1")), saved);
+    QCOMPARE(index.pathOf(QStringLiteral("t-%1").arg(Limit)), saved);
+    // The file holds no more than the limit either.
+    QCOMPARE(ReceivedFileIndex(indexPath(), Limit).pathOf(QStringLiteral("t-0")), QString());
+}
+
+QTEST_GUILESS_MAIN(ReceivedFileIndexTest)
+#include "tst_receivedfileindex.moc"
