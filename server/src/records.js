@@ -33,6 +33,9 @@ function messageRecord(row, sender) {
   return {
     id: row.id,
     senderId: row.sender_id,
+    // Beyond the fields every client knows: whom the message went to, so that a sender's own
+    // window can tell which conversation an echo belongs to.
+    receiverId: row.receiver_id,
     sender: userRecord(sender),
     content: row.content,
     createdAt: row.created_at,

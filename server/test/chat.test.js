@@ -19,7 +19,8 @@ describe('chat over HTTP', () => {
     const res = await send(ann, bea.id, '  hello Bea \n');
     assert.equal(res.status, 201);
     const { message } = res.body;
-    assert.deepEqual(Object.keys(message), ['id', 'senderId', 'sender', 'content', 'createdAt']);
+    assert.deepEqual(Object.keys(message), ['id', 'senderId', 'receiverId', 'sender', 'content', 'createdAt']);
+    assert.equal(message.receiverId, bea.id);
     assert.match(message.id, UUID);
     assert.equal(message.senderId, ann.id);
     assert.equal(message.sender.username, ann.username);

@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include <QAction>
+#include <QCursor>
 
 #include "AppIcon.h"
 #include "service/BuildInfo.h"
@@ -17,10 +18,13 @@ TrayIcon::TrayIcon(QObject *parent)
     m_icon.setIcon(AppIcon::icon());
     m_icon.setToolTip(BuildInfo::productName());
     m_icon.setContextMenu(&m_menu);
-    // The menu opens on its own; a left click additionally brings the main window back.
+    // A right click opens the menu on its own. A left click opens it too, and brings the main window
+    // back; Qt reports the left button only once it is released, so both happen then.
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            emit openRequested();
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        m_menu.popup(QCursor::pos());
+        emit openRequested();
     });
     connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::noticeClicked);
 }

@@ -7,6 +7,7 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &json)
     ChatMessage message;
     message.id = JsonFields::id(json, QLatin1String("id"));
     message.senderId = JsonFields::id(json, QLatin1String("senderId"));
+    message.receiverId = JsonFields::id(json, QLatin1String("receiverId"));
     message.sender = User::fromJson(json.value(QLatin1String("sender")).toObject());
     message.content = JsonFields::text(json, QLatin1String("content"));
     message.createdAt = JsonFields::text(json, QLatin1String("createdAt"));

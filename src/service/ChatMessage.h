@@ -14,6 +14,8 @@ struct ChatMessage {
     Q_PROPERTY(QString id MEMBER id)
     /// Who wrote it.
     Q_PROPERTY(QString senderId MEMBER senderId)
+    /// Whom it was written to; empty from a service that does not say.
+    Q_PROPERTY(QString receiverId MEMBER receiverId)
     /// The writer's record, as far as the service sent it.
     Q_PROPERTY(User sender MEMBER sender)
     /// The text.
@@ -24,6 +26,7 @@ struct ChatMessage {
 public:
     QString id;
     QString senderId;
+    QString receiverId;
     User sender;
     QString content;
     QString createdAt;

@@ -265,17 +265,19 @@ void TestHost::trayActivationShowsMainOnlyOnLeftClick_data()
 {
     QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
     QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("menuOpened"); // by the app; the platform opens it on a right click
 
-    QTest::newRow("left click") << QSystemTrayIcon::Trigger << true;
-    QTest::newRow("right click (menu)") << QSystemTrayIcon::Context << false;
-    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false;
-    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
+    QTest::newRow("left click") << QSystemTrayIcon::Trigger << true << true;
+    QTest::newRow("right click (menu)") << QSystemTrayIcon::Context << false << false;
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false << false;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false << false;
 }
 
 void TestHost::trayActivationShowsMainOnlyOnLeftClick()
 {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, shown);
+    QFETCH(bool, menuOpened);
 
     HostFixture f;
     QCOMPARE(f.host->start(), QString());
@@ -284,6 +286,8 @@ void TestHost::trayActivationShowsMainOnlyOnLeftClick()
 
     emit f.host->tray()->icon()->activated(reason);
     QCOMPARE(f.host->mainWindow()->isVisible(), shown);
+    QCOMPARE(f.host->tray()->menu()->isVisible(), menuOpened);
+    f.host->tray()->menu()->hide();
 }
 
 void TestHost::quickTransferOpensOnceAndComesForward()

@@ -76,6 +76,7 @@ private slots:
     void realtimeConversation();
     void foreignEventsStayOutOfOpenThread();
     void listFollowsSentAndReceivedMessages();
+    void ownEchoesFollowTheirFriendAcrossAQuickSwitch();
     void typingLineFollowsNotices();
     void closedScreenIgnoresLaterEvents();
     void followsReplacedSocket();
@@ -398,6 +399,36 @@ void TestChatModel::listFollowsSentAndReceivedMessages()
     // The open entry stays the active one wherever it moved.
     QCOMPARE(list->index(1).data(ConversationListModel::ActiveRole).toBool(), true);
     QCOMPARE(list->index(0).data(ConversationListModel::ActiveRole).toBool(), false);
+}
+
+void TestChatModel::ownEchoesFollowTheirFriendAcrossAQuickSwitch()
+{
+    TestContext window(m_service.baseUrl());
+    QVERIFY(window.signInLive(m_ann));
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+    const ConversationListModel *list = screen.model.conversations();
+
+    // Sent to bob, then straight on to cat before bob's echo is back; the same words to both.
+    screen.model.editInput(QStringLiteral("see you at 5"));
+    screen.model.send();
+    screen.model.openConversation(m_cat.id);
+    screen.model.editInput(QStringLiteral("see you at 5"));
+    screen.model.send();
+    screen.model.editInput(QStringLiteral("only for cat"));
+    screen.model.send();
+
+    QTRY_COMPARE(previewOf(list, m_cat.id), QStringLiteral("only for cat"));
+    QTRY_COMPARE(previewOf(list, m_bob.id), QStringLiteral("see you at 5"));
+    // Cat's thread holds ann's and cat's messages only, each once, whenever its history arrived.
+    QTRY_COMPARE(occurrences(screen.model.messages(), QStringLiteral("only for cat")), 1);
+    QCOMPARE(occurrences(screen.model.messages(), QStringLiteral("see you at 5")), 1);
+    for (int row = 0; row < screen.model.messages()->count(); ++row) {
+        const ChatMessage &message = screen.model.messages()->at(row);
+        const QStringList pair { message.senderId, message.receiverId };
+        QVERIFY2(pair == QStringList({ m_ann.id, m_cat.id }) || pair == QStringList({ m_cat.id, m_ann.id }),
+                 qPrintable(message.content));
+    }
 }
 
 void TestChatModel::typingLineFollowsNotices()

@@ -93,6 +93,7 @@ private slots:
     void pictureIsScaledDown_data();
     void pictureIsScaledDown();
     void unreadablePictureIsNotSent();
+    void chooserOffersEveryImageType();
 
 private:
     void openScreen(ProfileModel &model, TestContext &window)
@@ -396,6 +397,20 @@ void TestProfileModel::unreadablePictureIsNotSent()
     QVERIFY(!model.uploading());
     QTest::qWait(300);
     QVERIFY(window.session()->user().profilePicture.isEmpty());
+}
+
+void TestProfileModel::chooserOffersEveryImageType()
+{
+    const QStringList filters = ProfileModel::pictureNameFilters();
+    QCOMPARE(filters.size(), 1);
+    const QString images = filters.first();
+    QVERIFY2(images.startsWith(QLatin1String("Images (")) && images.endsWith(u')'), qPrintable(images));
+    const QStringList patterns = images.sliced(8, images.size() - 9).split(u' ');
+    // Every image type the system knows, the common ones and the rarer ones alike; nothing else.
+    for (const char *pattern : { "*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp", "*.svg", "*.webp", "*.tiff", "*.heic" })
+        QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
+    for (const char *pattern : { "*.txt", "*.pdf", "*.mp4", "*" })
+        QVERIFY2(!patterns.contains(QLatin1String(pattern)), pattern);
 }
 
 QTEST_GUILESS_MAIN(TestProfileModel)

@@ -123,6 +123,25 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QTRY_VERIFY_WITH_TIMEOUT(sendButton->isEnabled(), UiTimeoutMs);
     m_sender->click(sendButton);
 
+    // "Files sent!" floats on the notice layer, under the title bar: where the two meet, the close
+    // button is drawn over the notice and takes the click.
+    QQuickItem *notice = m_sender->await(QStringLiteral("sentNotice"));
+    QVERIFY(notice);
+    QQuickItem *close = m_sender->visible(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    const QRectF noticeRect = notice->mapRectToScene(notice->childrenRect());
+    const QRectF closeRect = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+    QVERIFY2(noticeRect.intersects(closeRect), "the notice no longer reaches under the close button");
+    const QImage frame = m_sender->window()->grabWindow();
+    const qreal scale = frame.devicePixelRatio();
+    const QPointF shared((closeRect.left() + std::min(noticeRect.right(), closeRect.right())) / 2, closeRect.bottom() - 2);
+    const QPointF noticeOnly(noticeRect.center().x(), noticeRect.bottom() - 3);
+    QVERIFY(frame.pixelColor((shared * scale).toPoint()) != frame.pixelColor((noticeOnly * scale).toPoint()));
+    m_sender->click(close);
+    QTRY_VERIFY(!m_sender->window()->isVisible()); // the main window hides on close
+    m_sender->window()->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_sender->window()));
+
     // The receiver's overlay shows the offer; accepting it starts the transfer in both windows.
     QQuickItem *accept = m_receiver->await(QStringLiteral("acceptButton"));
     QVERIFY(accept);
@@ -130,7 +149,8 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->progressLines(), QStringList { QStringLiteral("Complete") }, TransferTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->progressLines(), QStringList { QStringLiteral("Complete") },
                               TransferTimeoutMs);
-    QVERIFY(!m_receiver->visible(QStringLiteral("acceptButton")));
+    // The accepted card is gone once its leaving motion has run.
+    QTRY_VERIFY(!m_receiver->visible(QStringLiteral("acceptButton")));
 
     const QString received = QDir(m_receiver->downloadPath()).filePath(QStringLiteral("holiday photos.bin"));
     QVERIFY2(QFile::exists(received), qPrintable(QDir(m_receiver->downloadPath()).entryList().join(u',')));

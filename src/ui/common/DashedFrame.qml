@@ -6,7 +6,7 @@ import Brisko
 Shape {
     id: frame
 
-    property color stroke: Theme.border
+    property color stroke: Theme.borderLight
     property color fill: Theme.transparent
     property real strokeWidth: Theme.borderWidthThick
     property real radius: Theme.radiusMd

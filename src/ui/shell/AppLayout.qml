@@ -67,10 +67,23 @@ Item {
         sourceComponent: layout.pages.incomingOffers
     }
 
-    // Why a received file could not be opened, from a progress card or the history.
-    ErrorNotice {
-        objectName: "fileActionError"
-        message: layout.app.fileActions ? layout.app.fileActions.errorText : ""
+    // The pages' notices: over the page and the sidebar, under the overlays and the title bar.
+    Item {
+        id: noticeLayer
+        objectName: "noticeLayer"
+        anchors.fill: parent
+        z: Theme.layerNotice
+
+        // Why a received file could not be opened, from a progress card or the history.
+        ErrorNotice {
+            objectName: "fileActionError"
+            message: layout.app.fileActions ? layout.app.fileActions.errorText : ""
+        }
+    }
+    Binding {
+        target: layout.pages
+        property: "noticeLayer"
+        value: noticeLayer
     }
 
     TitleBar {

@@ -7,17 +7,19 @@ QtObject {
 
     /// The window whose screens these are.
     required property AppContext app
+    /// Where the signed-in frame's screens put their notices; none outside the frame.
+    property Item noticeLayer: null
 
     readonly property Component signIn: Component { SignInScreen { app: pages.app } }
     readonly property Component register: Component { RegisterScreen { app: pages.app } }
     readonly property Component quickTransfer: Component { QuickTransferScreen { app: pages.app } }
 
-    readonly property Component sendFiles: Component { SendFilesScreen { app: pages.app } }
+    readonly property Component sendFiles: Component { SendFilesScreen { app: pages.app; noticeLayer: pages.noticeLayer } }
     readonly property Component transfers: Component { TransferHistoryScreen { app: pages.app } }
     readonly property Component chat: Component { ChatScreen { app: pages.app } }
-    readonly property Component friends: Component { FriendsScreen { app: pages.app } }
-    readonly property Component profile: Component { ProfileScreen { app: pages.app } }
-    readonly property Component settings: Component { SettingsScreen { app: pages.app } }
+    readonly property Component friends: Component { FriendsScreen { app: pages.app; noticeLayer: pages.noticeLayer } }
+    readonly property Component profile: Component { ProfileScreen { app: pages.app; noticeLayer: pages.noticeLayer } }
+    readonly property Component settings: Component { SettingsScreen { app: pages.app; noticeLayer: pages.noticeLayer } }
 
     /// The pages of the signed-in frame by route.
     readonly property var pageForRoute: ({

@@ -9,9 +9,13 @@ TextArea {
 
     /// Smallest height, in pixels.
     property real minimumHeight: 0
+    /// Whether the corner grip lets the user make the field taller, down to what its text needs.
+    property bool resizable: false
+    /// The height the user dragged the field to; 0 until then.
+    property real draggedHeight: 0
 
     Layout.fillWidth: true
-    implicitHeight: Math.max(minimumHeight, contentHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(minimumHeight, draggedHeight, contentHeight + topPadding + bottomPadding)
     leftPadding: Theme.padFieldH
     rightPadding: Theme.padFieldH
     topPadding: Theme.padFieldV
@@ -23,4 +27,12 @@ TextArea {
     selectedTextColor: Theme.textOnAccent
     font.pixelSize: Theme.fontSizeControl
     background: FieldFrame { focused: area.activeFocus }
+
+    ResizeGrip {
+        objectName: "resizeGrip"
+        visible: area.resizable
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        target: area
+    }
 }

@@ -7,6 +7,8 @@ Rectangle {
 
     /// The status word as received; unknown words give a plain pill without icon.
     property string status
+    /// Whether the word is marked with its icon (the history marks it, the recent list does not).
+    property bool showsIcon: true
 
     readonly property string kind: Format.statusTone(status)
     readonly property color foreground: kind === "success" ? Theme.success
@@ -32,7 +34,7 @@ Rectangle {
 
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: pill.kind !== "plain"
+            visible: pill.showsIcon && pill.kind !== "plain"
             name: pill.kind === "success" ? "check-circle" : pill.kind === "danger" ? "cross-circle" : "clock"
             size: Theme.iconSmall
             color: pill.foreground

@@ -10,6 +10,8 @@ T.AbstractButton {
     property bool active: false
     /// Icon before the label; empty for none.
     property string iconName
+    /// Size of that icon in pixels.
+    property int iconSize: Theme.iconSmall
 
     readonly property color foreground: hovered ? Theme.textPrimary : active ? Theme.accent : Theme.textSecondary
 
@@ -33,7 +35,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: tab.iconName.length > 0
             name: tab.iconName
-            size: Theme.iconSmall
+            size: tab.iconSize
             color: tab.foreground
         }
         Text {

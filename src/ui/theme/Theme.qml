@@ -82,12 +82,17 @@ QtObject {
     readonly property int titlebarButtonWidth: 46
     readonly property int titlebarBrandPadding: 14
     readonly property int pageMaxWidth: 1000
+    // Stacking of the signed-in frame, bottom to top: page, notices, sidebar... overlays, title bar.
+    /// Notices float over the page and the sidebar, under the overlays and the title bar.
+    readonly property int layerNotice: 100
     /// Widest a floating notice grows before its text wraps.
     readonly property int toastMaxWidth: 360
     readonly property int borderWidth: 1
     readonly property int borderWidthThick: 2
     readonly property int focusRingWidth: 3
     readonly property int iconButtonSize: 36
+    /// Edge of the grip that makes a text field taller.
+    readonly property int resizeGripSize: 12
     readonly property int toggleWidth: 44
     readonly property int toggleHeight: 24
     readonly property int toggleKnob: 18

@@ -292,7 +292,10 @@ void ChatModel::setTypingName(const QString &name)
 
 void ChatModel::onMessageSent(const ChatMessage &message)
 {
-    const QString friendId = takeEchoFriend(message.content);
+    // The echo names its receiver where the service says; the sends still waiting pair it otherwise.
+    QString friendId = takeEchoFriend(message.content);
+    if (!message.receiverId.isEmpty())
+        friendId = message.receiverId;
     m_conversations->setLastMessage(friendId, message);
     if (friendId == m_openFriendId && m_messages->append(message))
         emit threadChanged();

@@ -9,6 +9,8 @@ PageMotion {
 
     /// The window this screen belongs to.
     required property AppContext app
+    /// Where the screen's notices float: the frame's notice layer, or the window where there is none.
+    property Item noticeLayer: null
 
     implicitHeight: column.implicitHeight
 
@@ -32,11 +34,11 @@ PageMotion {
 
     // Fixed near the window's top right corner, above the page.
     PopIn {
-        parent: page.Window.window ? page.Window.window.contentItem : page
-        z: 10000
+        objectName: "friendsNotice"
+        parent: page.noticeLayer ? page.noticeLayer : (page.Window.window ? page.Window.window.contentItem : page)
         anchors.top: parent ? parent.top : undefined
         anchors.right: parent ? parent.right : undefined
-        anchors.topMargin: Theme.titlebarHeight + Theme.padLg
+        anchors.topMargin: Theme.pad2xl
         anchors.rightMargin: Theme.pad2xl
         shown: friends.toast.length > 0
         Toast { id: toast }
@@ -60,18 +62,21 @@ PageMotion {
             TabButtonItem {
                 text: "Friends (" + friends.friends.count + ")"
                 iconName: "two-people"
+                iconSize: Theme.iconBase
                 active: friends.tab === "friends"
                 onClicked: friends.tab = "friends"
             }
             TabButtonItem {
                 text: "Requests (" + friends.incoming.count + ")"
                 iconName: "clock"
+                iconSize: Theme.iconBase
                 active: friends.tab === "requests"
                 onClicked: friends.tab = "requests"
             }
             TabButtonItem {
                 text: "Find Users"
                 iconName: "magnifier"
+                iconSize: Theme.iconBase
                 active: friends.tab === "search"
                 onClicked: friends.tab = "search"
             }

@@ -13,6 +13,9 @@ QtObject {
     readonly property int bioRows: 4
     /// Diameter of the avatar's edit button.
     readonly property int avatarEditSize: 28
+    /// How far the edit button reaches past the avatar's right edge, and its scale under the pointer.
+    readonly property int avatarEditOverhang: 4
+    readonly property real avatarEditHoverScale: 1.1
     /// Scale of the save button under the pointer and when pressed.
     readonly property real saveHoverScale: 1.02
     readonly property real savePressScale: 0.98

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -188,4 +189,18 @@ void ProfileModel::setUploading(bool uploading)
 QString ProfileModel::userId() const
 {
     return m_user.id;
+}
+
+QStringList ProfileModel::pictureNameFilters()
+{
+    // What a chooser limited to image/* offers: the name patterns of every image type the system knows.
+    // A file this build cannot decode is refused when it is read, with a message.
+    QStringList patterns;
+    for (const QMimeType &type : QMimeDatabase().allMimeTypes()) {
+        if (type.name().startsWith(QLatin1String("image/")))
+            patterns += type.globPatterns();
+    }
+    patterns.removeDuplicates();
+    patterns.sort();
+    return { QStringLiteral("Images (%1)").arg(patterns.join(u' ')) };
 }

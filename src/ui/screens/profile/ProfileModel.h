@@ -39,6 +39,8 @@ class ProfileModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
     /// True while a picture is being read and sent.
     Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
+    /// The picture chooser's filter: every file type this system knows as an image.
+    Q_PROPERTY(QStringList pictureNameFilters READ pictureNameFilters CONSTANT)
 
 public:
     /// The longest "About Me" text, in characters.
@@ -63,6 +65,7 @@ public:
     bool saving() const { return m_saving; }
     bool saved() const { return m_saved; }
     bool uploading() const { return m_uploading; }
+    static QStringList pictureNameFilters();
 
     void classBegin() override { }
     void componentComplete() override;

@@ -9,6 +9,8 @@ PageMotion {
 
     /// The window this screen belongs to.
     required property AppContext app
+    /// Where the screen's notices float: the frame's notice layer, or the window where there is none.
+    property Item noticeLayer: null
 
     implicitHeight: column.implicitHeight
 
@@ -20,7 +22,7 @@ PageMotion {
     FileChooser {
         id: picturePicker
         title: "Choose a profile picture"
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.svg *.ico *.avif)"]
+        nameFilters: profile.pictureNameFilters
         onAccepted: (files) => profile.uploadPicture(files[0])
     }
     MessageDialog {
@@ -55,8 +57,10 @@ PageMotion {
                         implicitWidth: Theme.avatarLarge
                         implicitHeight: Theme.avatarLarge
                         UserAvatar { user: profile.user; size: Theme.avatarLarge }
+                        // At the avatar's bottom edge, a little past its right edge, ringed in the card's colour.
                         AppButton {
                             anchors.right: parent.right
+                            anchors.rightMargin: -ProfileMetrics.avatarEditOverhang
                             anchors.bottom: parent.bottom
                             width: ProfileMetrics.avatarEditSize
                             height: ProfileMetrics.avatarEditSize
@@ -70,7 +74,13 @@ PageMotion {
                             enabled: !profile.uploading
                             objectName: "pictureButton"
                             toolTip: "Change picture"
-                            background: Rectangle { radius: width / 2; color: Theme.accent }
+                            hoverScale: ProfileMetrics.avatarEditHoverScale
+                            background: Rectangle {
+                                radius: width / 2
+                                color: Theme.accent
+                                border.width: Theme.borderWidthThick
+                                border.color: Theme.bgCard
+                            }
                             onClicked: picturePicker.open()
                         }
                     }
@@ -106,6 +116,7 @@ PageMotion {
                 AppTextArea {
                     id: bioField
                     placeholderText: "Write something about yourself..."
+                    resizable: true
                     minimumHeight: Math.max(ProfileMetrics.bioMinHeight, ProfileMetrics.bioRows * font.pixelSize * Theme.lineHeight + topPadding + bottomPadding)
                     text: profile.bioText
                     onTextChanged: profile.bioText = text
@@ -156,7 +167,7 @@ PageMotion {
 
     ErrorNotice {
         objectName: "chooserError"
-        parent: page.Window.contentItem
+        parent: page.noticeLayer ? page.noticeLayer : page.Window.contentItem
         message: picturePicker.errorText
     }
 }

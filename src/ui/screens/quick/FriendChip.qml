@@ -15,9 +15,9 @@ Rectangle {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
     radius: height / 2
-    color: active ? Theme.accentLight : Theme.bgTertiary
+    color: active ? Theme.accentLight : Theme.bgSecondary
     border.width: Theme.borderWidth
-    border.color: active ? Theme.accent : hover.hovered ? Theme.borderLight : Theme.border
+    border.color: active || hover.hovered ? Theme.accent : Theme.border
     Accessible.role: Accessible.Button
     Accessible.name: chip.user.username
 
@@ -44,7 +44,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.user.username
             color: chip.active ? Theme.accent : hover.hovered ? Theme.textPrimary : Theme.textSecondary
-            font.pixelSize: Theme.fontSizeLabel
+            font.pixelSize: Theme.fontSizeButtonSm
             font.weight: Theme.weightMedium
         }
     }

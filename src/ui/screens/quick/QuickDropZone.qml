@@ -24,7 +24,7 @@ Item {
 
     DashedFrame {
         anchors.fill: parent
-        stroke: zone.dragActive ? Theme.accent : Theme.border
+        stroke: zone.dragActive ? Theme.accent : Theme.borderLight
         fill: zone.dragActive ? Theme.accentLight : Theme.transparent
     }
 

@@ -42,8 +42,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: "Quick Send"
             color: Theme.accent
-            font.pixelSize: Theme.fontSizeLabel
-            font.weight: Theme.weightBold
+            font.pixelSize: Theme.fontSizeMeta
+            font.weight: Theme.weightSemiBold
         }
     }
 

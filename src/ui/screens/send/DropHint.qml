@@ -14,7 +14,7 @@ Item {
 
     DashedFrame {
         anchors.fill: parent
-        stroke: hover.hovered ? Theme.accent : Theme.border
+        stroke: hover.hovered ? Theme.accent : Theme.borderLight
         fill: hover.hovered ? Theme.accentLight : Theme.transparent
     }
     Row {

@@ -40,5 +40,6 @@ RowLayout {
     }
     StatusPill {
         status: row.record.status ?? ""
+        showsIcon: false
     }
 }

@@ -9,6 +9,8 @@ PageMotion {
 
     /// The window this screen belongs to.
     required property AppContext app
+    /// Where the screen's notices float: the frame's notice layer, or the window where there is none.
+    property Item noticeLayer: null
 
     implicitHeight: views.implicitHeight
 
@@ -208,12 +210,12 @@ PageMotion {
         }
     }
 
-    // The notice floats over the whole window, not over the scrolling page.
+    // The notice floats over the window, not over the scrolling page, on the frame's notice layer.
     PopIn {
-        parent: page.Window.contentItem
+        objectName: "sentNotice"
+        parent: page.noticeLayer ? page.noticeLayer : page.Window.contentItem
         x: parent ? parent.width - width - Theme.pad2xl : 0
         y: Theme.pad2xl
-        z: 10000
         shown: sendFilesModel.sentNotice
 
         Toast {
@@ -225,7 +227,7 @@ PageMotion {
 
     ErrorNotice {
         objectName: "chooserError"
-        parent: page.Window.contentItem
+        parent: page.noticeLayer ? page.noticeLayer : page.Window.contentItem
         message: picker.errorText
     }
 }

@@ -8,6 +8,8 @@ SettingsStagger {
 
     /// The window this screen belongs to.
     required property AppContext app
+    /// Where the screen's notices float: the frame's notice layer, or the window where there is none.
+    property Item noticeLayer: null
 
     spacing: Theme.pad2xl
 
@@ -57,8 +59,8 @@ SettingsStagger {
                     Text {
                         text: "Launch at startup"
                         color: Theme.textPrimary
-                        font.pixelSize: Theme.fontSizeControl
-                        font.weight: Theme.weightMedium
+                        font.pixelSize: Theme.fontSizeEmphasis
+                        font.weight: Theme.weightSemiBold
                     }
                     BodyText {
                         Layout.fillWidth: true
@@ -94,8 +96,8 @@ SettingsStagger {
                     Text {
                         text: "Save files in"
                         color: Theme.textPrimary
-                        font.pixelSize: Theme.fontSizeControl
-                        font.weight: Theme.weightMedium
+                        font.pixelSize: Theme.fontSizeEmphasis
+                        font.weight: Theme.weightSemiBold
                     }
                     BodyText {
                         objectName: "downloadFolderPath"
@@ -208,7 +210,7 @@ SettingsStagger {
 
     ErrorNotice {
         objectName: "chooserError"
-        parent: page.Window.contentItem
+        parent: page.noticeLayer ? page.noticeLayer : page.Window.contentItem
         message: folderChooser.errorText
     }
 }

@@ -17,7 +17,7 @@ Item {
 
     Shadow {
         target: surface
-        radius: Theme.radiusMd
+        radius: Theme.radiusLg
         offsetY: Theme.overlayShadowOffset
         blur: Theme.overlayShadowBlur
         color: Theme.overlayCardShadow
@@ -25,7 +25,7 @@ Item {
     Rectangle {
         id: surface
         anchors.fill: parent
-        radius: Theme.radiusMd
+        radius: Theme.radiusLg
         color: Theme.bgSecondary
         border.width: Theme.borderWidth
         border.color: Theme.border

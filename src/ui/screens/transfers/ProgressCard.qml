@@ -41,7 +41,7 @@ Item {
 
     Shadow {
         target: surface
-        radius: Theme.radiusMd
+        radius: Theme.radiusLg
         offsetY: Theme.progressShadowOffset
         blur: Theme.progressShadowBlur
         color: Theme.progressCardShadow
@@ -49,7 +49,7 @@ Item {
     Rectangle {
         id: surface
         anchors.fill: parent
-        radius: Theme.radiusMd
+        radius: Theme.radiusLg
         color: Theme.bgSecondary
         border.width: Theme.borderWidth
         border.color: Theme.border
@@ -180,13 +180,14 @@ Item {
                                               card.cancelled, card.error)
                 elide: Text.ElideRight
                 color: Theme.textMuted
-                font.pixelSize: Theme.fontSizeXs
+                font.pixelSize: Theme.fontSizeStatus
             }
-            Text {
+            // Figures of equal width, so that a changing speed keeps still.
+            TabularText {
                 objectName: "sideText"
                 text: ProgressText.sideText(card.status, card.speed, card.fileSize)
                 color: Theme.textMuted
-                font.pixelSize: Theme.fontSizeXs
+                pixelSize: Theme.fontSizeStatus
             }
         }
 

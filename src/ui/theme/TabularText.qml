@@ -1,0 +1,37 @@
+import QtQuick
+import Brisko
+
+/// A short line of text whose digits all take the width of the widest one, so that a figure that
+/// keeps changing (a speed, a count) does not jitter.
+Row {
+    id: line
+
+    property string text
+    property color color: Theme.textPrimary
+    property real pixelSize: Theme.fontSizeBody
+
+    FontMetrics {
+        id: metrics
+        font.pixelSize: line.pixelSize
+    }
+    readonly property real digitWidth: Math.max(metrics.advanceWidth("0"), metrics.advanceWidth("1"),
+                                                metrics.advanceWidth("2"), metrics.advanceWidth("3"),
+                                                metrics.advanceWidth("4"), metrics.advanceWidth("5"),
+                                                metrics.advanceWidth("6"), metrics.advanceWidth("7"),
+                                                metrics.advanceWidth("8"), metrics.advanceWidth("9"))
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    Repeater {
+        model: line.text.split("")
+        delegate: Text {
+            required property string modelData
+            width: modelData >= "0" && modelData <= "9" ? line.digitWidth : implicitWidth
+            horizontalAlignment: Text.AlignHCenter
+            text: modelData
+            color: line.color
+            font.pixelSize: line.pixelSize
+        }
+    }
+}
