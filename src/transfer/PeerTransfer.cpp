@@ -59,6 +59,13 @@ void PeerTransfer::fail(const QString &reason)
 
 void PeerTransfer::declinedByPeer()
 {
+    // A final status stays final: a decline that arrives after the end changes nothing.
+    if (m_record.isFinished()) {
+        qInfo().noquote() << "Transfer" << m_record.id << "is already"
+                          << (m_record.status == Transfer::Status::Completed ? "completed" : "failed")
+                          << "- a late decline is ignored";
+        return;
+    }
     end(QStringLiteral("Declined by %1")
             .arg(m_record.peerName.isEmpty() ? QStringLiteral("the receiver") : m_record.peerName),
         false);

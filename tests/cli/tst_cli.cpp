@@ -542,6 +542,8 @@ void TestCli::sendTimesTheTransferFromTheAnswer()
             QVERIFY2(seconds < AcceptDelayMs / 1000.0, event.constData());
             const double speed = completed.first().value(QStringLiteral("speed")).toDouble();
             QVERIFY2(qAbs(speed * seconds - 256 * 1024) < 1, qPrintable(sender.out()));
+            // The digest the sender took of what it read, which the receiver checked.
+            QCOMPARE(completed.first().value(QStringLiteral("sha256")).toString().toLatin1(), sha256(file));
         } else {
             QCOMPARE(sender.outLines().size(), 1);
             const QString line = sender.outLines().first();

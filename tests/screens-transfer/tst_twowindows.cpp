@@ -59,6 +59,10 @@ private slots:
 
 private:
     QString makeFile(const QString &name, qint64 size);
+    /// Signs ann and ben in where they are not; true once both are.
+    bool bothSignedIn();
+    /// Shows \a window "shown", "minimized" or "hidden" (to the tray); true once it is.
+    static bool putInState(HostWindow *window, const QString &state);
 
     TestService m_service;
     TestService::Account m_ann;
@@ -93,6 +97,23 @@ void TwoWindowsTest::cleanupTestCase()
 QString TwoWindowsTest::makeFile(const QString &name, qint64 size)
 {
     return TestFiles::writeRandomFile(m_files.filePath(name), size);
+}
+
+bool TwoWindowsTest::bothSignedIn()
+{
+    return (m_sender->context()->realtime()->connected() || m_sender->signIn(m_ann))
+        && (m_receiver->context()->realtime()->connected() || m_receiver->signIn(m_ben));
+}
+
+bool TwoWindowsTest::putInState(HostWindow *window, const QString &state)
+{
+    if (state == QLatin1String("minimized"))
+        window->showMinimized();
+    else if (state == QLatin1String("hidden"))
+        window->close(); // the main window hides on close
+    else
+        window->showNormal();
+    return QTest::qWaitFor([&] { return window->isVisible() == (state != QLatin1String("hidden")); });
 }
 
 void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
@@ -201,19 +222,9 @@ void TwoWindowsTest::trayAnnouncesOffersOnlyOutOfSight()
 {
     QFETCH(QString, windowState);
     QFETCH(bool, announced);
-    if (!m_sender->context()->realtime()->connected())
-        QVERIFY(m_sender->signIn(m_ann));
-    if (!m_receiver->context()->realtime()->connected())
-        QVERIFY(m_receiver->signIn(m_ben));
-
+    QVERIFY(bothSignedIn());
     HostWindow *window = m_receiver->window();
-    if (windowState == QLatin1String("minimized"))
-        window->showMinimized();
-    else if (windowState == QLatin1String("hidden"))
-        window->close(); // the main window hides on close
-    else
-        window->showNormal();
-    QTRY_COMPARE(window->isVisible(), windowState != QLatin1String("hidden"));
+    QVERIFY(putInState(window, windowState));
 
     const QString source = makeFile(QStringLiteral("notes %1.txt").arg(windowState), 2048);
     IncomingOfferListModel *offers = m_receiver->context()->transferStore()->incomingOffers();
@@ -256,19 +267,9 @@ void TwoWindowsTest::trayAnnouncesArrivalsOnlyOutOfSight()
     QFETCH(QString, windowState);
     QFETCH(bool, cancelled);
     QFETCH(bool, announced);
-    if (!m_sender->context()->realtime()->connected())
-        QVERIFY(m_sender->signIn(m_ann));
-    if (!m_receiver->context()->realtime()->connected())
-        QVERIFY(m_receiver->signIn(m_ben));
-
+    QVERIFY(bothSignedIn());
     HostWindow *window = m_receiver->window();
-    if (windowState == QLatin1String("minimized"))
-        window->showMinimized();
-    else if (windowState == QLatin1String("hidden"))
-        window->close(); // the main window hides on close
-    else
-        window->showNormal();
-    QTRY_COMPARE(window->isVisible(), windowState != QLatin1String("hidden"));
+    QVERIFY(putInState(window, windowState));
 
     const QString name = QStringLiteral("arrival %1 %2.bin").arg(windowState).arg(cancelled);
     const QString source = makeFile(name, cancelled ? 64 * 1024 * 1024 : 4096);

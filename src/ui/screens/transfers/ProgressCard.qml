@@ -88,6 +88,33 @@ Item {
                 HoverHandler { id: nameHover }
             }
             Item { Layout.fillWidth: true }
+            // The received file's actions sit in the header, so that the card keeps its height.
+            AppButton {
+                objectName: "openButton"
+                visible: card.openable
+                variant: "ghost"
+                small: true
+                leftPadding: Theme.spacingXs
+                rightPadding: Theme.spacingXs
+                iconName: "open-outside"
+                iconSize: Theme.iconSmall
+                toolTip: "Open"
+                Accessible.name: "Open"
+                onClicked: card.openRequested()
+            }
+            AppButton {
+                objectName: "showInFolderButton"
+                visible: card.openable
+                variant: "ghost"
+                small: true
+                leftPadding: Theme.spacingXs
+                rightPadding: Theme.spacingXs
+                iconName: "folder"
+                iconSize: Theme.iconSmall
+                toolTip: "Show in folder"
+                Accessible.name: "Show in folder"
+                onClicked: card.showInFolderRequested()
+            }
             AppButton {
                 objectName: "cancelButton"
                 visible: !card.finished
@@ -188,30 +215,6 @@ Item {
                 text: ProgressText.sideText(card.status, card.speed, card.fileSize)
                 color: Theme.textMuted
                 pixelSize: Theme.fontSizeStatus
-            }
-        }
-
-        RowLayout {
-            visible: card.openable
-            spacing: Theme.spacingSm
-
-            AppButton {
-                objectName: "openButton"
-                variant: "ghost"
-                iconName: "open-outside"
-                iconSize: Theme.iconSmall
-                small: true
-                text: "Open"
-                onClicked: card.openRequested()
-            }
-            AppButton {
-                objectName: "showInFolderButton"
-                variant: "ghost"
-                iconName: "folder"
-                iconSize: Theme.iconSmall
-                small: true
-                text: "Show in folder"
-                onClicked: card.showInFolderRequested()
             }
         }
     }
