@@ -11,11 +11,11 @@
 #include "common/Format.h"
 #include "service/BuildInfo.h"
 #include "service/ColorSchemeSource.h"
+#include "service/PersistedStorage.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/NetworkWatcher.h"
 #include "transfer/ReceivedFileIndex.h"
-#include "service/PersistedStorage.h"
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
@@ -137,10 +137,10 @@ void Host::announceOffers(int first, int last)
     if (!m_tray || !mainOutOfSight())
         return;
     const QList<IncomingOffer> &offers = m_main->context()->transferStore()->incomingOffers()->offers();
-    for (int row = first; row <= last && row < offers.size(); ++row) {
-        m_noticeRoute.clear();
+    // A click on an offer's notice only brings the window back, where the offer card is.
+    m_noticeRoute.clear();
+    for (int row = first; row <= last && row < offers.size(); ++row)
         m_tray->notify(QStringLiteral("Incoming File"), offerNoticeText(offers.at(row)));
-    }
 }
 
 void Host::announceArrival(const Transfer &transfer)

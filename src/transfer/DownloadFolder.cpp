@@ -1,7 +1,5 @@
 #include "transfer/DownloadFolder.h"
 
-#include <QTemporaryFile>
-
 #include "transfer/ControlCharacters.h"
 
 #include <QDir>
@@ -10,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN

@@ -119,9 +119,7 @@ void TransferStore::handleEvent(const TransferEvent &event)
         if (m_receivedFiles && event.transfer.direction == Transfer::Direction::Receive
             && !event.transfer.savedPath.isEmpty())
             m_receivedFiles->add(event.transfer.id, event.transfer.savedPath, event.transfer.fileSize);
-        m_transfers->replaceExisting(event.transfer);
-        emit transferEnded(event.transfer);
-        break;
+        [[fallthrough]];
     case TransferEvent::Type::Failed:
         // A dismissed transfer does not come back for its end.
         m_transfers->replaceExisting(event.transfer);

@@ -3,6 +3,8 @@
 #include "service/ChatApi.h"
 
 #include <QLoggingCategory>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -292,17 +294,24 @@ void ChatModel::setTypingName(const QString &name)
 
 void ChatModel::onMessageSent(const ChatMessage &message)
 {
-    // The echo names its receiver where the service says; the sends still waiting pair it otherwise.
-    QString friendId = takeEchoFriend(message.content);
-    if (!message.receiverId.isEmpty())
-        friendId = message.receiverId;
+    const QString friendId = takeEchoFriend(message);
     m_conversations->setLastMessage(friendId, message);
     if (friendId == m_openFriendId && m_messages->append(message))
         emit threadChanged();
 }
 
-QString ChatModel::takeEchoFriend(const QString &content)
+QString ChatModel::takeEchoFriend(const ChatMessage &echo)
 {
+    const QString &content = echo.content;
+    // A service that names the receiver settles it: only that send stops waiting, and none is guessed.
+    if (!echo.receiverId.isEmpty()) {
+        const auto sent = std::find_if(m_pendingEchoes.cbegin(), m_pendingEchoes.cend(), [&](const PendingEcho &pending) {
+            return pending.friendId == echo.receiverId && pending.content == content;
+        });
+        if (sent != m_pendingEchoes.cend())
+            m_pendingEchoes.erase(sent);
+        return echo.receiverId;
+    }
     // Echoes come back in the order of sending; a message the service refused has none, so the
     // entries before the match are dropped with it.
     for (qsizetype i = 0; i < m_pendingEchoes.size(); ++i) {

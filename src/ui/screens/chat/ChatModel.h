@@ -109,8 +109,8 @@ private:
     ServiceClient *client() const { return m_context ? m_context->serviceClient() : nullptr; }
     RealtimeConnection *realtime() const { return m_context ? m_context->realtime() : nullptr; }
     Navigation *navigation() const { return m_context ? m_context->navigation() : nullptr; }
-    /// The friend whose conversation the echo of one's own message with \a content belongs to.
-    QString takeEchoFriend(const QString &content);
+    /// The friend whose conversation the echo of one's own message belongs to; the send it answers stops waiting.
+    QString takeEchoFriend(const ChatMessage &echo);
     QString userId() const;
     bool realtimeConnected() const;
     void setOpenFriendId(const QString &friendId);

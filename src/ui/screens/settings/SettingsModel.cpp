@@ -1,11 +1,9 @@
 #include "SettingsModel.h"
 
+#include "service/BuildInfo.h"
 #include "transfer/DownloadFolder.h"
 
 #include <QDir>
-
-#include "service/BuildInfo.h"
-
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSettings, "brisko.ui.settings")
@@ -22,14 +20,14 @@ void SettingsModel::setContext(AppContext *context)
     if (m_context) {
         if (m_context->themeStore())
             m_context->themeStore()->disconnect(this);
-        if (m_context->downloads())
-            m_context->downloads()->disconnect(this);
+        if (DownloadFolder *folder = downloads())
+            folder->disconnect(this);
     }
     m_context = context;
     if (ThemeStore *store = themeStore())
         connect(store, &ThemeStore::themeChanged, this, &SettingsModel::themeChanged);
-    if (DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr)
-        connect(downloads, &DownloadFolder::pathChanged, this, &SettingsModel::downloadFolderChanged);
+    if (DownloadFolder *folder = downloads())
+        connect(folder, &DownloadFolder::pathChanged, this, &SettingsModel::downloadFolderChanged);
     emit themeChanged();
     emit downloadFolderChanged();
     emit contextChanged();
@@ -179,20 +177,17 @@ void SettingsModel::setSwitching(bool switching)
 
 QString SettingsModel::downloadFolder() const
 {
-    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
-    return downloads ? QDir::toNativeSeparators(downloads->path()) : QString();
+    return downloads() ? QDir::toNativeSeparators(downloads()->path()) : QString();
 }
 
 QUrl SettingsModel::downloadFolderUrl() const
 {
-    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
-    return downloads ? QUrl::fromLocalFile(downloads->path()) : QUrl();
+    return downloads() ? QUrl::fromLocalFile(downloads()->path()) : QUrl();
 }
 
 bool SettingsModel::chooseDownloadFolder(const QUrl &folder)
 {
-    DownloadFolder *downloads = m_context ? m_context->downloads() : nullptr;
-    if (!downloads)
+    if (!downloads())
         return false;
     const QString path = folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
     if (path.isEmpty()) {
@@ -204,7 +199,7 @@ bool SettingsModel::chooseDownloadFolder(const QUrl &folder)
         return false;
     }
     setDownloadFolderError({});
-    downloads->setPath(path);
+    downloads()->setPath(path);
     return true;
 }
 

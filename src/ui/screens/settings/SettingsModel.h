@@ -92,6 +92,7 @@ signals:
 private:
     ThemeStore *themeStore() const { return m_context ? m_context->themeStore() : nullptr; }
     Autostart *autostart() const { return m_context ? m_context->autostart() : nullptr; }
+    DownloadFolder *downloads() const { return m_context ? m_context->downloads() : nullptr; }
     using Done = std::function<void(bool enabled)>;
     using Failed = std::function<void(const QString &error)>;
     /// Makes \a call on the host's registration and routes its reply; false when there is none.
