@@ -21,6 +21,9 @@ public slots:
     /// Reads \a length bytes at \a offset and answers with chunkRead() or failed(). Slices asked for
     /// in file order also feed the digest; the last one is preceded by digestReady().
     void read(qint64 offset, qint64 length);
+    /// Feeds the file's first \a length bytes to the digest without handing them on: the peer holds
+    /// them already. Reads then go on from there.
+    void hashPrefix(qint64 length);
 
 signals:
     void chunkRead(qint64 offset, const QByteArray &data);

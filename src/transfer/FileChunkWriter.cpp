@@ -13,6 +13,16 @@ FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offere
 {
 }
 
+FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offeredName, const QString &partPath,
+                                 qint64 offset, QObject *parent)
+    : QObject(parent)
+    , m_directory(directory)
+    , m_offeredName(offeredName)
+    , m_partPath(partPath)
+    , m_resumeOffset(offset)
+{
+}
+
 FileChunkWriter::~FileChunkWriter()
 {
     if (!m_committed && !m_file.fileName().isEmpty()) {
@@ -59,10 +69,31 @@ void FileChunkWriter::finish(const QByteArray &expectedSha256)
     emit finished(path, digest, verified);
 }
 
+void FileChunkWriter::keep(const QString &keptPath)
+{
+    if (m_failed || m_committed || !m_file.isOpen())
+        return;
+    if (!m_file.flush()) {
+        fail(m_file.errorString());
+        return;
+    }
+    const qint64 bytes = m_file.size();
+    m_file.close();
+    if (m_file.fileName() != keptPath && !QFile::rename(m_file.fileName(), keptPath)) {
+        fail(QStringLiteral("Cannot keep the part received in %1").arg(keptPath));
+        return;
+    }
+    // Not removed with this object any more.
+    m_committed = true;
+    emit kept(keptPath, bytes);
+}
+
 bool FileChunkWriter::ensureOpen()
 {
     if (m_file.isOpen())
         return true;
+    if (!m_partPath.isEmpty())
+        return openPart();
     QString error;
     const QString partial = DownloadFolder::createPartialFile(m_directory, &error);
     if (partial.isEmpty()) {
@@ -78,6 +109,36 @@ bool FileChunkWriter::ensureOpen()
     // Marks the file as in use for a sweep of stale partial files, however long a write waits.
     ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
 #endif
+    emit opened(partial);
+    return true;
+}
+
+bool FileChunkWriter::openPart()
+{
+    m_file.setFileName(m_partPath);
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        fail(m_file.errorString());
+        return false;
+    }
+#ifndef Q_OS_WIN
+    ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
+#endif
+    // The digest covers the whole file: first what the part already holds.
+    constexpr qint64 Block = 1 << 20;
+    for (qint64 done = 0; done < m_resumeOffset;) {
+        const QByteArray data = m_file.read(std::min(Block, m_resumeOffset - done));
+        if (data.isEmpty()) {
+            fail(QStringLiteral("The part received earlier ended early"));
+            return false;
+        }
+        m_hash.addData(data);
+        done += data.size();
+    }
+    if (!m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
+        fail(m_file.errorString());
+        return false;
+    }
+    emit opened(m_partPath);
     return true;
 }
 

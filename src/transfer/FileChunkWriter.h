@@ -16,6 +16,10 @@ class FileChunkWriter : public QObject
 
 public:
     FileChunkWriter(const QString &directory, const QString &offeredName, QObject *parent = nullptr);
+    /// Continues the kept part \a partPath, whose first \a offset bytes are the file's beginning; anything
+    /// beyond them is cut off. The digest covers the whole file.
+    FileChunkWriter(const QString &directory, const QString &offeredName, const QString &partPath, qint64 offset,
+                    QObject *parent = nullptr);
     ~FileChunkWriter() override;
 
 public slots:
@@ -23,6 +27,9 @@ public slots:
     /// Closes the partial file and moves it to a free name; answers finished() or failed(). With the
     /// sender's \a expectedSha256, a file whose digest differs is removed instead and fails as damaged.
     void finish(const QByteArray &expectedSha256 = {});
+    /// Closes the partial file and keeps it, renamed to \a keptPath, instead of removing it; answers
+    /// kept() or failed().
+    void keep(const QString &keptPath);
 
 signals:
     /// The file is saved at \a path; \a sha256 is its digest, \a verified whether it matched the sender's.
@@ -30,13 +37,20 @@ signals:
     void failed(const QString &error);
     /// The file's digest differs from the sender's; the file is gone.
     void damaged();
+    /// The partial file is open at \a path.
+    void opened(const QString &path);
+    /// The part is kept at \a path with \a bytes bytes.
+    void kept(const QString &path, qint64 bytes);
 
 private:
     bool ensureOpen();
+    bool openPart();
     void fail(const QString &error);
 
     QString m_directory;
     QString m_offeredName;
+    QString m_partPath; // a kept part to continue, or empty
+    qint64 m_resumeOffset = 0;
     QFile m_file;
     Sha256 m_hash;
     bool m_failed = false;

@@ -60,6 +60,7 @@ IncomingOffer IncomingOffer::fromJson(const QJsonObject &json)
     offer.fileName = json.value(QStringLiteral("fileName")).toString();
     offer.fileSize = json.value(QStringLiteral("fileSize")).toInteger();
     offer.fileType = json.value(QStringLiteral("fileType")).toString();
+    offer.resumeOf = idText(json.value(QStringLiteral("resumeOf")));
     return offer;
 }
 
@@ -68,7 +69,7 @@ QJsonObject IncomingOffer::toJson() const
     return { { QStringLiteral("transferId"), transferId },     { QStringLiteral("fromUserId"), fromUserId },
              { QStringLiteral("fromUsername"), fromUsername }, { QStringLiteral("offer"), offer },
              { QStringLiteral("fileName"), fileName },         { QStringLiteral("fileSize"), fileSize },
-             { QStringLiteral("fileType"), fileType } };
+             { QStringLiteral("fileType"), fileType },         { QStringLiteral("resumeOf"), resumeOf } };
 }
 
 IncomingOffer IncomingOffer::fromVariantMap(const QVariantMap &map)

@@ -15,6 +15,8 @@ struct IncomingOffer {
     QString fileName;
     qint64 fileSize = 0;
     QString fileType;
+    /// The transfer this offer continues, from a sender that resumes one; empty otherwise.
+    QString resumeOf;
 
     /// The largest file size an offer may name: the largest whole number JSON carries exactly.
     static constexpr qint64 MaxFileSize = qint64(1) << 53;

@@ -6,24 +6,39 @@
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <QTimer>
 
-IncomingTransfer::IncomingTransfer(const Transfer &record, const QString &directory, PeerConnection *peer,
+IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, PeerConnection *peer,
                                    QThread *ioThread, int stallMs, QObject *parent)
     : PeerTransfer(record, peer, stallMs, parent)
-    , m_writer(new FileChunkWriter(directory, record.fileName))
+    , m_writer(start.resumed ? new FileChunkWriter(start.directory, record.fileName, start.resumed->path,
+                                                   record.resumedFrom)
+                             : new FileChunkWriter(start.directory, record.fileName))
+    , m_partials(start.partials)
+    , m_resumeOf(start.resumed ? start.resumed->transferId : QString())
+    , m_received(start.resumed ? record.resumedFrom : 0)
 {
+    connect(m_writer, &FileChunkWriter::opened, this, [this](const QString &path) { m_partialPath = path; });
     // The folder is fixed when the transfer starts; the offered name is made safe on saving.
     m_writer->moveToThread(ioThread);
     connect(m_writer, &FileChunkWriter::failed, this,
             [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
-    connect(m_writer, &FileChunkWriter::damaged, this, [this] { fail(QStringLiteral("The file arrived damaged")); });
+    connect(m_writer, &FileChunkWriter::damaged, this, [this] {
+        m_damaged = true;
+        if (m_partials && !m_resumeOf.isEmpty())
+            m_partials->remove(m_resumeOf, true);
+        fail(QStringLiteral("The file arrived damaged"));
+    });
     connect(m_writer, &FileChunkWriter::finished, this,
             [this](const QString &path, const QByteArray &sha256, bool verified) {
                 m_record.savedPath = path;
                 m_record.sha256 = QString::fromLatin1(sha256.toHex());
                 m_record.verified = verified;
+                // The kept part became the file.
+                if (m_partials && !m_resumeOf.isEmpty())
+                    m_partials->remove(m_resumeOf, false);
                 complete();
             });
     connect(peer, &PeerConnection::dataChannelReceived, this, &IncomingTransfer::takeChannel);
@@ -118,11 +133,28 @@ void IncomingTransfer::saveFile()
         Qt::QueuedConnection);
 }
 
+bool IncomingTransfer::keepsPart() const
+{
+    // What the user cancelled here, or what arrived damaged, is not worth a resume.
+    return m_partials && m_record.status == Transfer::Status::Failed && !cancelledHere() && !m_damaged
+        && !m_partialPath.isEmpty() && m_received > 0 && m_received < m_record.fileSize;
+}
+
 void IncomingTransfer::releaseFile()
 {
     if (!m_writer)
         return;
     m_writer->disconnect(this);
+    if (keepsPart()) {
+        // Every write was queued before this, so the part holds exactly what was received.
+        const QString kept = PartialFileIndex::keptPath(m_partialPath);
+        if (!m_resumeOf.isEmpty())
+            m_partials->remove(m_resumeOf, false);
+        m_partials->add({ m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize, m_received, kept,
+                          QDateTime::currentDateTimeUtc() });
+        QMetaObject::invokeMethod(
+            m_writer, [writer = m_writer, kept] { writer->keep(kept); }, Qt::QueuedConnection);
+    }
     // Deleting an uncommitted writer removes its partial file.
     m_writer->deleteLater();
     m_writer = nullptr;

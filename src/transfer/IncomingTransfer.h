@@ -1,6 +1,9 @@
 #pragma once
 
+#include "transfer/PartialFileIndex.h"
 #include "transfer/PeerTransfer.h"
+
+#include <QPointer>
 
 class FileChunkWriter;
 class QThread;
@@ -13,9 +16,18 @@ class IncomingTransfer : public PeerTransfer
     Q_OBJECT
 
 public:
-    /// Takes \a peer over; the file is saved in \a directory by a writer on \a ioThread.
-    IncomingTransfer(const Transfer &record, const QString &directory, PeerConnection *peer, QThread *ioThread,
-                     int stallMs, QObject *parent);
+    /// Where a reception starts: a new file, or a kept part of an interrupted one.
+    struct Start {
+        QString directory;
+        /// Where a part is kept when the reception breaks off; none removes it instead.
+        PartialFileIndex *partials = nullptr;
+        /// The kept part this reception continues, if any; the record's resumedFrom says from where.
+        std::optional<PartialFileIndex::Entry> resumed;
+    };
+
+    /// Takes \a peer over; the file is saved by a writer on \a ioThread.
+    IncomingTransfer(const Transfer &record, const Start &start, PeerConnection *peer, QThread *ioThread, int stallMs,
+                     QObject *parent);
     ~IncomingTransfer() override;
 
     /// The sender has handed the whole file over, with the file's SHA-256 or, from a sender that
@@ -34,7 +46,14 @@ private:
     /// Has the writer close and name the file, checked against the sender's digest if there is one.
     void saveFile();
 
+    /// Whether what arrived is worth keeping for a resume.
+    bool keepsPart() const;
+
     FileChunkWriter *m_writer = nullptr;
+    QPointer<PartialFileIndex> m_partials;
+    QString m_resumeOf; // the interrupted transfer whose part this continues
+    QString m_partialPath; // where the writer writes, once it has opened the file
+    bool m_damaged = false;
     qint64 m_received = 0;
     bool m_ended = false; // the end marker has arrived; the file is being saved
     bool m_senderCompleted = false;

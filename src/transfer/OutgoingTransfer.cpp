@@ -45,11 +45,19 @@ OutgoingTransfer::~OutgoingTransfer()
     releaseFile();
 }
 
-bool OutgoingTransfer::applyAnswer(const QJsonObject &answer)
+bool OutgoingTransfer::applyAnswer(const QJsonObject &answer, qint64 offset)
 {
     // Only an offer still waiting takes an answer; a later one would renegotiate a running link.
     if (!m_peer || m_record.status != Transfer::Status::Connecting)
         return false;
+    if (offset > 0 && m_reader) {
+        // The digest still covers the whole file: the part the receiver holds is read, not sent.
+        m_offset = m_requested = offset;
+        m_record.resumedFrom = offset;
+        recordProgress(offset);
+        QMetaObject::invokeMethod(
+            m_reader, [reader = m_reader, offset] { reader->hashPrefix(offset); }, Qt::QueuedConnection);
+    }
     m_peer->setRemoteDescription(answer);
     return true;
 }

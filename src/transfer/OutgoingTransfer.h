@@ -20,8 +20,9 @@ public:
                      QThread *ioThread, int stallMs, QObject *parent);
     ~OutgoingTransfer() override;
 
-    /// Applies the receiver's answer to the offer; false when the transfer is past that.
-    bool applyAnswer(const QJsonObject &answer);
+    /// Applies the receiver's answer to the offer, which starts the file at \a offset (what the receiver
+    /// holds already); false when the transfer is past that.
+    bool applyAnswer(const QJsonObject &answer, qint64 offset = 0);
     /// The receiver is done with the file: saved, or given up.
     void confirmedByPeer();
 

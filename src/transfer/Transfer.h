@@ -36,6 +36,8 @@ struct Transfer {
     Q_PROPERTY(QString sha256 MEMBER sha256)
     /// Receiving only: the saved file's digest matched the one the sender sent.
     Q_PROPERTY(bool verified MEMBER verified)
+    /// The byte the transfer started from: above 0 when it continued an interrupted one.
+    Q_PROPERTY(qint64 resumedFrom MEMBER resumedFrom)
     /// Failed only: why, in words a user can act on.
     Q_PROPERTY(QString error MEMBER error)
     /// Failed only: a user ended it on purpose, on this side or on the other.
@@ -63,6 +65,7 @@ public:
     QString savedPath;
     QString sha256;
     bool verified = false;
+    qint64 resumedFrom = 0;
     QString error;
     bool cancelled = false;
 
@@ -86,6 +89,7 @@ public:
                  { QStringLiteral("speed"), speed },
                  { QStringLiteral("sha256"), sha256 },
                  { QStringLiteral("verified"), verified },
+                 { QStringLiteral("resumedFrom"), resumedFrom },
                  { QStringLiteral("error"), error },
                  { QStringLiteral("cancelled"), cancelled } };
     }

@@ -4,6 +4,7 @@
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingTransfer.h"
 #include "transfer/OutgoingTransfer.h"
+#include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
@@ -27,6 +28,9 @@ const QString CancelledField = QStringLiteral("reason");
 const QString CancelledWord = QStringLiteral("cancelled");
 // transfer_status "completed" from the sender may carry the file's SHA-256, in hex.
 const QString DigestField = QStringLiteral("sha256");
+// file_offer may name the interrupted transfer it continues; file_answer then the byte to go on from.
+const QString ResumeOfField = QStringLiteral("resumeOf");
+const QString ResumeFromField = QStringLiteral("resumeFrom");
 const QString NotConnected = QStringLiteral("Not connected");
 
 // The words transfer_status carries on the wire; nowhere else are they spelled out.
@@ -145,8 +149,25 @@ void TransferEngine::attach(SocketIoClient *socket)
         emit socketChanged();
 }
 
+void TransferEngine::setPartialFiles(PartialFileIndex *partials)
+{
+    m_partials = partials;
+}
+
 void TransferEngine::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
                               const QString &filePath, Completion done)
+{
+    startSend(transferId, {}, peerId, peerName, filePath, std::move(done));
+}
+
+void TransferEngine::resumeFile(const QString &transferId, const QString &resumeOf, const QString &peerId,
+                                const QString &peerName, const QString &filePath, Completion done)
+{
+    startSend(transferId, resumeOf, peerId, peerName, filePath, std::move(done));
+}
+
+void TransferEngine::startSend(const QString &transferId, const QString &resumeOf, const QString &peerId,
+                               const QString &peerName, const QString &filePath, Completion done)
 {
     const Completion finish = orNothing(std::move(done));
     if (!m_socket)
@@ -176,13 +197,15 @@ void TransferEngine::sendFile(const QString &transferId, const QString &peerId, 
     record.peerName = peerName;
     adopt(new OutgoingTransfer(record, filePath, peer, channel, &m_ioThread, m_stallMs, this));
 
-    peer->createOffer(relayDescription(FileOffer, QStringLiteral("offer"),
-                                       { { QStringLiteral("targetUserId"), peerId },
-                                         { QStringLiteral("transferId"), transferId },
-                                         { QStringLiteral("fileName"), record.fileName },
-                                         { QStringLiteral("fileSize"), record.fileSize },
-                                         { QStringLiteral("fileType"), record.fileType } },
-                                       finish));
+    QJsonObject payload { { QStringLiteral("targetUserId"), peerId },
+                          { QStringLiteral("transferId"), transferId },
+                          { QStringLiteral("fileName"), record.fileName },
+                          { QStringLiteral("fileSize"), record.fileSize },
+                          { QStringLiteral("fileType"), record.fileType } };
+    // An extra field a receiver that does not know it ignores: it then gets a new offer for the whole file.
+    if (!resumeOf.isEmpty())
+        payload.insert(ResumeOfField, resumeOf);
+    peer->createOffer(relayDescription(FileOffer, QStringLiteral("offer"), payload, finish));
 }
 
 void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
@@ -203,8 +226,23 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
     record.direction = Transfer::Direction::Receive;
     record.peerId = offer.fromUserId;
     record.peerName = offer.fromUsername;
-    auto *transfer =
-        new IncomingTransfer(record, m_downloads ? m_downloads->path() : QString(), peer, &m_ioThread, m_stallMs, this);
+    IncomingTransfer::Start start { m_downloads ? m_downloads->path() : QString(), m_partials, std::nullopt };
+    QJsonObject answerPayload { { QStringLiteral("targetUserId"), offer.fromUserId },
+                                { QStringLiteral("transferId"), offer.transferId } };
+    if (m_partials && !offer.resumeOf.isEmpty()) {
+        // Go on from the part kept here; from the start when it cannot be used any more.
+        const std::optional<PartialFileIndex::Entry> part = partFor(offer);
+        if (part && m_partials->usable(part->transferId)) {
+            start.resumed = part;
+            record.resumedFrom = part->bytesHeld;
+            record.bytesTransferred = part->bytesHeld;
+            record.progress = TransferProgress::fraction(part->bytesHeld, record.fileSize);
+        } else if (part) {
+            m_partials->remove(part->transferId, true);
+        }
+        answerPayload.insert(ResumeFromField, record.resumedFrom);
+    }
+    auto *transfer = new IncomingTransfer(record, start, peer, &m_ioThread, m_stallMs, this);
     adopt(transfer);
 
     // An offer that could not be answered would otherwise keep its connection and writer.
@@ -214,10 +252,7 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         if (!error.isEmpty() && answering)
             answering->fail(error);
     };
-    peer->answerOffer(offer.offer, relayDescription(FileAnswer, QStringLiteral("answer"),
-                                                    { { QStringLiteral("targetUserId"), offer.fromUserId },
-                                                      { QStringLiteral("transferId"), offer.transferId } },
-                                                    answered));
+    peer->answerOffer(offer.offer, relayDescription(FileAnswer, QStringLiteral("answer"), answerPayload, answered));
 }
 
 void TransferEngine::declineOffer(const IncomingOffer &offer)
@@ -307,7 +342,27 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
             declineOffer(offer);
         return;
     }
+    // The user accepted this file already, when its first part came: a resume is taken without asking.
+    if (m_partials && !offer.resumeOf.isEmpty() && partFor(offer)) {
+        const QPointer<TransferEngine> self(this);
+        acceptOffer(offer);
+        if (self && m_transfers.contains(offer.transferId))
+            emit resumeAccepted(offer, m_transfers.value(offer.transferId)->record().resumedFrom);
+        return;
+    }
     emit offerReceived(offer);
+}
+
+std::optional<PartialFileIndex::Entry> TransferEngine::partFor(const IncomingOffer &offer) const
+{
+    if (!m_partials || offer.resumeOf.isEmpty())
+        return std::nullopt;
+    const std::optional<PartialFileIndex::Entry> part = m_partials->entry(offer.resumeOf);
+    // Only the same sender's same file: nobody else can have a part continued, nor a name changed.
+    if (!part || part->senderId != offer.fromUserId || part->fileName != offer.fileName
+        || part->fileSize != offer.fileSize)
+        return std::nullopt;
+    return part;
 }
 
 void TransferEngine::handleAnswer(const QJsonObject &payload)
@@ -316,7 +371,11 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
     if (!transfer)
         return;
     const QString id = transfer->record().id;
-    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject()))
+    // A receiver that holds the file's beginning says where to go on; anything out of range means from the start.
+    qint64 offset = payload.value(ResumeFromField).toInteger(0);
+    if (offset < 0 || offset > transfer->record().fileSize)
+        offset = 0;
+    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset))
         emit answerReceived(id);
 }
 

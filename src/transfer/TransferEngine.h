@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/IncomingOffer.h"
+#include "transfer/PartialFileIndex.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferEvent.h"
 #include "transfer/socketio/SocketIoClient.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class DownloadFolder;
+class PartialFileIndex;
 class PeerTransfer;
 class QTimer;
 class WebRtcRuntime;
@@ -70,6 +72,10 @@ public:
     /// only the base protocol (tests of peers that do not know the field).
     void setSendsDigests(bool sends) { m_sendsDigests = sends; }
 
+    /// Where receptions that break off keep their part for a resume, and where resumes find it; none
+    /// removes every part and answers no resume (the base protocol). Must outlive the engine.
+    void setPartialFiles(PartialFileIndex *partials);
+
     /// Moves the engine's four signalling handlers to \a socket (or to none).
     void attach(SocketIoClient *socket);
 
@@ -77,6 +83,11 @@ public:
     /// with "Not connected" when the link did not come back within the offer wait.
     void sendFile(const QString &transferId, const QString &peerId, const QString &peerName, const QString &filePath,
                   Completion done = {});
+    /// Sends \a filePath again as \a transferId, continuing the interrupted \a resumeOf: a receiver that
+    /// holds its part takes it without asking and names the byte to go on from; any other receiver
+    /// gets the whole file as a new offer.
+    void resumeFile(const QString &transferId, const QString &resumeOf, const QString &peerId, const QString &peerName,
+                    const QString &filePath, Completion done = {});
     /// Starts receiving; \a done runs once the answer has been emitted.
     void acceptOffer(const IncomingOffer &offer, Completion done = {});
     void declineOffer(const IncomingOffer &offer);
@@ -103,6 +114,8 @@ signals:
     void answerReceived(const QString &transferId);
     /// The peer of a known transfer said how it went on its side.
     void peerStatusReceived(const QString &transferId, TransferEngine::PeerStatus status);
+    /// An offer that continues a part kept here was taken without asking; its transfer has started.
+    void resumeAccepted(const IncomingOffer &offer, qint64 offset);
     /// The sender \a fromUserId gave up on the offer \a transferId before it was answered.
     void offerWithdrawn(const QString &transferId, const QString &fromUserId);
 
@@ -111,6 +124,10 @@ private:
     void adopt(PeerTransfer *transfer);
     PeerTransfer *find(const QJsonObject &payload) const;
 
+    void startSend(const QString &transferId, const QString &resumeOf, const QString &peerId, const QString &peerName,
+                   const QString &filePath, Completion done);
+    /// The part kept for the transfer \a offer continues, when it is that sender's same file.
+    std::optional<PartialFileIndex::Entry> partFor(const IncomingOffer &offer) const;
     void handleOffer(const QJsonObject &payload);
     void handleAnswer(const QJsonObject &payload);
     void handleIceCandidate(const QJsonObject &payload);
@@ -147,6 +164,7 @@ private:
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;
+    QPointer<PartialFileIndex> m_partials;
     QStringList m_iceServers;
     QPointer<SocketIoClient> m_socket;
     QList<SocketIoClient::HandlerId> m_handlerIds;

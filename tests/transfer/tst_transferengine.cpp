@@ -6,6 +6,7 @@
 #include "TestService.h"
 #include "TransferTestPeer.h"
 
+#include "transfer/PartialFileIndex.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
@@ -128,6 +129,8 @@ private slots:
     void digestDecidesWhatIsKept_data();
     void digestDecidesWhatIsKept();
     void senderWithoutDigestStillCompletes();
+    void resumeContinuesTheKeptPart();
+    void receiverWithoutResumeGetsTheWholeFile();
 
 private:
     // Bob accepts every offer that reaches him.
@@ -905,6 +908,73 @@ void TransferEngineTest::senderWithoutDigestStillCompletes()
     QVERIFY(!received.verified);
     QCOMPARE(received.sha256.toLatin1(), sha256Of(source).toHex());
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+}
+
+void TransferEngineTest::resumeContinuesTheKeptPart()
+{
+    QTemporaryDir data;
+    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")));
+    m_receiver->engine->setPartialFiles(&partials);
+    autoAccept();
+    constexpr qint64 Size = 64 * 1024 * 1024;
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("large.bin")), Size);
+    QVERIFY(!source.isEmpty());
+
+    // The sender goes away at about 40 %, without a word.
+    const QString first = newId();
+    bool killed = false;
+    QObject::connect(m_receiver->engine.get(), &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+        if (!killed && event.transfer.id == first && event.transfer.bytesTransferred >= Size * 4 / 10) {
+            killed = true;
+            m_sender->engine->destroy();
+        }
+    });
+    m_sender->engine->sendFile(first, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(first), Failed, TransferTimeoutMs);
+    QTRY_VERIFY(partials.usable(first).has_value());
+    const PartialFileIndex::Entry part = *partials.usable(first);
+    QVERIFY2(part.bytesHeld >= Size * 3 / 10 && part.bytesHeld < Size, qPrintable(QString::number(part.bytesHeld)));
+    QCOMPARE(part.senderId, m_alice.id);
+    QVERIFY(m_receiver->downloadedNames().isEmpty());
+
+    // A new sender resumes: the receiver takes it without asking and only the rest crosses.
+    TransferTestPeer sender(m_service, m_alice, m_runtime.get());
+    QVERIFY(sender.connect());
+    sender.engine->attach(sender.socket.get());
+    QSignalSpy resumed(m_receiver->engine.get(), &TransferEngine::resumeAccepted);
+    const QString second = newId();
+    sender.engine->resumeFile(second, first, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(second), Completed, TransferTimeoutMs);
+    QCOMPARE(resumed.size(), 1);
+    QCOMPARE(resumed.first().at(1).toLongLong(), part.bytesHeld);
+    QCOMPARE(m_receiver->offerCount(second), 0);
+    const Transfer received = *m_receiver->engine->transfer(second);
+    QCOMPARE(received.resumedFrom, part.bytesHeld);
+    QVERIFY(double(Size - received.resumedFrom) < 0.7 * Size);
+    QTRY_COMPARE_WITH_TIMEOUT(sender.lastStatus(second), Completed, TransferTimeoutMs);
+    QCOMPARE(sender.engine->transfer(second)->resumedFrom, part.bytesHeld);
+
+    // The whole file, verified against the sender's digest of the whole file; nothing else is left.
+    QVERIFY(received.verified);
+    QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("large.bin") });
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("large.bin"))), sha256Of(source));
+    QCOMPARE(QDir(m_receiver->downloadDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(!partials.entry(first).has_value());
+}
+
+void TransferEngineTest::receiverWithoutResumeGetsTheWholeFile()
+{
+    // A receiver of the base protocol (no part kept, no field known) sees a new offer and answers it.
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("again.bin")), 300000);
+    const QString id = newId();
+    m_sender->engine->resumeFile(id, newId(), m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QCOMPARE(m_receiver->offerCount(id), 1);
+    QCOMPARE(m_receiver->engine->transfer(id)->resumedFrom, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+    QCOMPARE(m_sender->engine->transfer(id)->resumedFrom, 0);
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("again.bin"))), sha256Of(source));
 }
 
 QTEST_GUILESS_MAIN(TransferEngineTest)

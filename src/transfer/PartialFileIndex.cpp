@@ -1,0 +1,128 @@
+#include "transfer/PartialFileIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcPartialFiles, "brisko.transfer.partials")
+
+PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
+    : QObject(parent)
+    , m_filePath(filePath)
+{
+    load();
+}
+
+QString PartialFileIndex::defaultFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("partial-files.json"));
+}
+
+QString PartialFileIndex::keptPath(const QString &partialPath)
+{
+    // Another name than a partial file's, so that the sweep of abandoned partial files leaves it.
+    QString kept = partialPath;
+    if (kept.endsWith(QLatin1String(".part")))
+        kept.chop(5);
+    return kept + QStringLiteral(".resume");
+}
+
+void PartialFileIndex::add(const Entry &entry)
+{
+    m_entries.insert(entry.transferId, entry);
+    save();
+    emit changed();
+}
+
+std::optional<PartialFileIndex::Entry> PartialFileIndex::usable(const QString &transferId) const
+{
+    const auto it = m_entries.constFind(transferId);
+    if (it == m_entries.constEnd())
+        return std::nullopt;
+    const QFileInfo file(it->path);
+    if (!file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
+        return std::nullopt;
+    return *it;
+}
+
+void PartialFileIndex::remove(const QString &transferId, bool deleteFile)
+{
+    const auto it = m_entries.constFind(transferId);
+    if (it == m_entries.constEnd())
+        return;
+    if (deleteFile)
+        QFile::remove(it->path);
+    m_entries.erase(it);
+    save();
+    emit changed();
+}
+
+int PartialFileIndex::sweep(const QDateTime &now)
+{
+    QStringList old;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!it->keptAt.isValid() || it->keptAt.daysTo(now) >= KeepDays)
+            old.append(it.key());
+    }
+    for (const QString &id : std::as_const(old)) {
+        QFile::remove(m_entries.value(id).path);
+        m_entries.remove(id);
+    }
+    if (!old.isEmpty()) {
+        save();
+        emit changed();
+    }
+    return int(old.size());
+}
+
+void PartialFileIndex::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPartialFiles).noquote() << "Cannot read" << m_filePath << "-" << file.errorString();
+        return;
+    }
+    const QJsonArray parts = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("parts")).toArray();
+    for (const QJsonValue &value : parts) {
+        const QJsonObject json = value.toObject();
+        Entry entry;
+        entry.transferId = json.value(QStringLiteral("transferId")).toString();
+        entry.senderId = json.value(QStringLiteral("senderId")).toString();
+        entry.fileName = json.value(QStringLiteral("fileName")).toString();
+        entry.fileSize = json.value(QStringLiteral("fileSize")).toInteger();
+        entry.bytesHeld = json.value(QStringLiteral("bytesHeld")).toInteger();
+        entry.path = json.value(QStringLiteral("path")).toString();
+        entry.keptAt = QDateTime::fromString(json.value(QStringLiteral("keptAt")).toString(), Qt::ISODate);
+        if (!entry.transferId.isEmpty() && !entry.path.isEmpty())
+            m_entries.insert(entry.transferId, entry);
+    }
+}
+
+void PartialFileIndex::save() const
+{
+    QJsonArray parts;
+    for (const Entry &entry : m_entries) {
+        parts.append(QJsonObject { { QStringLiteral("transferId"), entry.transferId },
+                                   { QStringLiteral("senderId"), entry.senderId },
+                                   { QStringLiteral("fileName"), entry.fileName },
+                                   { QStringLiteral("fileSize"), entry.fileSize },
+                                   { QStringLiteral("bytesHeld"), entry.bytesHeld },
+                                   { QStringLiteral("path"), entry.path },
+                                   { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) } });
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(QJsonObject { { QStringLiteral("parts"), parts } }).toJson(QJsonDocument::Compact)) < 0
+        || !file.commit())
+        qCWarning(lcPartialFiles).noquote() << "Cannot write" << m_filePath << "-" << file.errorString();
+}
