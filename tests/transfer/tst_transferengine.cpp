@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QUdpSocket>
@@ -935,7 +936,9 @@ void TransferEngineTest::resumeContinuesTheKeptPart()
     const PartialFileIndex::Entry part = *partials.usable(first);
     QVERIFY2(part.bytesHeld >= Size * 3 / 10 && part.bytesHeld < Size, qPrintable(QString::number(part.bytesHeld)));
     QCOMPARE(part.senderId, m_alice.id);
-    QVERIFY(m_receiver->downloadedNames().isEmpty());
+    // Only the kept part is in the folder, under a name of its own.
+    QCOMPARE(m_receiver->downloadedNames(), QStringList { QFileInfo(part.path).fileName() });
+    QVERIFY(part.path.endsWith(QLatin1String(".resume")));
 
     // A new sender resumes: the receiver takes it without asking and only the rest crosses.
     TransferTestPeer sender(m_service, m_alice, m_runtime.get());
