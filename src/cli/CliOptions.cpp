@@ -63,7 +63,7 @@ struct Parser {
                                      QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
         parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
-                            timeout, retryInterval, from, limit, send });
+                            timeout, retryInterval, from, limit, send, resume });
     }
 
     QCommandLineParser parser;
@@ -106,6 +106,9 @@ struct Parser {
     QCommandLineOption send { QStringLiteral("send"),
                               QStringLiteral("chat: send TEXT to the friend instead of printing the thread."),
                               QStringLiteral("TEXT") };
+    QCommandLineOption resume { QStringLiteral("resume"),
+                                QStringLiteral("send: go on with an interrupted transfer of each file to that friend "
+                                               "where the receiver stopped, if there is one.") };
 };
 
 /// How many positional arguments each command takes: at least, and at most (-1: no limit).
@@ -215,6 +218,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         { &p.loopbackOnly, options.transfersFiles() },
         { &p.limit, options.m_command == History },
         { &p.send, options.m_command == Chat },
+        { &p.resume, options.m_command == Send },
     };
     for (const auto &[option, allowed] : scoped) {
         if (!allowed && p.parser.isSet(*option))
@@ -252,6 +256,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         }
     }
     options.m_loopbackOnly = p.parser.isSet(p.loopbackOnly);
+    options.m_resume = p.parser.isSet(p.resume);
 
     options.m_directory = p.parser.value(p.dir);
     if (p.parser.isSet(p.count)) {

@@ -31,6 +31,8 @@ public:
     /// STUN servers for peer connections; empty means none.
     QStringList iceServers() const { return m_iceServers; }
     bool loopbackOnly() const { return m_loopbackOnly; }
+    /// send: continue interrupted transfers of the same files where possible.
+    bool resume() const { return m_resume; }
     /// The receive directory; empty means the user's download folder.
     QString directory() const { return m_directory; }
     int count() const { return m_count; }
@@ -62,6 +64,7 @@ private:
     QStringList m_arguments;
     QStringList m_iceServers;
     bool m_loopbackOnly = false;
+    bool m_resume = false;
     QString m_directory;
     int m_count = 1;
     double m_timeoutSeconds = 0;

@@ -2,13 +2,16 @@
 
 #include "service/SessionStore.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/LocalFileIndex.h"
 #include "transfer/NetworkWatcher.h"
+#include "transfer/PartialFileIndex.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
 #include "transfer/TransferStore.h"
 #include "transfer/TransferChain.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
+#include <QDateTime>
 #include <QUrl>
 
 #include <utility>
@@ -24,8 +27,16 @@ CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObj
     if (!settings.directory.isEmpty())
         m_downloads->setPath(settings.directory);
     m_network = std::make_unique<NetworkWatcher>();
+    m_sentFiles = std::make_unique<LocalFileIndex>(LocalFileIndex::defaultFilePath(QStringLiteral("sent-files.json")));
+    m_partials = std::make_unique<PartialFileIndex>(PartialFileIndex::defaultFilePath());
+    // Receptions a killed run left behind become parts to go on from; a running one holds its file.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_partials->recoverAbandoned(now);
+    m_partials->sweep(now);
     TransferChain::Setup chain { settings.serverUrl, {}, m_network.get(), m_runtime.get(), m_downloads.get(),
                                  settings.iceServers };
+    chain.sentFiles = m_sentFiles.get();
+    chain.partials = m_partials.get();
     chain.realtime.patientRetryMs = settings.retryIntervalMs;
     m_chain = std::make_unique<TransferChain>(session, chain);
     RealtimeConnection *realtime = m_chain->realtime();

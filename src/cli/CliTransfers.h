@@ -7,7 +7,9 @@
 #include <memory>
 
 class DownloadFolder;
+class LocalFileIndex;
 class NetworkWatcher;
+class PartialFileIndex;
 class RealtimeConnection;
 class SessionStore;
 class TransferEngine;
@@ -40,6 +42,8 @@ public:
     TransferEngine *engine() const;
     TransferStore *store() const;
     DownloadFolder *downloads() const { return m_downloads.get(); }
+    /// The files this command line sent, by transfer id, for `send --resume`.
+    LocalFileIndex *sentFiles() const { return m_sentFiles.get(); }
     RealtimeConnection *realtime() const;
 
 signals:
@@ -64,6 +68,8 @@ private:
     std::unique_ptr<WebRtcRuntime> m_runtime;
     std::unique_ptr<DownloadFolder> m_downloads;
     std::unique_ptr<NetworkWatcher> m_network;
+    std::unique_ptr<LocalFileIndex> m_sentFiles;
+    std::unique_ptr<PartialFileIndex> m_partials;
     // Goes before the runtime, folder and watcher it uses.
     std::unique_ptr<TransferChain> m_chain;
 };

@@ -50,6 +50,13 @@ void ReceiveCommand::connected()
             },
             Qt::QueuedConnection);
     });
+    // The sender goes on with a file accepted here before; the engine takes it without asking.
+    connect(transfers()->engine(), &TransferEngine::resumeAccepted, this, [this](const IncomingOffer &offer) {
+        if (isFinished())
+            return;
+        m_answered.insert(offer.transferId);
+        m_accepted.insert(offer.transferId);
+    });
     const QString folder = QDir::toNativeSeparators(downloads->path());
     if (m_console->json())
         m_console->printEvent(

@@ -3,6 +3,7 @@
 #include "CliTransfers.h"
 #include "Console.h"
 
+#include "transfer/LocalFileIndex.h"
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
 #include "transfer/IncomingOffer.h"
@@ -112,6 +113,9 @@ void SendCommand::startSending(int index, const QString &transferId)
     file.last.peerName = m_recipient.username;
     file.last.fileSize = QFileInfo(file.path).size();
     const QPointer<SendCommand> self(this);
+    // An interrupted transfer of this very file to this friend goes on where the receiver stopped.
+    const QString resumeOf =
+        m_options.resume() ? transfers()->sentFiles()->newestFor(file.path, m_recipient.id) : QString();
     transfers()->store()->sendFile(transferId, m_recipient.id, m_recipient.username, file.path,
                                    [self, transferId](const QString &error) {
                                        if (!self || error.isEmpty())
@@ -119,7 +123,8 @@ void SendCommand::startSending(int index, const QString &transferId)
                                        const int i = self->indexOf(transferId);
                                        if (i >= 0)
                                            self->markFailed(i, error);
-                                   });
+                                   },
+                                   resumeOf);
 }
 
 void SendCommand::handleEvent(const TransferEvent &event)

@@ -102,7 +102,8 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
     const qint64 waitNs = std::clamp<qint64>(clock.answeredAfterNs, 0, totalNs);
     const double seconds = double(totalNs - waitNs) / 1e9;
     const double waitSeconds = double(waitNs) / 1e9;
-    const double average = seconds > 0 ? double(transfer.fileSize) / seconds : 0;
+    // A resumed transfer moved only what the receiver did not hold yet.
+    const double average = seconds > 0 ? double(transfer.fileSize - transfer.resumedFrom) / seconds : 0;
     m_console->removeLiveLine(transfer.id);
     if (m_console->json()) {
         QJsonObject event = record(TransferEvent::Type::Completed, transfer);
@@ -162,12 +163,16 @@ void TransferReporter::declined(const IncomingOffer &offer, const QString &reaso
 
 QJsonObject TransferReporter::record(TransferEvent::Type event, const Transfer &transfer) const
 {
-    return { { QStringLiteral("event"), word(event) },
-             { QStringLiteral("direction"), word(transfer.direction) },
-             { QStringLiteral("id"), transfer.id },
-             { QStringLiteral("file"), transfer.fileName },
-             { QStringLiteral("size"), transfer.fileSize },
-             { QStringLiteral("peer"), transfer.peerName },
-             { QStringLiteral("bytes"), transfer.bytesTransferred },
-             { QStringLiteral("progress"), transfer.progress } };
+    QJsonObject record { { QStringLiteral("event"), word(event) },
+                         { QStringLiteral("direction"), word(transfer.direction) },
+                         { QStringLiteral("id"), transfer.id },
+                         { QStringLiteral("file"), transfer.fileName },
+                         { QStringLiteral("size"), transfer.fileSize },
+                         { QStringLiteral("peer"), transfer.peerName },
+                         { QStringLiteral("bytes"), transfer.bytesTransferred },
+                         { QStringLiteral("progress"), transfer.progress } };
+    // The byte a transfer that continues an interrupted one went on from.
+    if (transfer.resumedFrom > 0)
+        record.insert(QStringLiteral("resumedFrom"), transfer.resumedFrom);
+    return record;
 }

@@ -1,6 +1,6 @@
 #include "FileActions.h"
 
-#include "transfer/ReceivedFileIndex.h"
+#include "transfer/LocalFileIndex.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,7 +14,7 @@ namespace {
 constexpr int FileManagerTimeoutMs = 3000;
 } // namespace
 
-FileActions::FileActions(ReceivedFileIndex *index, QObject *parent, Opener opener, Selector selector)
+FileActions::FileActions(LocalFileIndex *index, QObject *parent, Opener opener, Selector selector)
     : QObject(parent)
     , m_index(index)
     , m_opener(opener ? std::move(opener) : Opener(&QDesktopServices::openUrl))

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class ReceivedFileIndex;
+class LocalFileIndex;
 
 /// Opens the files this machine received, or shows them in the file manager, by transfer id; the
 /// index of saved files says where each one is.
@@ -30,7 +30,7 @@ public:
     static constexpr int ErrorShowMs = 5000;
 
     /// Uses QDesktopServices::openUrl and the desktop's file manager unless \a opener and \a selector are given.
-    explicit FileActions(ReceivedFileIndex *index, QObject *parent = nullptr, Opener opener = {},
+    explicit FileActions(LocalFileIndex *index, QObject *parent = nullptr, Opener opener = {},
                          Selector selector = {});
 
     QString errorText() const { return m_errorText; }
@@ -54,7 +54,7 @@ private:
     QString existingFile(const QString &transferId);
     void showError(const QString &text);
 
-    ReceivedFileIndex *m_index;
+    LocalFileIndex *m_index;
     Opener m_opener;
     Selector m_selector;
     QString m_errorText;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -15,7 +16,8 @@
 #include "transfer/DownloadFolder.h"
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/NetworkWatcher.h"
-#include "transfer/ReceivedFileIndex.h"
+#include "transfer/LocalFileIndex.h"
+#include "transfer/PartialFileIndex.h"
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
@@ -43,9 +45,17 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
         connect(m_downloads.get(), &DownloadFolder::pathChanged, this,
                 [this] { m_storage->setValue(downloadFolderKey, m_downloads->path()); });
     }
-    m_receivedFiles = std::make_unique<ReceivedFileIndex>(m_options.receivedFilesPath.isEmpty()
-                                                              ? ReceivedFileIndex::defaultFilePath()
-                                                              : m_options.receivedFilesPath);
+    const auto dataFile = [this](const QString &name) {
+        return m_options.dataFolder.isEmpty() ? LocalFileIndex::defaultFilePath(name)
+                                              : QDir(m_options.dataFolder).filePath(name);
+    };
+    m_receivedFiles = std::make_unique<LocalFileIndex>(dataFile(QStringLiteral("received-files.json")));
+    m_sentFiles = std::make_unique<LocalFileIndex>(dataFile(QStringLiteral("sent-files.json")));
+    m_partials = std::make_unique<PartialFileIndex>(dataFile(QStringLiteral("partial-files.json")));
+    // Receptions a killed run left half written can still go on; parts older than a week go.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_partials->recoverAbandoned(now);
+    m_partials->sweep(now);
     // What a crash left half written would otherwise stay hidden in the folder for good.
     DownloadFolder::sweepStalePartialFiles(m_downloads->path(), QDateTime::currentDateTime());
     if (!m_options.colorScheme) {
@@ -215,11 +225,21 @@ std::unique_ptr<HostWindow> Host::createWindow(const QString &label, const QStri
     setup.iceServers = m_options.iceServers;
     setup.downloads = m_downloads.get();
     setup.receivedFiles = m_receivedFiles.get();
+    setup.sentFiles = m_sentFiles.get();
+    // Only one window's engine takes resumes: two would write the same part.
+    if (label == mainLabel)
+        setup.partials = m_partials.get();
     setup.fileOpener = m_options.fileOpener;
     setup.fileSelector = m_options.fileSelector;
     setup.window = window.get();
     setup.openQuickTransfer = [this] { return openQuickTransfer(); };
     auto context = std::make_unique<WindowContext>(setup);
+    if (TransferStore *store = context->transferStore(); store && m_storage) {
+        store->setAutoResume(m_storage->value(autoResumeKey) != QLatin1String("false"));
+        connect(store, &TransferStore::autoResumeChanged, this, [this, store] {
+            m_storage->setValue(autoResumeKey, store->autoResume() ? QStringLiteral("true") : QStringLiteral("false"));
+        });
+    }
     connect(this, &Host::trayLogout, context.get(), &WindowContext::trayLogout);
 
     const QString loadError = window->load(std::move(context), m_options.rootQml);

@@ -18,7 +18,8 @@ class NetworkWatcher;
 class HostWindow;
 struct IncomingOffer;
 class PersistedStorage;
-class ReceivedFileIndex;
+class LocalFileIndex;
+class PartialFileIndex;
 class TrayIcon;
 struct Transfer;
 
@@ -32,6 +33,8 @@ public:
     static inline const QString quickTransferLabel = QStringLiteral("quick-transfer");
     /// The setting that keeps the download folder chosen in Settings.
     static inline const QString downloadFolderKey = QStringLiteral("downloadFolder");
+    /// The setting that turns off resuming broken-off sends by themselves ("false"); on otherwise.
+    static inline const QString autoResumeKey = QStringLiteral("autoResume");
 
     struct Options {
         QString serviceUrl;
@@ -43,8 +46,9 @@ public:
         ColorSchemeSource *colorScheme = nullptr;
         /// Where received files go; the folder chosen in Settings, else the user's download folder, when empty.
         QString downloadPath;
-        /// The index of where received files were saved; the one in the user's data folder when empty.
-        QString receivedFilesPath;
+        /// Where the local indexes of received and sent files and of kept parts live; the user's data
+        /// folder when empty.
+        QString dataFolder;
         /// How received files are opened and shown in their folder; the desktop's ways when null.
         FileActions::Opener fileOpener;
         FileActions::Selector fileSelector;
@@ -110,7 +114,9 @@ private:
     // Shared by every window's transfer engine.
     std::unique_ptr<WebRtcRuntime> m_webrtc;
     std::unique_ptr<DownloadFolder> m_downloads;
-    std::unique_ptr<ReceivedFileIndex> m_receivedFiles;
+    std::unique_ptr<LocalFileIndex> m_receivedFiles;
+    std::unique_ptr<LocalFileIndex> m_sentFiles;
+    std::unique_ptr<PartialFileIndex> m_partials;
     std::unique_ptr<NetworkWatcher> m_network;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<HostWindow> m_main;

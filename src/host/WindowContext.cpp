@@ -21,7 +21,7 @@ WindowContext::WindowContext(const Setup &setup, QObject *parent)
     parts.session = new SessionStore(parts.serviceClient, setup.storage, this);
     m_transfers = new TransferChain(parts.session,
                                     { setup.serviceUrl, setup.realtime, setup.network, setup.webrtc, setup.downloads,
-                                      setup.iceServers, setup.receivedFiles },
+                                      setup.iceServers, setup.receivedFiles, setup.sentFiles, setup.partials },
                                     this);
     parts.realtime = m_transfers->realtime();
     parts.transferStore = m_transfers->store();

@@ -11,7 +11,8 @@
 class ColorSchemeSource;
 class DownloadFolder;
 class PersistedStorage;
-class ReceivedFileIndex;
+class LocalFileIndex;
+class PartialFileIndex;
 class QWindow;
 class TrayLogoutListener;
 class TransferChain;
@@ -46,7 +47,10 @@ public:
         /// Where received files are saved.
         DownloadFolder *downloads = nullptr;
         /// Where this machine's received files were saved, by transfer id.
-        ReceivedFileIndex *receivedFiles = nullptr;
+        LocalFileIndex *receivedFiles = nullptr;
+        LocalFileIndex *sentFiles = nullptr;
+        /// Kept parts of receptions that broke off; only for the window that takes resumes.
+        PartialFileIndex *partials = nullptr;
         /// How received files are opened and shown; the desktop's ways when null.
         FileActions::Opener fileOpener;
         FileActions::Selector fileSelector;

@@ -32,6 +32,8 @@ public:
     bool signedIn() const { return !m_user.isNull(); }
     QString token() const { return m_token; }
     bool loading() const { return m_loading; }
+    /// The service client the session signs in with.
+    ServiceClient *client() const { return m_client; }
 
     /// Restores the saved sign-in and has the service confirm it; call once when the window starts.
     void restore();

@@ -224,10 +224,7 @@ QString DownloadFolder::createPartialFile(const QString &directory, QString *err
     return {};
 }
 
-namespace {
-
-// Whether a writer holds \a path: FileChunkWriter keeps an exclusive lock on its partial file.
-bool isHeld(const QString &path)
+bool DownloadFolder::isHeld(const QString &path)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(path)
@@ -241,8 +238,6 @@ bool isHeld(const QString &path)
     return held;
 #endif
 }
-
-} // namespace
 
 int DownloadFolder::sweepStalePartialFiles(const QString &directory, const QDateTime &now)
 {

@@ -38,13 +38,15 @@ public:
     /// Creates an empty, hidden, uniquely named partial file in \a directory (thread-safe);
     /// returns its path, or an empty text with \a error set.
     static QString createPartialFile(const QString &directory, QString *error);
-    /// Moves \a partialPath to the first free name derived from \a offeredName in \a directory
-    /// without ever replacing a file (thread-safe); returns the final path, or an empty text
-    /// with \a error set.
+    /// Whether a writer holds \a path: FileChunkWriter keeps an exclusive lock on the file it writes.
+    static bool isHeld(const QString &path);
     /// Removes what crashed runs left in \a directory: partial files named as createPartialFile()
     /// names them, unwritten for StalePartialAgeSecs before \a now and held by no writer. Every
     /// other file stays. Returns how many were removed.
     static int sweepStalePartialFiles(const QString &directory, const QDateTime &now);
+    /// Moves \a partialPath to the first free name derived from \a offeredName in \a directory
+    /// without ever replacing a file (thread-safe); returns the final path, or an empty text
+    /// with \a error set.
     static QString commitPartialFile(const QString &partialPath, const QString &directory, const QString &offeredName,
                                      QString *error);
 

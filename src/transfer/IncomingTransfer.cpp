@@ -20,15 +20,13 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, P
     , m_resumeOf(start.resumed ? start.resumed->transferId : QString())
     , m_received(start.resumed ? record.resumedFrom : 0)
 {
-    connect(m_writer, &FileChunkWriter::opened, this, [this](const QString &path) { m_partialPath = path; });
+    connect(m_writer, &FileChunkWriter::opened, this, &IncomingTransfer::recordPart);
     // The folder is fixed when the transfer starts; the offered name is made safe on saving.
     m_writer->moveToThread(ioThread);
     connect(m_writer, &FileChunkWriter::failed, this,
             [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
     connect(m_writer, &FileChunkWriter::damaged, this, [this] {
         m_damaged = true;
-        if (m_partials && !m_resumeOf.isEmpty())
-            m_partials->remove(m_resumeOf, true);
         fail(QStringLiteral("The file arrived damaged"));
     });
     connect(m_writer, &FileChunkWriter::finished, this,
@@ -36,9 +34,6 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, P
                 m_record.savedPath = path;
                 m_record.sha256 = QString::fromLatin1(sha256.toHex());
                 m_record.verified = verified;
-                // The kept part became the file.
-                if (m_partials && !m_resumeOf.isEmpty())
-                    m_partials->remove(m_resumeOf, false);
                 complete();
             });
     connect(peer, &PeerConnection::dataChannelReceived, this, &IncomingTransfer::takeChannel);
@@ -47,6 +42,21 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, P
 IncomingTransfer::~IncomingTransfer()
 {
     releaseFile();
+}
+
+void IncomingTransfer::recordPart(const QString &path)
+{
+    m_partialPath = path;
+    if (!m_partials)
+        return;
+    // Recorded as it is written, so that a part survives even a process that is killed; a part
+    // continued here is this transfer's from now on.
+    if (!m_resumeOf.isEmpty())
+        m_partials->remove(m_resumeOf, false);
+    PartialFileIndex::Entry entry { m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize,
+                                    m_received, path, QDateTime::currentDateTimeUtc() };
+    entry.writing = true;
+    m_partials->add(entry);
 }
 
 void IncomingTransfer::senderCompleted(const QByteArray &sha256)
@@ -64,7 +74,7 @@ void IncomingTransfer::takeChannel(DataChannel *channel)
 {
     m_channel = channel;
     connect(channel, &DataChannel::messageReceived, this, &IncomingTransfer::handleChunk);
-    connect(channel, &DataChannel::errorOccurred, this, [this] { fail(QStringLiteral("Data channel error")); });
+    connect(channel, &DataChannel::errorOccurred, this, [this] { drop(QStringLiteral("Data channel error")); });
     // A channel that closes before the end marker would otherwise leave the reception
     // waiting forever on a partial file.
     if (channel->state() == DataChannel::State::Open)
@@ -73,7 +83,7 @@ void IncomingTransfer::takeChannel(DataChannel *channel)
         if (state == DataChannel::State::Open)
             watchForStalls();
         if (state == DataChannel::State::Closed && !m_ended)
-            fail(QStringLiteral("Channel closed before the end of the file"));
+            drop(QStringLiteral("Channel closed before the end of the file"));
     });
 }
 
@@ -148,12 +158,15 @@ void IncomingTransfer::releaseFile()
     if (keepsPart()) {
         // Every write was queued before this, so the part holds exactly what was received.
         const QString kept = PartialFileIndex::keptPath(m_partialPath);
-        if (!m_resumeOf.isEmpty())
-            m_partials->remove(m_resumeOf, false);
         m_partials->add({ m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize, m_received, kept,
                           QDateTime::currentDateTimeUtc() });
+        connect(m_writer, &FileChunkWriter::kept, m_partials.data(),
+                [partials = m_partials.data(), id = m_record.id] { partials->confirmKept(id); });
         QMetaObject::invokeMethod(
             m_writer, [writer = m_writer, kept] { writer->keep(kept); }, Qt::QueuedConnection);
+    } else if (m_partials && !m_partialPath.isEmpty()) {
+        // Saved whole, or given up: the writer names the file or removes it.
+        m_partials->remove(m_record.id, false);
     }
     // Deleting an uncommitted writer removes its partial file.
     m_writer->deleteLater();

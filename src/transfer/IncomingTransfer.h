@@ -46,6 +46,8 @@ private:
     /// Has the writer close and name the file, checked against the sender's digest if there is one.
     void saveFile();
 
+    /// Records the file the writer opened at \a path as a part being written.
+    void recordPart(const QString &path);
     /// Whether what arrived is worth keeping for a resume.
     bool keepsPart() const;
 

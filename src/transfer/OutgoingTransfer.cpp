@@ -34,9 +34,9 @@ OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePa
         if (state == DataChannel::State::Open)
             startStreaming();
         else if (state == DataChannel::State::Closed && m_streaming && !m_finished)
-            fail(QStringLiteral("Channel closed during send"));
+            drop(QStringLiteral("Channel closed during send"));
     });
-    connect(channel, &DataChannel::errorOccurred, this, [this] { fail(QStringLiteral("Data channel error")); });
+    connect(channel, &DataChannel::errorOccurred, this, [this] { drop(QStringLiteral("Data channel error")); });
     connect(channel, &DataChannel::bufferedAmountLow, this, &OutgoingTransfer::pump);
 }
 
@@ -94,7 +94,7 @@ void OutgoingTransfer::pump()
         return;
     m_pumping = false;
     if (outcome == Pumped::Failed)
-        fail(QStringLiteral("Channel closed during send"));
+        drop(QStringLiteral("Channel closed during send"));
     else if (outcome == Pumped::AllHandedOver)
         finishSend();
 }
@@ -142,7 +142,7 @@ void OutgoingTransfer::finishSend()
 {
     // The end marker that cannot be handed over leaves the receiver short: that is a failure.
     if (!channelOpen() || !m_channel->send(QByteArray())) {
-        fail(QStringLiteral("Channel closed during send"));
+        drop(QStringLiteral("Channel closed during send"));
         return;
     }
     m_finished = true;

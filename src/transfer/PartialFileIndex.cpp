@@ -1,5 +1,7 @@
 #include "transfer/PartialFileIndex.h"
 
+#include "transfer/DownloadFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ QString PartialFileIndex::keptPath(const QString &partialPath)
 {
     // Another name than a partial file's, so that the sweep of abandoned partial files leaves it.
     QString kept = partialPath;
+    if (kept.endsWith(QLatin1String(".resume")))
+        return kept;
     if (kept.endsWith(QLatin1String(".part")))
         kept.chop(5);
     return kept + QStringLiteral(".resume");
@@ -47,9 +51,53 @@ std::optional<PartialFileIndex::Entry> PartialFileIndex::usable(const QString &t
     if (it == m_entries.constEnd())
         return std::nullopt;
     const QFileInfo file(it->path);
-    if (!file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
+    if (it->writing || !file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
         return std::nullopt;
     return *it;
+}
+
+int PartialFileIndex::recoverAbandoned(const QDateTime &now)
+{
+    int recovered = 0;
+    bool changes = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!it->writing) {
+            ++it;
+            continue;
+        }
+        // A reception still running, in this process or another, holds its file.
+        if (QFileInfo::exists(it->path) && DownloadFolder::isHeld(it->path)) {
+            ++it;
+            continue;
+        }
+        changes = true;
+        // Whatever reached the disk before the process died is a sound beginning of the file: it was
+        // written in order, and the digest at the end checks it all the same.
+        const qint64 held = QFileInfo(it->path).size();
+        const QString kept = keptPath(it->path);
+        if (held <= 0 || held >= it->fileSize || (kept != it->path && !QFile::rename(it->path, kept))) {
+            QFile::remove(it->path);
+            it = m_entries.erase(it);
+            continue;
+        }
+        it->path = kept;
+        it->bytesHeld = held;
+        it->keptAt = now;
+        it->writing = false;
+        ++recovered;
+        ++it;
+    }
+    if (changes) {
+        save();
+        emit changed();
+    }
+    return recovered;
+}
+
+void PartialFileIndex::confirmKept(const QString &transferId)
+{
+    if (const std::optional<Entry> part = usable(transferId))
+        emit kept(*part);
 }
 
 void PartialFileIndex::remove(const QString &transferId, bool deleteFile)
@@ -68,7 +116,7 @@ int PartialFileIndex::sweep(const QDateTime &now)
 {
     QStringList old;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (!it->keptAt.isValid() || it->keptAt.daysTo(now) >= KeepDays)
+        if (!it->writing && (!it->keptAt.isValid() || it->keptAt.daysTo(now) >= KeepDays))
             old.append(it.key());
     }
     for (const QString &id : std::as_const(old)) {
@@ -102,6 +150,7 @@ void PartialFileIndex::load()
         entry.bytesHeld = json.value(QStringLiteral("bytesHeld")).toInteger();
         entry.path = json.value(QStringLiteral("path")).toString();
         entry.keptAt = QDateTime::fromString(json.value(QStringLiteral("keptAt")).toString(), Qt::ISODate);
+        entry.writing = json.value(QStringLiteral("writing")).toBool();
         if (!entry.transferId.isEmpty() && !entry.path.isEmpty())
             m_entries.insert(entry.transferId, entry);
     }
@@ -117,7 +166,8 @@ void PartialFileIndex::save() const
                                    { QStringLiteral("fileSize"), entry.fileSize },
                                    { QStringLiteral("bytesHeld"), entry.bytesHeld },
                                    { QStringLiteral("path"), entry.path },
-                                   { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) } });
+                                   { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) },
+                                   { QStringLiteral("writing"), entry.writing } });
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);

@@ -24,6 +24,9 @@ public:
         qint64 bytesHeld = 0;
         QString path;
         QDateTime keptAt;
+        /// Still being written by a reception: its file holds what has arrived so far, and bytesHeld
+        /// where it started. A process that dies leaves it so; recoverAbandoned() makes a part of it.
+        bool writing = false;
     };
 
     /// How long a part is kept before the sweep removes it.
@@ -46,13 +49,23 @@ public:
         const auto it = m_entries.constFind(transferId);
         return it == m_entries.constEnd() ? std::nullopt : std::optional<Entry>(*it);
     }
+    /// Every part recorded, usable or not.
+    QList<Entry> entries() const { return m_entries.values(); }
+    /// Turns the receptions a process left half written when it died into parts kept from
+    /// \a now: each holds what its file holds. Only for the one process that receives with this index.
+    int recoverAbandoned(const QDateTime &now);
     /// Forgets the part of \a transferId; \a deleteFile removes its file too.
     void remove(const QString &transferId, bool deleteFile);
     /// Removes the parts kept longer than KeepDays before \a now, files and all; returns how many.
     int sweep(const QDateTime &now);
 
+    /// Says that the part of \a transferId is on disk under its kept name, as recorded.
+    void confirmKept(const QString &transferId);
+
 signals:
     void changed();
+    /// A reception that broke off has its part on disk, ready to go on.
+    void kept(const PartialFileIndex::Entry &entry);
 
 private:
     void load();

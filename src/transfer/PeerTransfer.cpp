@@ -18,7 +18,7 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
 {
     peer->setParent(this);
     connect(m_stallWatch, &StallWatch::stalled, this, [this] {
-        fail(m_record.direction == Transfer::Direction::Send ? QStringLiteral("The peer stopped receiving")
+        drop(m_record.direction == Transfer::Direction::Send ? QStringLiteral("The peer stopped receiving")
                                                              : QStringLiteral("The peer stopped sending"));
     });
     connect(peer, &PeerConnection::iceCandidate, this, &PeerTransfer::candidateFound);
@@ -26,7 +26,7 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
             [](const QString &message) { qWarning().noquote() << "ICE candidate error:" << message; });
     connect(peer, &PeerConnection::stateChanged, this, [this](PeerConnection::State state) {
         if (state == PeerConnection::State::Failed)
-            fail(QStringLiteral("Connection failed"));
+            drop(QStringLiteral("Connection failed"));
     });
 }
 
@@ -55,6 +55,14 @@ void PeerTransfer::addRemoteCandidate(const QJsonObject &candidate)
 void PeerTransfer::fail(const QString &reason)
 {
     end(reason, true);
+}
+
+void PeerTransfer::drop(const QString &reason)
+{
+    if (m_record.isFinished())
+        return;
+    m_record.interrupted = true;
+    fail(reason);
 }
 
 void PeerTransfer::declinedByPeer()

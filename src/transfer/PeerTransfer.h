@@ -31,6 +31,8 @@ public:
     void addRemoteCandidate(const QJsonObject &candidate);
     /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
     void fail(const QString &reason);
+    /// Fails the transfer because the connection dropped: it may go on once both sides are back.
+    void drop(const QString &reason);
     /// The peer turned the transfer down.
     void declinedByPeer();
     /// Ends a running transfer on this user's word: it reads "Cancelled" here, and the peer hears

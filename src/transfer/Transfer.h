@@ -40,6 +40,9 @@ struct Transfer {
     Q_PROPERTY(qint64 resumedFrom MEMBER resumedFrom)
     /// Failed only: why, in words a user can act on.
     Q_PROPERTY(QString error MEMBER error)
+    /// Failed only: the connection dropped (the link failed, the channel closed, the peer went silent),
+    /// so that the same transfer may well go on once both sides are back.
+    Q_PROPERTY(bool interrupted MEMBER interrupted)
     /// Failed only: a user ended it on purpose, on this side or on the other.
     Q_PROPERTY(bool cancelled MEMBER cancelled)
 
@@ -67,6 +70,7 @@ public:
     bool verified = false;
     qint64 resumedFrom = 0;
     QString error;
+    bool interrupted = false;
     bool cancelled = false;
 
     bool operator==(const Transfer &other) const = default;
@@ -91,6 +95,7 @@ public:
                  { QStringLiteral("verified"), verified },
                  { QStringLiteral("resumedFrom"), resumedFrom },
                  { QStringLiteral("error"), error },
+                 { QStringLiteral("interrupted"), interrupted },
                  { QStringLiteral("cancelled"), cancelled } };
     }
 };

@@ -1,6 +1,7 @@
 #include "TransferChain.h"
 
 #include "service/SessionStore.h"
+#include "service/TransfersApi.h"
 #include "transfer/NetworkWatcher.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
@@ -17,6 +18,10 @@ TransferChain::TransferChain(SessionStore *session, const Setup &setup, QObject 
 {
     m_realtime->setOptions(setup.realtime);
     m_store->setReceivedFiles(setup.receivedFiles);
+    m_store->setSentFiles(setup.sentFiles);
+    m_store->setPartialFiles(setup.partials);
+    m_store->setTransfersApi(new TransfersApi(session->client(), this));
+    m_engine->setPartialFiles(setup.partials);
     if (setup.network)
         connect(setup.network, &NetworkWatcher::chanceToReconnect, m_realtime, &RealtimeConnection::retryNow);
     connect(m_realtime, &RealtimeConnection::socketChanged, this, [this] { m_store->setSocket(m_realtime->socket()); });

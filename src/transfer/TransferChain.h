@@ -8,7 +8,8 @@
 class DownloadFolder;
 class NetworkWatcher;
 class RealtimeConnection;
-class ReceivedFileIndex;
+class LocalFileIndex;
+class PartialFileIndex;
 class SessionStore;
 class TransferEngine;
 class TransferStore;
@@ -34,7 +35,12 @@ public:
         /// STUN/TURN servers for the peer connections.
         QStringList iceServers;
         /// Where files received to completion are recorded; may be null.
-        ReceivedFileIndex *receivedFiles = nullptr;
+        LocalFileIndex *receivedFiles = nullptr;
+        /// Where files sent are recorded, so that sends that broke off can resume; may be null.
+        LocalFileIndex *sentFiles = nullptr;
+        /// Where receptions that broke off keep their part; null for a window that does not take
+        /// resumes (only one engine per profile may write to the parts).
+        PartialFileIndex *partials = nullptr;
     };
 
     TransferChain(SessionStore *session, const Setup &setup, QObject *parent = nullptr);

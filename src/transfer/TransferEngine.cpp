@@ -9,6 +9,8 @@
 #include "transfer/webrtc/PeerConnection.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -31,6 +33,9 @@ const QString DigestField = QStringLiteral("sha256");
 // file_offer may name the interrupted transfer it continues; file_answer then the byte to go on from.
 const QString ResumeOfField = QStringLiteral("resumeOf");
 const QString ResumeFromField = QStringLiteral("resumeFrom");
+// A transfer_status word of our own, for a transfer that broke off: "I can go on with it". A peer that
+// does not know it ignores it, and the service records only final statuses.
+const QString ResumableWord = QStringLiteral("resumable");
 const QString NotConnected = QStringLiteral("Not connected");
 
 // The words transfer_status carries on the wire; nowhere else are they spelled out.
@@ -130,7 +135,10 @@ void TransferEngine::attach(SocketIoClient *socket)
     const bool changed = m_socket != socket;
     m_socket = socket;
     if (socket) {
-        m_socketConnected = connect(socket, &SocketIoClient::connected, this, &TransferEngine::releaseHeldOffers);
+        m_socketConnected = connect(socket, &SocketIoClient::connected, this, [this] {
+            releaseHeldOffers();
+            announceKeptParts();
+        });
         const QPointer<TransferEngine> self(this);
         auto handler = [self](void (TransferEngine::*method)(const QJsonObject &)) {
             return [self, method](const QJsonValue &payload) {
@@ -151,7 +159,14 @@ void TransferEngine::attach(SocketIoClient *socket)
 
 void TransferEngine::setPartialFiles(PartialFileIndex *partials)
 {
+    if (m_partials)
+        m_partials->disconnect(this);
     m_partials = partials;
+    // A sender that is still there resumes at once; one that is away hears it when its link is back.
+    if (partials) {
+        connect(partials, &PartialFileIndex::kept, this,
+                [this](const PartialFileIndex::Entry &part) { announceResumable(part.transferId, part.senderId); });
+    }
 }
 
 void TransferEngine::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
@@ -343,11 +358,12 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
         return;
     }
     // The user accepted this file already, when its first part came: a resume is taken without asking.
-    if (m_partials && !offer.resumeOf.isEmpty() && partFor(offer)) {
+    if (const std::optional<PartialFileIndex::Entry> part = partFor(offer)) {
+        // Said first, so that listeners know the transfer before its first event.
         const QPointer<TransferEngine> self(this);
-        acceptOffer(offer);
-        if (self && m_transfers.contains(offer.transferId))
-            emit resumeAccepted(offer, m_transfers.value(offer.transferId)->record().resumedFrom);
+        emit resumeAccepted(offer, m_partials->usable(part->transferId) ? part->bytesHeld : 0);
+        if (self)
+            acceptOffer(offer);
         return;
     }
     emit offerReceived(offer);
@@ -361,6 +377,10 @@ std::optional<PartialFileIndex::Entry> TransferEngine::partFor(const IncomingOff
     // Only the same sender's same file: nobody else can have a part continued, nor a name changed.
     if (!part || part->senderId != offer.fromUserId || part->fileName != offer.fileName
         || part->fileSize != offer.fileSize)
+        return std::nullopt;
+    // And only a part kept in the folder this engine saves to: the file is finished where it lies.
+    const QString folder = m_downloads ? QDir(m_downloads->path()).canonicalPath() : QString();
+    if (folder.isEmpty() || QFileInfo(part->path).dir().canonicalPath() != folder)
         return std::nullopt;
     return part;
 }
@@ -385,8 +405,52 @@ void TransferEngine::handleIceCandidate(const QJsonObject &payload)
         transfer->addRemoteCandidate(payload.value(QStringLiteral("candidate")).toObject());
 }
 
+void TransferEngine::announceResumable(const QString &transferId, const QString &peerId)
+{
+    if (!m_socket || !m_socket->isConnected() || transferId.isEmpty() || peerId.isEmpty())
+        return;
+    emitSignal(TransferStatus, { { QStringLiteral("targetUserId"), peerId },
+                                 { QStringLiteral("transferId"), transferId },
+                                 { QStringLiteral("status"), ResumableWord } });
+}
+
+void TransferEngine::announceKeptParts()
+{
+    if (!m_partials)
+        return;
+    // A sender whose link is back too resumes at this word; one that is away hears its own way.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const PartialFileIndex::Entry &part : m_partials->entries()) {
+        if (!part.writing && part.keptAt.isValid() && part.keptAt.secsTo(now) < ResumeWindowSecs
+            && m_partials->usable(part.transferId))
+            announceResumable(part.transferId, part.senderId);
+    }
+}
+
+void TransferEngine::handleResumable(const QJsonObject &payload)
+{
+    const QString id = transferIdOf(payload);
+    const QString from = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
+    // A transfer still running here is no business of this word.
+    const PeerTransfer *running = m_transfers.value(id);
+    if (id.isEmpty() || from.isEmpty() || (running && !running->record().isFinished()))
+        return;
+    // As the receiver: that sender asks whether its part is still here; it is, so say so.
+    if (m_partials) {
+        const std::optional<PartialFileIndex::Entry> part = m_partials->usable(id);
+        if (part && part->senderId == from) {
+            announceResumable(id, from);
+            return;
+        }
+    }
+    // As the sender, perhaps: whoever keeps the transfers decides whether it is one of ours to resume.
+    emit resumeInvited(id, from);
+}
+
 void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
 {
+    if (payload.value(QStringLiteral("status")).toString() == ResumableWord)
+        return handleResumable(payload);
     const std::optional<PeerStatus> status = peerStatusFromWire(payload.value(QStringLiteral("status")).toString());
     if (!status)
         return;

@@ -50,6 +50,8 @@ public:
     /// How long a running transfer may go without progress before it fails: nothing received
     /// (receiver), nothing drained from the channel's buffer (sender).
     static constexpr int StallMs = 60000;
+    /// How long after a transfer broke off both sides still try to go on with it by themselves.
+    static constexpr int ResumeWindowSecs = 10 * 60;
 
     /// What the peer says about a transfer in transfer_status.
     enum class PeerStatus { Completed, Failed, Declined };
@@ -88,6 +90,9 @@ public:
     /// gets the whole file as a new offer.
     void resumeFile(const QString &transferId, const QString &resumeOf, const QString &peerId, const QString &peerName,
                     const QString &filePath, Completion done = {});
+    /// Tells \a peerId that this side can go on with the broken-off \a transferId: the receiver that
+    /// keeps its part, or the sender that can resume it. Nothing without a connected link.
+    void announceResumable(const QString &transferId, const QString &peerId);
     /// Starts receiving; \a done runs once the answer has been emitted.
     void acceptOffer(const IncomingOffer &offer, Completion done = {});
     void declineOffer(const IncomingOffer &offer);
@@ -114,7 +119,11 @@ signals:
     void answerReceived(const QString &transferId);
     /// The peer of a known transfer said how it went on its side.
     void peerStatusReceived(const QString &transferId, TransferEngine::PeerStatus status);
-    /// An offer that continues a part kept here was taken without asking; its transfer has started.
+    /// \a fromUserId can go on with the broken-off \a transferId, which is not a part kept here: if this
+    /// side sent it, it may resume it now.
+    void resumeInvited(const QString &transferId, const QString &fromUserId);
+    /// An offer that continues a part kept here is being taken without asking, from \a offset; its
+    /// transfer starts right after.
     void resumeAccepted(const IncomingOffer &offer, qint64 offset);
     /// The sender \a fromUserId gave up on the offer \a transferId before it was answered.
     void offerWithdrawn(const QString &transferId, const QString &fromUserId);
@@ -128,6 +137,9 @@ private:
                    const QString &filePath, Completion done);
     /// The part kept for the transfer \a offer continues, when it is that sender's same file.
     std::optional<PartialFileIndex::Entry> partFor(const IncomingOffer &offer) const;
+    /// Tells the senders of the parts kept in the last ResumeWindowSecs that they are still here.
+    void announceKeptParts();
+    void handleResumable(const QJsonObject &payload);
     void handleOffer(const QJsonObject &payload);
     void handleAnswer(const QJsonObject &payload);
     void handleIceCandidate(const QJsonObject &payload);

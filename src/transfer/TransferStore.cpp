@@ -1,8 +1,16 @@
 #include "transfer/TransferStore.h"
 
+#include "service/ServiceError.h"
+#include "service/TransfersApi.h"
 #include "transfer/IncomingOfferListModel.h"
-#include "transfer/ReceivedFileIndex.h"
+#include "transfer/LocalFileIndex.h"
+#include "transfer/PartialFileIndex.h"
 #include "transfer/TransferListModel.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -14,6 +22,11 @@ QString localPath(const QString &file)
         return QUrl(file).toLocalFile();
     return file;
 }
+
+Q_LOGGING_CATEGORY(lcTransferStore, "brisko.transfer.store")
+
+const QString CannotResume =
+    QStringLiteral("The file is no longer as it was when it was sent, so the transfer cannot go on. Send it again.");
 
 } // namespace
 
@@ -35,21 +48,200 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
         if (bySender)
             m_incomingOffers->removeTransferId(transferId);
     });
+    // The card of the reception that broke off gives way to the one that continues it.
+    connect(m_engine, &TransferEngine::resumeAccepted, this, [this](const IncomingOffer &offer) {
+        m_transfers->removeId(offer.resumeOf);
+        noteLocalFilesChanged();
+    });
+    connect(m_engine, &TransferEngine::resumeInvited, this, &TransferStore::resumeIfInterrupted);
 }
 
 TransferStore::~TransferStore() = default;
 
-void TransferStore::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
-                             const QString &file, Completion done)
+void TransferStore::setReceivedFiles(LocalFileIndex *index)
 {
+    if (m_receivedFiles)
+        m_receivedFiles->disconnect(this);
+    m_receivedFiles = index;
+    if (index)
+        connect(index, &LocalFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
+}
+
+void TransferStore::setTransfersApi(TransfersApi *api)
+{
+    m_api = api;
+}
+
+void TransferStore::setSentFiles(LocalFileIndex *index)
+{
+    if (m_sentFiles)
+        m_sentFiles->disconnect(this);
+    m_sentFiles = index;
+    if (index)
+        connect(index, &LocalFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
+    noteLocalFilesChanged();
+}
+
+void TransferStore::setPartialFiles(PartialFileIndex *partials)
+{
+    if (m_partials)
+        m_partials->disconnect(this);
+    m_partials = partials;
+    if (partials)
+        connect(partials, &PartialFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
+    noteLocalFilesChanged();
+}
+
+void TransferStore::setAutoResume(bool on)
+{
+    if (m_autoResume == on)
+        return;
+    m_autoResume = on;
+    emit autoResumeChanged();
+}
+
+void TransferStore::noteLocalFilesChanged()
+{
+    ++m_localFilesRevision;
+    emit localFilesChanged();
+}
+
+void TransferStore::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
+                             const QString &file, Completion done, const QString &resumeOf)
+{
+    startSend(transferId, resumeOf, peerId, peerName, localPath(file), std::move(done));
+}
+
+void TransferStore::startSend(const QString &transferId, const QString &resumeOf, const QString &peerId,
+                              const QString &peerName, const QString &path, Completion done)
+{
+    recordSend(transferId, peerId, peerName, path);
+    // The new transfer goes on for the old one, which has nothing left to resume.
+    if (!resumeOf.isEmpty() && m_sentFiles)
+        m_sentFiles->remove(resumeOf);
+    m_interrupted.remove(resumeOf);
     const QPointer<TransferStore> self(this);
-    m_engine->sendFile(transferId, peerId, peerName, localPath(file),
-                       [self, transferId, done = std::move(done)](const QString &error) {
-                           if (self && !error.isEmpty())
-                               emit self->operationFailed(transferId, error);
-                           if (done)
-                               done(error);
-                       });
+    auto settled = [self, transferId, done = std::move(done)](const QString &error) {
+        if (self && !error.isEmpty())
+            emit self->operationFailed(transferId, error);
+        if (done)
+            done(error);
+    };
+    if (resumeOf.isEmpty())
+        m_engine->sendFile(transferId, peerId, peerName, path, std::move(settled));
+    else
+        m_engine->resumeFile(transferId, resumeOf, peerId, peerName, path, std::move(settled));
+}
+
+void TransferStore::recordSend(const QString &transferId, const QString &peerId, const QString &peerName,
+                               const QString &path)
+{
+    if (!m_sentFiles)
+        return;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    LocalFileIndex::Entry entry;
+    entry.path = info.absoluteFilePath();
+    entry.size = info.size();
+    entry.modified = info.lastModified();
+    entry.peerId = peerId;
+    entry.peerName = peerName;
+    m_sentFiles->add(transferId, entry);
+}
+
+bool TransferStore::canResume(const QString &transferId) const
+{
+    const QList<Transfer> &shown = m_transfers->transfers();
+    const bool running = std::any_of(shown.cbegin(), shown.cend(), [&](const Transfer &transfer) {
+        return transfer.id == transferId && transfer.status != Transfer::Status::Failed;
+    });
+    if (running)
+        return false;
+    return m_api && m_sentFiles && !m_sentFiles->pathOf(transferId).isEmpty();
+}
+
+void TransferStore::resumeTransfer(const QString &transferId)
+{
+    resumeTransfer(transferId, {});
+}
+
+void TransferStore::resumeTransfer(const QString &transferId, Completion done)
+{
+    m_interrupted.remove(transferId);
+    const std::optional<LocalFileIndex::Entry> sent = m_sentFiles ? m_sentFiles->entry(transferId) : std::nullopt;
+    const QString path = m_sentFiles ? m_sentFiles->pathOf(transferId) : QString();
+    const auto refuse = [&](const QString &error) {
+        emit operationFailed(transferId, error);
+        if (done)
+            done(error);
+    };
+    if (!sent || path.isEmpty())
+        return refuse(CannotResume);
+    if (!m_api)
+        return refuse(QStringLiteral("Not signed in"));
+    const QFileInfo info(path);
+    const QPointer<TransferStore> self(this);
+    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), QMimeDatabase().mimeTypeForFile(info).name());
+    reply.onFinished(this, [this, transferId, sent = *sent, path, done](const std::optional<TransferRecord> &record) {
+        const QString newId =
+            record && !record->id.isEmpty() ? record->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // One card goes on where the broken-off one stopped.
+        m_transfers->removeId(transferId);
+        const QPointer<TransfersApi> api(m_api);
+        startSend(newId, transferId, sent.peerId, sent.peerName, path, [api, newId, done](const QString &error) {
+            // The record was made as pending; nobody else will say that this one did not happen.
+            if (!error.isEmpty() && api)
+                api->updateStatus(newId, QStringLiteral("failed"));
+            if (done)
+                done(error);
+        });
+    });
+    reply.onFailed(this, [this, transferId, done](const ServiceError &error) {
+        emit operationFailed(transferId, error.message);
+        if (done)
+            done(error.message);
+    });
+}
+
+void TransferStore::resumeIfInterrupted(const QString &transferId, const QString &fromUserId)
+{
+    const auto it = m_interrupted.constFind(transferId);
+    if (it == m_interrupted.constEnd() || !m_autoResume)
+        return;
+    // Only the receiver of that send can ask for it, and only while it is recent; once, either way.
+    if (it->peerId != fromUserId)
+        return;
+    const bool recent = it->at.secsTo(QDateTime::currentDateTimeUtc()) < TransferEngine::ResumeWindowSecs;
+    m_interrupted.erase(it);
+    if (!recent || !canResume(transferId))
+        return;
+    qCInfo(lcTransferStore).noquote() << "Resuming" << transferId << "now that its receiver is back";
+    resumeTransfer(transferId, {});
+}
+
+void TransferStore::inviteResumes()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto it = m_interrupted.begin(); it != m_interrupted.end();) {
+        if (it->at.secsTo(now) >= TransferEngine::ResumeWindowSecs) {
+            it = m_interrupted.erase(it);
+            continue;
+        }
+        m_engine->announceResumable(it.key(), it->peerId);
+        ++it;
+    }
+}
+
+bool TransferStore::canDiscard(const QString &transferId) const
+{
+    return m_partials && m_partials->usable(transferId);
+}
+
+void TransferStore::discardPart(const QString &transferId)
+{
+    if (m_partials)
+        m_partials->remove(transferId, true);
 }
 
 void TransferStore::sendFile(const QString &transferId, const QString &peerId, const QString &peerName,
@@ -103,6 +295,10 @@ void TransferStore::setSocket(SocketIoClient *socket)
     const bool changed = m_socket != socket;
     m_socket = socket;
     m_engine->attach(socket);
+    disconnect(m_socketConnected);
+    // A sender whose own link is back asks whether the receivers of its broken-off sends are too.
+    if (socket)
+        m_socketConnected = connect(socket, &SocketIoClient::connected, this, &TransferStore::inviteResumes);
     if (changed)
         emit socketChanged();
 }
@@ -119,8 +315,17 @@ void TransferStore::handleEvent(const TransferEvent &event)
         if (m_receivedFiles && event.transfer.direction == Transfer::Direction::Receive
             && !event.transfer.savedPath.isEmpty())
             m_receivedFiles->add(event.transfer.id, event.transfer.savedPath, event.transfer.fileSize);
+        // Nothing left to resume.
+        if (m_sentFiles && event.transfer.direction == Transfer::Direction::Send)
+            m_sentFiles->remove(event.transfer.id);
         [[fallthrough]];
     case TransferEvent::Type::Failed:
+        if (event.type == TransferEvent::Type::Failed && event.transfer.interrupted
+            && event.transfer.direction == Transfer::Direction::Send) {
+            m_interrupted.insert(event.transfer.id, { event.transfer.peerId, QDateTime::currentDateTimeUtc() });
+            // A receiver whose link stayed up answers at once if it kept the part.
+            m_engine->announceResumable(event.transfer.id, event.transfer.peerId);
+        }
         // A dismissed transfer does not come back for its end.
         m_transfers->replaceExisting(event.transfer);
         emit transferEnded(event.transfer);

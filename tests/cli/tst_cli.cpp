@@ -7,8 +7,10 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -154,6 +156,8 @@ private slots:
     void timeouts();
     void interruptedTransferIsCancelledOnBothSides_data();
     void interruptedTransferIsCancelledOnBothSides();
+    void killedTransferResumes_data();
+    void killedTransferResumes();
     void malformedOffersNeitherEndNorReachTheTerminal_data();
     void malformedOffersNeitherEndNorReachTheTerminal();
     void keepsNothingOnDiskAndSignsOut_data();
@@ -172,6 +176,8 @@ private:
 
     TestService m_service;
     QTemporaryDir m_files;
+    /// The data folder of every brisko-cli run here: its records of files sent and parts kept.
+    QTemporaryDir m_dataHome;
     int m_users = 0;
 };
 
@@ -179,6 +185,7 @@ void TestCli::initTestCase()
 {
     QVERIFY2(m_service.start(), qPrintable(m_service.errorText()));
     QVERIFY(m_files.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
 }
 
 QStringList TestCli::as(const QString &email, const QStringList &arguments) const
@@ -215,7 +222,7 @@ void TestCli::help()
     QString out;
     QCOMPARE(CliProcess::run({ QStringLiteral("--help") }, {}, &out), int(Success));
     for (const char *word : { "register USERNAME", "send USERNAME FILE", "receive", "--password-stdin", "--ice-servers",
-                              "--loopback-only", "Exit codes", "4  timeout" })
+                              "--loopback-only", "--resume", "Exit codes", "4  timeout" })
         QVERIFY2(out.contains(QLatin1String(word)), word);
 }
 
@@ -237,6 +244,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("count not a number") << QStringList { "receive", "--count", "two" } << true << true;
     QTest::newRow("negative timeout") << QStringList { "receive", "--timeout", "-1" } << true << true;
     QTest::newRow("--dir for send") << QStringList { "send", "bob", missing, "--dir", "/tmp" } << true << true;
+    QTest::newRow("--resume for receive") << QStringList { "receive", "--resume" } << true << true;
     QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
     QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
     QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true
@@ -663,7 +671,88 @@ void TestCli::interruptedTransferIsCancelledOnBothSides()
     QCOMPARE(other.exitCode(), int(TransferFailed));
     const QString canceller = receiverInterrupted ? bob.username : alice.username;
     QVERIFY2(other.err().contains(QStringLiteral("Cancelled by %1").arg(canceller)), qPrintable(other.err()));
-    QTRY_COMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // What the receiver cancelled is gone; what the sender cancelled is kept for it to go on with.
+    if (receiverInterrupted) {
+        QTRY_COMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    } else {
+        QTRY_COMPARE(QDir(inbox.path()).entryList({ QStringLiteral(".brisko-*.resume") }, QDir::Files | QDir::Hidden).size(),
+                     1);
+        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    QFile::remove(file);
+}
+
+void TestCli::killedTransferResumes_data()
+{
+    QTest::addColumn<bool>("sourceChanged");
+
+    QTest::newRow("same file") << false;
+    QTest::newRow("file changed since") << true;
+}
+
+void TestCli::killedTransferResumes()
+{
+    QFETCH(bool, sourceChanged);
+
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    constexpr qint64 Size = 128 * 1024 * 1024;
+    const QString file = writeFile(m_files.filePath(QStringLiteral("killed.bin")), Size);
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir inbox;
+    const QDir folder(inbox.path());
+    const auto partSize = [&] {
+        const QFileInfoList parts = folder.entryInfoList({ QStringLiteral(".brisko-*") }, QDir::Files | QDir::Hidden);
+        return parts.size() == 1 ? parts.constFirst().size() : qint64(0);
+    };
+
+    // Both ends are killed at about 40 %, with no chance to say anything or tidy up.
+    {
+        auto receiver = startReceiver(bob, { QStringLiteral("--dir"), inbox.path() });
+        CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                          alice.password);
+        QTRY_VERIFY_WITH_TIMEOUT(partSize() >= Size * 4 / 10 || receiver->hasEnded(), 60000);
+        QVERIFY2(!receiver->hasEnded(), qPrintable(receiver->err()));
+    }
+    const qint64 held = partSize();
+    QVERIFY2(held > 0 && held < Size, qPrintable(QString::number(held)));
+    if (sourceChanged) {
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadWrite));
+        QVERIFY(source.write("changed") == 7);
+        QVERIFY(source.flush());
+        QVERIFY(source.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        source.close();
+    }
+
+    // Both start again: the receiver takes the resume into the same folder, without being asked.
+    auto receiver = startReceiver(bob, { QStringLiteral("--dir"), inbox.path(), QStringLiteral("--json") });
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), QStringLiteral("--resume"), bob.username, file,
+                                              QStringLiteral("--json") }
+                                    + LocalNetwork),
+                      alice.password);
+    QVERIFY2(sender.waitForExit(120000), qPrintable(sender.err()));
+    QCOMPARE(sender.exitCode(), int(Success));
+    QVERIFY2(receiver->waitForExit(), qPrintable(receiver->err()));
+    QCOMPARE(receiver->exitCode(), int(Success));
+
+    const QList<QJsonObject> received = jsonEvents(receiver->outLines(), QStringLiteral("completed"));
+    const QList<QJsonObject> sent = jsonEvents(sender.outLines(), QStringLiteral("completed"));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(sent.size(), 1);
+    const qint64 resumedFrom = received.constFirst().value(QStringLiteral("resumedFrom")).toInteger();
+    QCOMPARE(sent.constFirst().value(QStringLiteral("resumedFrom")).toInteger(), resumedFrom);
+    if (sourceChanged) {
+        // The part no longer belongs to this file: the whole of it crosses.
+        QCOMPARE(resumedFrom, 0);
+    } else {
+        // What reached the disk before the kill stays; at most the last writes are sent again.
+        QVERIFY2(resumedFrom > Size * 3 / 10 && resumedFrom <= held, qPrintable(QString::number(resumedFrom)));
+        QVERIFY(double(Size - resumedFrom) < 0.7 * Size);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("killed.bin") });
+    }
+    QVERIFY(received.constFirst().value(QStringLiteral("verified")).toBool());
+    QCOMPARE(sha256(folder.filePath(QStringLiteral("killed.bin"))), sha256(file));
     QFile::remove(file);
 }
 

@@ -2,7 +2,7 @@
 // to the folder where no file manager selects files, and the errors a user sees.
 
 #include "host/FileActions.h"
-#include "transfer/ReceivedFileIndex.h"
+#include "transfer/LocalFileIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +24,13 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<ReceivedFileIndex> m_index;
+    std::unique_ptr<LocalFileIndex> m_index;
     QString m_saved;
 };
 
 void FileActionsTest::init()
 {
-    m_index = std::make_unique<ReceivedFileIndex>(m_dir.filePath(QStringLiteral("index.json")));
+    m_index = std::make_unique<LocalFileIndex>(m_dir.filePath(QStringLiteral("index.json")));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Downloads"))));
     m_saved = m_dir.filePath(QStringLiteral("Downloads/report (1).pdf"));
     QFile file(m_saved);

@@ -41,7 +41,7 @@ struct HostFixture {
         options.rootQml = rootQml;
         options.trayAvailable = trayAvailable;
         options.colorScheme = &colorScheme;
-        options.receivedFilesPath = dir.filePath(QStringLiteral("received-files.json"));
+        options.dataFolder = dir.path();
         host = std::make_unique<Host>(&storage, std::move(options));
     }
 
@@ -171,7 +171,7 @@ void TestHost::downloadFolderChoiceIsKept()
         options.serviceUrl = QStringLiteral("http://127.0.0.1:9");
         options.rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml"));
         options.colorScheme = &f.colorScheme;
-        options.receivedFilesPath = f.dir.filePath(QStringLiteral("received-files.json"));
+        options.dataFolder = f.dir.path();
         f.host.reset();
         Host next(&f.storage, options);
         QCOMPARE(next.start(), QString());

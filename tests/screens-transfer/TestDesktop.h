@@ -44,7 +44,7 @@ struct Desktop {
         options.downloadPath = downloadPath();
         options.iceServers = {};
         options.networkScope = WebRtcRuntime::NetworkScope::LoopbackOnly;
-        options.receivedFilesPath = dir.filePath(QStringLiteral("received-files.json"));
+        options.dataFolder = dir.path();
         // What the desktop would open or show is only recorded.
         options.fileOpener = [this](const QUrl &url) {
             opened.append(url);

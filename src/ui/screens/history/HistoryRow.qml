@@ -13,12 +13,18 @@ SlideIn {
     required property string status
     /// Whether the received file is still where it was saved, so that it can be opened.
     required property bool openable
+    /// A failed send that can go on, or a failed reception whose kept part can be thrown away.
+    required property bool resumable
+    required property bool discardable
     /// Whether a hairline follows the row.
     property bool separated: false
 
     /// "Open" or "Show in folder" was pressed.
     signal openRequested()
     signal showInFolderRequested()
+    /// "Resume" or "Discard" was pressed.
+    signal resumeRequested()
+    signal discardRequested()
 
     implicitHeight: line.implicitHeight + 2 * Theme.padMd
 
@@ -73,6 +79,22 @@ SlideIn {
             iconName: "folder"
             toolTip: "Show in folder"
             onClicked: row.showInFolderRequested()
+        }
+        IconButton {
+            objectName: "historyResumeButton"
+            visible: row.resumable
+            variant: "ghost"
+            iconName: "refresh"
+            toolTip: "Resume"
+            onClicked: row.resumeRequested()
+        }
+        IconButton {
+            objectName: "historyDiscardButton"
+            visible: row.discardable
+            variant: "ghost"
+            iconName: "trash"
+            toolTip: "Discard the part received"
+            onClicked: row.discardRequested()
         }
         StatusPill {
             status: row.status

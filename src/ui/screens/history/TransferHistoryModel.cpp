@@ -3,6 +3,7 @@
 #include "common/DateTexts.h"
 #include "common/Format.h"
 #include "service/TransfersApi.h"
+#include "transfer/TransferStore.h"
 
 #include <QLoggingCategory>
 
@@ -32,8 +33,18 @@ void TransferHistoryModel::setContext(AppContext *context)
 {
     if (m_context == context)
         return;
+    if (m_context && m_context->transferStore())
+        m_context->transferStore()->disconnect(this);
     m_context = context;
     m_recovery->setRealtime(realtime());
+    // What the rows offer follows the files on this machine.
+    if (TransferStore *store = m_context ? m_context->transferStore() : nullptr) {
+        connect(store, &TransferStore::localFilesChanged, this, [this] {
+            if (!m_visible.isEmpty())
+                emit dataChanged(index(0), index(int(m_visible.size()) - 1),
+                                 { OpenableRole, ResumableRole, DiscardableRole });
+        });
+    }
     emit contextChanged();
 }
 
@@ -74,6 +85,12 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
         // Only files received on this machine, and still where they were saved.
         return !isOutgoing(record, me) && m_context && m_context->fileActions()
             && m_context->fileActions()->canOpen(record.id);
+    case ResumableRole:
+        return record.status == QLatin1String("failed") && isOutgoing(record, me) && m_context
+            && m_context->transferStore() && m_context->transferStore()->canResume(record.id);
+    case DiscardableRole:
+        return record.status == QLatin1String("failed") && !isOutgoing(record, me) && m_context
+            && m_context->transferStore() && m_context->transferStore()->canDiscard(record.id);
     default:
         return {};
     }
@@ -84,7 +101,7 @@ QHash<int, QByteArray> TransferHistoryModel::roleNames() const
     return {
         { RecordIdRole, "recordId" },   { FileNameRole, "fileName" }, { OutgoingRole, "outgoing" },
         { OtherUserRole, "otherUser" }, { MetaRole, "meta" },         { StatusRole, "status" },
-        { OpenableRole, "openable" },
+        { OpenableRole, "openable" },   { ResumableRole, "resumable" }, { DiscardableRole, "discardable" },
     };
 }
 

@@ -48,6 +48,10 @@ public:
         MetaRole,
         StatusRole,
         OpenableRole,
+        /// A failed send whose file is still as it was sent: it can go on.
+        ResumableRole,
+        /// A failed reception whose part is kept here.
+        DiscardableRole,
     };
     Q_ENUM(Role)
 

@@ -84,6 +84,8 @@ PageMotion {
                         separated: index < history.count - 1
                         onOpenRequested: page.app.fileActions.open(recordId)
                         onShowInFolderRequested: page.app.fileActions.showInFolder(recordId)
+                        onResumeRequested: page.app.transferStore.resumeTransfer(recordId)
+                        onDiscardRequested: page.app.transferStore.discardPart(recordId)
                     }
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "service/BuildInfo.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/TransferStore.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -22,15 +23,31 @@ void SettingsModel::setContext(AppContext *context)
             m_context->themeStore()->disconnect(this);
         if (DownloadFolder *folder = downloads())
             folder->disconnect(this);
+        if (TransferStore *store = transferStore())
+            store->disconnect(this);
     }
     m_context = context;
     if (ThemeStore *store = themeStore())
         connect(store, &ThemeStore::themeChanged, this, &SettingsModel::themeChanged);
     if (DownloadFolder *folder = downloads())
         connect(folder, &DownloadFolder::pathChanged, this, &SettingsModel::downloadFolderChanged);
+    if (TransferStore *store = transferStore())
+        connect(store, &TransferStore::autoResumeChanged, this, &SettingsModel::autoResumeChanged);
     emit themeChanged();
+    emit autoResumeChanged();
     emit downloadFolderChanged();
     emit contextChanged();
+}
+
+bool SettingsModel::autoResume() const
+{
+    return transferStore() && transferStore()->autoResume();
+}
+
+void SettingsModel::setAutoResume(bool on)
+{
+    if (TransferStore *store = transferStore())
+        store->setAutoResume(on);
 }
 
 QString SettingsModel::theme() const

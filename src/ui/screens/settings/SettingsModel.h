@@ -38,6 +38,8 @@ class SettingsModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QUrl downloadFolderUrl READ downloadFolderUrl NOTIFY downloadFolderChanged)
     /// Why the folder last chosen was not taken; empty once one was.
     Q_PROPERTY(QString downloadFolderError READ downloadFolderError NOTIFY downloadFolderErrorChanged)
+    /// Whether a send the dropped connection broke off goes on by itself once the friend is back.
+    Q_PROPERTY(bool autoResume READ autoResume WRITE setAutoResume NOTIFY autoResumeChanged)
     /// The service address the build was made for.
     Q_PROPERTY(QString serviceUrl READ serviceUrl CONSTANT)
     /// "Brisko v1.0.0".
@@ -61,6 +63,8 @@ public:
     QString downloadFolder() const;
     QUrl downloadFolderUrl() const;
     QString downloadFolderError() const { return m_downloadFolderError; }
+    bool autoResume() const;
+    void setAutoResume(bool on);
     QString serviceUrl() const;
     QString versionText() const;
     QString aboutText() const;
@@ -88,11 +92,13 @@ signals:
     void switchingChanged();
     void downloadFolderChanged();
     void downloadFolderErrorChanged();
+    void autoResumeChanged();
 
 private:
     ThemeStore *themeStore() const { return m_context ? m_context->themeStore() : nullptr; }
     Autostart *autostart() const { return m_context ? m_context->autostart() : nullptr; }
     DownloadFolder *downloads() const { return m_context ? m_context->downloads() : nullptr; }
+    TransferStore *transferStore() const { return m_context ? m_context->transferStore() : nullptr; }
     using Done = std::function<void(bool enabled)>;
     using Failed = std::function<void(const QString &error)>;
     /// Makes \a call on the host's registration and routes its reply; false when there is none.

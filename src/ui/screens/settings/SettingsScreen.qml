@@ -136,6 +136,41 @@ SettingsStagger {
 
     SettingsItem {
         staggerIndex: 3
+        Card {
+            width: parent.width
+            CardHeader { text: "Interrupted Transfers"; iconName: "refresh" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.padLg
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingXs
+                    Text {
+                        text: "Resume automatically"
+                        color: Theme.textPrimary
+                        font.pixelSize: Theme.fontSizeEmphasis
+                        font.weight: Theme.weightSemiBold
+                    }
+                    BodyText {
+                        Layout.fillWidth: true
+                        tone: "secondary"
+                        font.pixelSize: Theme.fontSizeSm
+                        text: "When the connection drops during a send, go on from where it stopped once your friend is back within 10 minutes."
+                    }
+                }
+                ToggleSwitch {
+                    objectName: "autoResumeSwitch"
+                    checkable: false
+                    checked: settings.autoResume
+                    Accessible.name: "Resume automatically"
+                    onClicked: settings.autoResume = !settings.autoResume
+                }
+            }
+        }
+    }
+
+    SettingsItem {
+        staggerIndex: 4
         visible: settings.showsServer
         Card {
             width: parent.width
@@ -168,7 +203,7 @@ SettingsStagger {
     }
 
     SettingsItem {
-        staggerIndex: 4
+        staggerIndex: 5
         Card {
             width: parent.width
             CardHeader { text: "About Brisko"; iconName: "info-circle" }
@@ -188,7 +223,7 @@ SettingsStagger {
     }
 
     SettingsItem {
-        staggerIndex: 5
+        staggerIndex: 6
         Card {
             width: parent.width
             CardHeader { text: "Support Development"; iconName: "heart"; iconColor: Theme.danger }

@@ -23,6 +23,10 @@ Item {
     property string error
     /// Whether the received file can be opened and shown in its folder.
     property bool openable
+    /// Failed sends: whether the file is still as sent, so that the transfer can go on.
+    property bool resumable
+    /// Failed receptions: whether a part is kept for the sender to go on from.
+    property bool discardable
 
     readonly property bool finished: ProgressText.finished(status)
     readonly property bool failed: status === Transfer.Failed
@@ -36,6 +40,9 @@ Item {
     /// "Open" or "Show in folder" was pressed on a received file.
     signal openRequested()
     signal showInFolderRequested()
+    /// "Resume" or "Discard" was pressed on a transfer that broke off.
+    signal resumeRequested()
+    signal discardRequested()
 
     implicitHeight: column.implicitHeight + 2 * Theme.spacingLg
 
@@ -114,6 +121,32 @@ Item {
                 toolTip: "Show in folder"
                 Accessible.name: "Show in folder"
                 onClicked: card.showInFolderRequested()
+            }
+            AppButton {
+                objectName: "resumeButton"
+                visible: card.failed && card.resumable
+                variant: "ghost"
+                small: true
+                leftPadding: Theme.spacingXs
+                rightPadding: Theme.spacingXs
+                iconName: "refresh"
+                iconSize: Theme.iconSmall
+                toolTip: "Resume"
+                Accessible.name: "Resume"
+                onClicked: card.resumeRequested()
+            }
+            AppButton {
+                objectName: "discardButton"
+                visible: card.failed && card.discardable
+                variant: "ghost"
+                small: true
+                leftPadding: Theme.spacingXs
+                rightPadding: Theme.spacingXs
+                iconName: "trash"
+                iconSize: Theme.iconSmall
+                toolTip: "Discard the part received"
+                Accessible.name: "Discard"
+                onClicked: card.discardRequested()
             }
             AppButton {
                 objectName: "cancelButton"

@@ -50,6 +50,13 @@ Item {
             // Read again when the status changes: the file is recorded before the card completes.
             openable: status === Transfer.Completed && direction === Transfer.Receive && stack.fileActions !== null
                       && stack.fileActions.canOpen(model.id)
+            // Read again whenever the local files change: a part is kept, a sent file edited.
+            resumable: status === Transfer.Failed && direction === Transfer.Send
+                       && stack.store.localFilesRevision >= 0 && stack.store.canResume(model.id)
+            discardable: status === Transfer.Failed && direction === Transfer.Receive
+                         && stack.store.localFilesRevision >= 0 && stack.store.canDiscard(model.id)
+            onResumeRequested: stack.store.resumeTransfer(model.id)
+            onDiscardRequested: stack.store.discardPart(model.id)
             onDismissRequested: stack.store.dismissTransfer(model.id)
             onCancelRequested: stack.store.cancelTransfer(model.id)
             onOpenRequested: stack.fileActions.open(model.id)

@@ -1,7 +1,7 @@
 // The local index of received files: where each transfer's file was saved, kept across runs, and
 // answering only for files still where they were saved.
 
-#include "transfer/ReceivedFileIndex.h"
+#include "transfer/LocalFileIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ bool writeBytes(const QString &path, const QByteArray &data)
 
 } // namespace
 
-class ReceivedFileIndexTest : public QObject
+class LocalFileIndexTest : public QObject
 {
     Q_OBJECT
 
@@ -39,13 +39,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ReceivedFileIndexTest::init()
+void LocalFileIndexTest::init()
 {
     QDir(m_dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Downloads"))));
 }
 
-void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace_data()
+void LocalFileIndexTest::answersOnlyForFilesStillInPlace_data()
 {
     QTest::addColumn<QString>("change"); // what happens to the saved file afterwards
     QTest::addColumn<bool>("answers");
@@ -57,15 +57,15 @@ void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace_data()
     QTest::newRow("replaced by a folder") << "folder" << false;
 }
 
-void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace()
+void LocalFileIndexTest::answersOnlyForFilesStillInPlace()
 {
     QFETCH(QString, change);
     QFETCH(bool, answers);
 
     const QString saved = downloads(QStringLiteral("photo.jpg"));
     QVERIFY(writeBytes(saved, QByteArray(1000, 'p')));
-    ReceivedFileIndex index(indexPath());
-    QSignalSpy changed(&index, &ReceivedFileIndex::changed);
+    LocalFileIndex index(indexPath());
+    QSignalSpy changed(&index, &LocalFileIndex::changed);
     QVERIFY(index.add(QStringLiteral("t-1"), saved, 1000));
     QCOMPARE(changed.size(), 1);
 
@@ -83,56 +83,56 @@ void ReceivedFileIndexTest::answersOnlyForFilesStillInPlace()
     QCOMPARE(index.pathOf(QStringLiteral("t-unknown")), QString());
 }
 
-void ReceivedFileIndexTest::survivesARestart()
+void LocalFileIndexTest::survivesARestart()
 {
     const QString first = downloads(QStringLiteral("a.txt"));
     const QString second = downloads(QStringLiteral("b.txt"));
     QVERIFY(writeBytes(first, "first"));
     QVERIFY(writeBytes(second, "second"));
     {
-        ReceivedFileIndex index(indexPath());
+        LocalFileIndex index(indexPath());
         QVERIFY(index.add(QStringLiteral("t-a"), first, 5));
         QVERIFY(index.add(QStringLiteral("t-b"), second, 6));
     }
     // The next run reads what the last one wrote, and still checks the files themselves.
     QVERIFY(QFile::remove(second));
-    ReceivedFileIndex reopened(indexPath());
+    LocalFileIndex reopened(indexPath());
     QCOMPARE(reopened.pathOf(QStringLiteral("t-a")), first);
     QCOMPARE(reopened.pathOf(QStringLiteral("t-b")), QString());
 }
 
-void ReceivedFileIndexTest::damagedIndexFileStartsEmpty()
+void LocalFileIndexTest::damagedIndexFileStartsEmpty()
 {
     QVERIFY(QDir().mkpath(QFileInfo(indexPath()).absolutePath()));
     QVERIFY(writeBytes(indexPath(), "{\"files\": [ {\"transferId\": \"t-1\", \"pa"));
-    ReceivedFileIndex index(indexPath());
+    LocalFileIndex index(indexPath());
     QCOMPARE(index.pathOf(QStringLiteral("t-1")), QString());
 
     // It is written whole again on the next change.
     const QString saved = downloads(QStringLiteral("c.bin"));
     QVERIFY(writeBytes(saved, "c"));
     QVERIFY(index.add(QStringLiteral("t-c"), saved, 1));
-    QCOMPARE(ReceivedFileIndex(indexPath()).pathOf(QStringLiteral("t-c")), saved);
+    QCOMPARE(LocalFileIndex(indexPath()).pathOf(QStringLiteral("t-c")), saved);
 }
 
-void ReceivedFileIndexTest::unwritableIndexStillServesThisRun()
+void LocalFileIndexTest::unwritableIndexStillServesThisRun()
 {
     // A file where the index's folder should be: the index cannot be written.
     const QString blocker = m_dir.filePath(QStringLiteral("blocked"));
     QVERIFY(writeBytes(blocker, "not a folder"));
-    ReceivedFileIndex index(blocker + QStringLiteral("/received-files.json"));
+    LocalFileIndex index(blocker + QStringLiteral("/received-files.json"));
     const QString saved = downloads(QStringLiteral("d.bin"));
     QVERIFY(writeBytes(saved, "dd"));
     QVERIFY(!index.add(QStringLiteral("t-d"), saved, 2));
     QCOMPARE(index.pathOf(QStringLiteral("t-d")), saved);
 }
 
-void ReceivedFileIndexTest::oldestEntriesGoBeyondTheLimit()
+void LocalFileIndexTest::oldestEntriesGoBeyondTheLimit()
 {
     const QString saved = downloads(QStringLiteral("e.bin"));
     QVERIFY(writeBytes(saved, "e"));
     constexpr int Limit = 10;
-    ReceivedFileIndex index(indexPath(), Limit);
+    LocalFileIndex index(indexPath(), Limit);
     for (int i = 0; i <= Limit; ++i) {
         index.add(QStringLiteral("t-%1").arg(i), saved, 1);
         // Entries are ordered by when they were added, to the millisecond.
@@ -143,8 +143,8 @@ void ReceivedFileIndexTest::oldestEntriesGoBeyondTheLimit()
     QCOMPARE(index.pathOf(QStringLiteral("t-1")), saved);
     QCOMPARE(index.pathOf(QStringLiteral("t-%1").arg(Limit)), saved);
     // The file holds no more than the limit either.
-    QCOMPARE(ReceivedFileIndex(indexPath(), Limit).pathOf(QStringLiteral("t-0")), QString());
+    QCOMPARE(LocalFileIndex(indexPath(), Limit).pathOf(QStringLiteral("t-0")), QString());
 }
 
-QTEST_GUILESS_MAIN(ReceivedFileIndexTest)
-#include "tst_receivedfileindex.moc"
+QTEST_GUILESS_MAIN(LocalFileIndexTest)
+#include "tst_localfileindex.moc"
