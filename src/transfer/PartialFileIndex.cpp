@@ -75,7 +75,7 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
         // written in order, and the digest at the end checks it all the same.
         const qint64 held = QFileInfo(it->path).size();
         const QString kept = keptPath(it->path);
-        if (held <= 0 || held >= it->fileSize || (kept != it->path && !QFile::rename(it->path, kept))) {
+        if (held <= 0 || held > it->fileSize || (kept != it->path && !QFile::rename(it->path, kept))) {
             QFile::remove(it->path);
             it = m_entries.erase(it);
             continue;

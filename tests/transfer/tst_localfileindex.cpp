@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void answersOnlyForFilesStillInPlace_data();
     void answersOnlyForFilesStillInPlace();
     void survivesARestart();
+    void sentFilesAnswerOnlyWhileUnchanged_data();
+    void sentFilesAnswerOnlyWhileUnchanged();
     void damagedIndexFileStartsEmpty();
     void unwritableIndexStillServesThisRun();
     void oldestEntriesGoBeyondTheLimit();
@@ -81,6 +84,60 @@ void LocalFileIndexTest::answersOnlyForFilesStillInPlace()
     }
     QCOMPARE(index.pathOf(QStringLiteral("t-1")), answers ? saved : QString());
     QCOMPARE(index.pathOf(QStringLiteral("t-unknown")), QString());
+}
+
+void LocalFileIndexTest::sentFilesAnswerOnlyWhileUnchanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("answers");
+
+    QTest::newRow("untouched") << "none" << true;
+    QTest::newRow("same size, written again") << "touch" << false;
+    QTest::newRow("grown") << "append" << false;
+}
+
+void LocalFileIndexTest::sentFilesAnswerOnlyWhileUnchanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, answers);
+
+    const QString sent = downloads(QStringLiteral("report.pdf"));
+    QVERIFY(writeBytes(sent, QByteArray(500, 'r')));
+    const QFileInfo info(sent);
+    const auto entry = [&](const QString &peerId) {
+        LocalFileIndex::Entry e;
+        e.path = sent;
+        e.size = info.size();
+        e.modified = info.lastModified();
+        e.peerId = peerId;
+        e.peerName = QStringLiteral("bob");
+        return e;
+    };
+    {
+        LocalFileIndex index(indexPath());
+        QVERIFY(index.add(QStringLiteral("older"), entry(QStringLiteral("bob-id"))));
+        QVERIFY(index.add(QStringLiteral("to-carol"), entry(QStringLiteral("carol-id"))));
+        QTest::qWait(5); // a later time of adding, to the millisecond
+        QVERIFY(index.add(QStringLiteral("newer"), entry(QStringLiteral("bob-id"))));
+    }
+
+    if (change == QLatin1String("touch")) {
+        QFile file(sent);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(info.lastModified().addSecs(30), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("append")) {
+        QFile file(sent);
+        QVERIFY(file.open(QIODevice::Append) && file.write("more") == 4);
+    }
+
+    // Read back as the next run reads it: the time is kept to the millisecond.
+    LocalFileIndex index(indexPath());
+    QCOMPARE(index.pathOf(QStringLiteral("newer")), answers ? info.absoluteFilePath() : QString());
+    QCOMPARE(index.newestFor(sent, QStringLiteral("bob-id")), answers ? QStringLiteral("newer") : QString());
+    QCOMPARE(index.newestFor(sent, QStringLiteral("dave-id")), QString());
+    QCOMPARE(index.entry(QStringLiteral("newer"))->peerName, QStringLiteral("bob"));
+    index.remove(QStringLiteral("newer"));
+    QCOMPARE(index.newestFor(sent, QStringLiteral("bob-id")), answers ? QStringLiteral("older") : QString());
 }
 
 void LocalFileIndexTest::survivesARestart()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
+
 namespace {
 
 bool writeBytes(const QString &path, qint64 size)
@@ -27,6 +29,8 @@ private slots:
     void usableOnlyWhileTheFileHoldsWhatWasRecorded();
     void survivesARestart();
     void sweepRemovesPartsOlderThanAWeek();
+    void recoversWhatAKilledReceptionLeft_data();
+    void recoversWhatAKilledReceptionLeft();
 
 private:
     PartialFileIndex::Entry part(const QString &id, qint64 held, const QDateTime &keptAt = QDateTime::currentDateTimeUtc())
@@ -98,6 +102,67 @@ void PartialFileIndexTest::sweepRemovesPartsOlderThanAWeek()
     QVERIFY(!index.entry(QStringLiteral("old")).has_value());
     QVERIFY(!QFile::exists(old.path));
     QVERIFY(QFile::exists(fresh.path));
+}
+
+void PartialFileIndexTest::recoversWhatAKilledReceptionLeft_data()
+{
+    QTest::addColumn<qint64>("onDisk"); // -1: no file
+    QTest::addColumn<bool>("held");     // a live writer still holds the file
+    QTest::addColumn<qint64>("kept");   // -1: forgotten, and its file removed
+
+    QTest::newRow("part of the file") << qint64(400) << false << qint64(400);
+    QTest::newRow("the whole file, not yet named") << qint64(1000) << false << qint64(1000);
+    QTest::newRow("nothing written") << qint64(0) << false << qint64(-1);
+    QTest::newRow("more than offered") << qint64(1200) << false << qint64(-1);
+    QTest::newRow("file gone") << qint64(-1) << false << qint64(-1);
+    QTest::newRow("still being written") << qint64(400) << true << qint64(0);
+}
+
+void PartialFileIndexTest::recoversWhatAKilledReceptionLeft()
+{
+    QFETCH(qint64, onDisk);
+    QFETCH(bool, held);
+    QFETCH(qint64, kept);
+
+    const QString id = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+    const QString writing = m_dir.filePath(QStringLiteral(".brisko-%1.part").arg(id));
+    if (onDisk >= 0)
+        QVERIFY(writeBytes(writing, onDisk));
+    QFile lock(writing);
+    if (held) {
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    }
+    {
+        // Recorded as a reception records its file when it opens it; then the process dies.
+        PartialFileIndex index(indexPath());
+        PartialFileIndex::Entry entry = part(id, 0);
+        entry.path = writing;
+        entry.writing = true;
+        index.add(entry);
+        QVERIFY(!index.usable(id).has_value());
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    PartialFileIndex next(indexPath());
+    QCOMPARE(next.recoverAbandoned(now), kept > 0 ? 1 : 0);
+    const std::optional<PartialFileIndex::Entry> entry = next.entry(id);
+    if (kept < 0) {
+        QVERIFY(!entry.has_value());
+        QVERIFY(!QFile::exists(writing));
+    } else if (held) {
+        QVERIFY(entry.has_value() && entry->writing);
+        QCOMPARE(entry->path, writing);
+    } else {
+        const std::optional<PartialFileIndex::Entry> part = next.usable(id);
+        QVERIFY(part.has_value());
+        QCOMPARE(part->bytesHeld, kept);
+        QCOMPARE(part->path, PartialFileIndex::keptPath(writing));
+        QVERIFY(part->path.endsWith(QLatin1String(".resume")));
+        QVERIFY(!QFile::exists(writing));
+        // Kept from now on, for the same week as any other part.
+        QCOMPARE(part->keptAt.toSecsSinceEpoch(), now.toSecsSinceEpoch());
+    }
 }
 
 QTEST_GUILESS_MAIN(PartialFileIndexTest)
