@@ -96,8 +96,11 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
 
 void PartialFileIndex::confirmKept(const QString &transferId)
 {
-    if (const std::optional<Entry> part = usable(transferId))
+    if (const std::optional<Entry> part = usable(transferId)) {
+        // Usable only from now on.
+        emit changed();
         emit kept(*part);
+    }
 }
 
 void PartialFileIndex::remove(const QString &transferId, bool deleteFile)

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcTransfer, "brisko.transfer")
 
 namespace {
@@ -252,7 +254,7 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
             record.resumedFrom = part->bytesHeld;
             record.bytesTransferred = part->bytesHeld;
             record.progress = TransferProgress::fraction(part->bytesHeld, record.fileSize);
-        } else if (part) {
+        } else if (part && !part->writing) {
             m_partials->remove(part->transferId, true);
         }
         answerPayload.insert(ResumeFromField, record.resumedFrom);
@@ -359,6 +361,13 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
     }
     // The user accepted this file already, when its first part came: a resume is taken without asking.
     if (const std::optional<PartialFileIndex::Entry> part = partFor(offer)) {
+        PeerTransfer *earlier = m_transfers.value(part->transferId);
+        if (earlier && !earlier->record().isFinished()) {
+            takeOfferOnceKept(payload, part->transferId);
+            // The sender gave up on it before this side noticed: it ends here too, and keeps its part.
+            earlier->drop(QStringLiteral("%1 started the file again").arg(offer.fromUsername));
+            return;
+        }
         // Said first, so that listeners know the transfer before its first event.
         const QPointer<TransferEngine> self(this);
         emit resumeAccepted(offer, m_partials->usable(part->transferId) ? part->bytesHeld : 0);
@@ -367,6 +376,26 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
         return;
     }
     emit offerReceived(offer);
+}
+
+void TransferEngine::takeOfferOnceKept(const QJsonObject &payload, const QString &partOf)
+{
+    // The part is renamed on the I/O thread; the offer is taken once it is there, or after a while
+    // from wherever it stands.
+    const QPointer<TransferEngine> self(this);
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    auto take = [self, payload, waiting] {
+        if (!self || !*waiting)
+            return;
+        QObject::disconnect(*waiting);
+        *waiting = {};
+        self->handleOffer(payload);
+    };
+    *waiting = connect(m_partials, &PartialFileIndex::kept, this, [take, partOf](const PartialFileIndex::Entry &part) {
+        if (part.transferId == partOf)
+            take();
+    });
+    QTimer::singleShot(DigestWaitMs, this, take);
 }
 
 std::optional<PartialFileIndex::Entry> TransferEngine::partFor(const IncomingOffer &offer) const

@@ -140,6 +140,8 @@ private:
     /// Tells the senders of the parts kept in the last ResumeWindowSecs that they are still here.
     void announceKeptParts();
     void handleResumable(const QJsonObject &payload);
+    /// Handles the resume offer \a payload again once the part of \a partOf is kept on disk.
+    void takeOfferOnceKept(const QJsonObject &payload, const QString &partOf);
     void handleOffer(const QJsonObject &payload);
     void handleAnswer(const QJsonObject &payload);
     void handleIceCandidate(const QJsonObject &payload);
