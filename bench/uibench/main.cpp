@@ -7,6 +7,7 @@
 
 #include "LatencyRun.h"
 
+#include "host/RenderBackend.h"
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
 #include "service/QtKeychainBackend.h"
@@ -99,6 +100,8 @@ int main(int argc, char *argv[])
     if (command != QLatin1String("run"))
         return fail(QStringLiteral("unknown command %1").arg(command));
 
+    // The renderer the app would pick on this machine.
+    RenderBackend::chooseForMachine();
     LatencyRun::Options options;
     options.serviceUrl = parser.value(service);
     options.session = session;

@@ -6,6 +6,7 @@
 
 #include "AppIcon.h"
 #include "Host.h"
+#include "RenderBackend.h"
 #include "StartupTrace.h"
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(AppIcon::icon());
         // Closing the main window only hides it; the tray's "Exit" ends the program.
         QApplication::setQuitOnLastWindowClosed(false);
+        RenderBackend::chooseForMachine();
 
         PersistedStorage storage(std::make_unique<QtKeychainBackend>(BuildInfo::appId()));
         // Every window reads the sign-in synchronously, so the keyring is read before the first one.
