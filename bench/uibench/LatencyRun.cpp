@@ -19,6 +19,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // The pages a user moves between while a transfer runs; the progress card stays over all of them.
 const QStringList kPages { QStringLiteral("/transfers"), QStringLiteral("/chat"), QStringLiteral("/friends"),
@@ -136,7 +140,12 @@ void LatencyRun::beginTransfer()
 
 void LatencyRun::switchPage()
 {
-    m_host->mainWindow()->context()->navigation()->push(kPages.at(m_nextPage));
+    // The page is built while the route changes: this is the main thread's time for it.
+    const QString page = kPages.at(m_nextPage);
+    QElapsedTimer clock;
+    clock.start();
+    m_host->mainWindow()->context()->navigation()->push(page);
+    m_switchMs[page].append(double(clock.nsecsElapsed()) / 1e6);
     m_nextPage = (m_nextPage + 1) % kPages.size();
 }
 
@@ -166,10 +175,19 @@ void LatencyRun::finish(bool completed, const QString &error)
         { QStringLiteral("frameMs"), summary(m_probe->frameTimes()) },
         { QStringLiteral("frameIntervalMs"), summary(m_probe->frameIntervals()) },
     };
+    QJsonObject switches;
+    for (auto it = m_switchMs.cbegin(); it != m_switchMs.cend(); ++it)
+        switches.insert(it.key(), summary(it.value()));
+    line.insert(QStringLiteral("switchMs"), switches);
     print(line);
     // At rest again after the transfer: what it left behind.
     QTimer::singleShot(m_options.settleMs, this, [completed] {
         print(memoryFields(QStringLiteral("settled")));
+#ifdef __GLIBC__
+        // How much of what stayed is free memory the allocator keeps, rather than live objects.
+        malloc_trim(0);
+        print(memoryFields(QStringLiteral("trimmed")));
+#endif
         QCoreApplication::exit(completed ? 0 : 1);
     });
 }

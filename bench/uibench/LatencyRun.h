@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +65,8 @@ private:
     QTimer m_pageSwitcher;
     QElapsedTimer m_transferClock;
     QString m_savedPath;
+    /// How long each move to a page took on the main thread, by page.
+    QMap<QString, QList<double>> m_switchMs;
     int m_nextPage = 0;
     bool m_transferring = false;
 };
