@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 # Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses.
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-service test-app test-sanitize format bench screenshots package clean
+.PHONY: deps configure build run test test-service test-app test-sanitize format bench bench-transfer bench-startup \
+	bench-footprint bench-ui-latency screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -41,8 +42,24 @@ format:
 	@command -v clang-format >/dev/null || { echo "make format: clang-format is not installed (apt install clang-format)" >&2; exit 1; }
 	@git ls-files -z -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' | xargs -0 clang-format -i
 
+# Every benchmark in turn; each also runs alone (make bench-startup, ...). Figures in bench/RESULTS.md.
 bench: build
 	@bench/transfer $(BUILD_DIR)
+	@bench/startup $(BUILD_DIR)
+	@bench/footprint $(BUILD_DIR)
+	@bench/ui-latency $(BUILD_DIR)
+
+bench-transfer: build
+	@bench/transfer $(BUILD_DIR)
+
+bench-startup: build
+	@bench/startup $(BUILD_DIR)
+
+bench-footprint: build
+	@bench/footprint $(BUILD_DIR)
+
+bench-ui-latency: build
+	@bench/ui-latency $(BUILD_DIR)
 
 screenshots: build
 	@scripts/screenshots $(BUILD_DIR)

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 
 #include "HostWindow.h"
+#include "StartupTrace.h"
 #include "TrayIcon.h"
 #include "WindowContext.h"
 #include "common/Format.h"
@@ -37,6 +38,7 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
     , m_downloads(std::make_unique<DownloadFolder>())
     , m_network(std::make_unique<NetworkWatcher>())
 {
+    StartupTrace::instance().mark("WebRTC runtime and network watcher created");
     if (!m_options.downloadPath.isEmpty())
         m_downloads->setPath(m_options.downloadPath);
     else if (m_storage && !m_storage->value(downloadFolderKey).isEmpty())
@@ -62,6 +64,7 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
         m_ownColorScheme = ColorSchemeSource::createForPlatform();
         m_options.colorScheme = m_ownColorScheme.get();
     }
+    StartupTrace::instance().mark("host created");
 }
 
 Host::~Host()
@@ -77,6 +80,8 @@ QString Host::start()
     m_main = createWindow(mainLabel, QStringLiteral("/"), &error);
     if (!m_main)
         return error;
+    StartupTrace::instance().mark("main window loaded");
+    StartupTrace::instance().watch(m_main.get());
     m_main->setTitle(BuildInfo::productName());
     m_main->setMinimumSize(kMainMinimumSize);
     m_main->resize(kMainSize);

@@ -6,6 +6,8 @@
 
 #include "AppIcon.h"
 #include "Host.h"
+#include "RenderBackend.h"
+#include "StartupTrace.h"
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
 #include "service/QtKeychainBackend.h"
@@ -25,10 +27,13 @@ int fail(const QString &error)
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::instance().mark("main");
     try {
         QApplication app(argc, argv);
+        StartupTrace::instance().mark("application created");
         // Inter and the icon font are compiled in; they must be registered before any QML is loaded.
         Typography::installApplicationFonts();
+        StartupTrace::instance().mark("fonts registered");
         QApplication::setApplicationName(BuildInfo::productName());
         QApplication::setApplicationVersion(BuildInfo::version());
         // The organization names the per-user data and config folders, so they carry the app id.
@@ -37,14 +42,17 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(AppIcon::icon());
         // Closing the main window only hides it; the tray's "Exit" ends the program.
         QApplication::setQuitOnLastWindowClosed(false);
+        RenderBackend::chooseForMachine();
 
         PersistedStorage storage(std::make_unique<QtKeychainBackend>(BuildInfo::appId()));
         // Every window reads the sign-in synchronously, so the keyring is read before the first one.
         storage.loadSecrets();
+        StartupTrace::instance().mark("keyring read");
 
         Host::Options options;
         options.serviceUrl = BuildInfo::serviceUrl();
         options.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        StartupTrace::instance().mark("notification area checked");
         Host host(&storage, std::move(options));
         if (const QString error = host.start(); !error.isEmpty())
             return fail(error);

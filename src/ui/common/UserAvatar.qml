@@ -19,6 +19,8 @@ Item {
     readonly property string picture: Format.avatarSource(user, serviceBase)
     readonly property string initial: Format.avatarInitial(user)
     readonly property bool showsPicture: picture.length > 0
+    // The software renderer has no shaders for the mask: the picture is then shown square.
+    readonly property bool maskAvailable: GraphicsInfo.api !== GraphicsInfo.Software
 
     implicitWidth: size
     implicitHeight: size
@@ -49,8 +51,9 @@ Item {
 
     Image {
         id: photo
+        objectName: "avatarPhoto"
         anchors.fill: parent
-        visible: false
+        visible: avatar.showsPicture && !avatar.maskAvailable
         source: avatar.picture
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
@@ -64,8 +67,9 @@ Item {
         visible: false
     }
     OpacityMask {
+        objectName: "avatarMaskedPhoto"
         anchors.fill: parent
-        visible: avatar.showsPicture
+        visible: avatar.showsPicture && avatar.maskAvailable
         source: photo
         maskSource: mask
     }

@@ -33,6 +33,11 @@ Item {
             compare(avatar.initial, data.letter)
             compare(avatar.width, 56)
             compare(avatar.letterSize, 0.4 * 56)
+            // The picture shows one way, masked where shaders exist and square where they do not.
+            const plain = findChild(avatar, "avatarPhoto")
+            const masked = findChild(avatar, "avatarMaskedPhoto")
+            compare(plain.visible || masked.visible, data.picture)
+            verify(!(plain.visible && masked.visible))
         }
     }
 }

@@ -1,0 +1,199 @@
+#include "LatencyRun.h"
+
+#include "ProcessMemory.h"
+
+#include "host/HostWindow.h"
+#include "host/WindowContext.h"
+#include "service/MemoryKeyringBackend.h"
+#include "service/SessionStore.h"
+#include "shell/Navigation.h"
+#include "transfer/IncomingOfferListModel.h"
+#include "transfer/RealtimeConnection.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+// The pages a user moves between while a transfer runs; the progress card stays over all of them.
+const QStringList kPages { QStringLiteral("/transfers"), QStringLiteral("/chat"), QStringLiteral("/friends"),
+                           QStringLiteral("/profile"), QStringLiteral("/settings"), QStringLiteral("/dashboard") };
+
+QJsonObject summary(const QList<double> &values)
+{
+    return { { QStringLiteral("count"), values.size() },
+             { QStringLiteral("p50"), MainThreadProbe::percentile(values, 50) },
+             { QStringLiteral("p99"), MainThreadProbe::percentile(values, 99) },
+             { QStringLiteral("max"), MainThreadProbe::percentile(values, 100) } };
+}
+
+QJsonObject memoryFields(const QString &event)
+{
+    const ProcessMemory memory = ProcessMemory::now();
+    return { { QStringLiteral("event"), event },
+             { QStringLiteral("rssKb"), memory.rssKb },
+             { QStringLiteral("pssKb"), memory.pssKb } };
+}
+} // namespace
+
+LatencyRun::LatencyRun(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+}
+
+LatencyRun::~LatencyRun()
+{
+    m_probe.reset();
+    // The windows' transfers end before the storage they read.
+    m_host.reset();
+}
+
+QString LatencyRun::start()
+{
+    if (!m_dir.isValid())
+        return QStringLiteral("no temporary folder");
+    m_storage = std::make_unique<PersistedStorage>(std::make_unique<MemoryKeyringBackend>(),
+                                                   m_dir.filePath(QStringLiteral("brisko.ini")));
+    m_storage->loadSecrets();
+    // The sign-in a returning user has saved: the window restores it as the app does at start.
+    m_storage->setValue(QStringLiteral("brisko_token"), m_options.session.value(QStringLiteral("token")).toString());
+    m_storage->setValue(QStringLiteral("brisko_user"),
+                        QString::fromUtf8(QJsonDocument(m_options.session.value(QStringLiteral("user")).toObject())
+                                              .toJson(QJsonDocument::Compact)));
+
+    Host::Options options;
+    options.serviceUrl = m_options.serviceUrl;
+    options.trayAvailable = false;
+    options.colorScheme = &m_colorScheme;
+    options.downloadPath = m_options.downloadPath;
+    options.receivedFilesPath = m_dir.filePath(QStringLiteral("received-files.json"));
+    // Loopback only, and no STUN server: nothing leaves this machine.
+    options.iceServers = {};
+    options.networkScope = WebRtcRuntime::NetworkScope::LoopbackOnly;
+    options.fileOpener = [](const QUrl &) { return true; };
+    options.fileSelector = [](const QString &, std::function<void(bool)> done) { done(true); };
+    m_host = std::make_unique<Host>(m_storage.get(), std::move(options));
+    if (const QString error = m_host->start(); !error.isEmpty())
+        return error;
+
+    m_probe = std::make_unique<MainThreadProbe>(m_host->mainWindow());
+    m_waitForSignIn.setInterval(50);
+    connect(&m_waitForSignIn, &QTimer::timeout, this, [this] {
+        WindowContext *context = m_host->mainWindow()->context();
+        if (context->session()->loading() || !context->realtime()->connected()
+            || context->navigation()->path() != QLatin1String("/dashboard"))
+            return;
+        m_waitForSignIn.stop();
+        onSignedIn();
+    });
+    m_waitForSignIn.start();
+    m_pageSwitcher.setInterval(std::max(m_options.switchMs, 1));
+    connect(&m_pageSwitcher, &QTimer::timeout, this, &LatencyRun::switchPage);
+    return {};
+}
+
+void LatencyRun::onSignedIn()
+{
+    TransferStore *store = m_host->mainWindow()->context()->transferStore();
+    connect(store, &TransferStore::transferEnded, this, &LatencyRun::onTransferEnded);
+    connect(store, &TransferStore::operationFailed, this,
+            [this](const QString &, const QString &error) { finish(false, error); });
+    if (m_options.mode == QLatin1String("receive")) {
+        connect(store->incomingOffers(), &QAbstractItemModel::rowsInserted, this, [this, store] {
+            if (m_transferring)
+                return;
+            m_transferring = true;
+            beginTransfer();
+            store->acceptOffer(store->incomingOffers()->offers().last(), {});
+        });
+    }
+    // Idle and signed in, the figures the footprint benchmark reads.
+    QTimer::singleShot(m_options.settleMs, this, [this] {
+        print(memoryFields(QStringLiteral("ready")));
+        if (m_options.mode == QLatin1String("send")) {
+            m_transferring = true;
+            beginTransfer();
+            m_host->mainWindow()->context()->transferStore()->sendFile(
+                QUuid::createUuid().toString(QUuid::WithoutBraces), m_options.peerId, m_options.peerName,
+                m_options.file);
+        }
+    });
+}
+
+void LatencyRun::beginTransfer()
+{
+    m_transferClock.start();
+    m_probe->start();
+    if (m_options.switchMs > 0)
+        m_pageSwitcher.start();
+}
+
+void LatencyRun::switchPage()
+{
+    // The page is built while the route changes: this is the main thread's time for it.
+    const QString page = kPages.at(m_nextPage);
+    QElapsedTimer clock;
+    clock.start();
+    m_host->mainWindow()->context()->navigation()->push(page);
+    m_switchMs[page].append(double(clock.nsecsElapsed()) / 1e6);
+    m_nextPage = (m_nextPage + 1) % kPages.size();
+}
+
+void LatencyRun::onTransferEnded(const Transfer &transfer)
+{
+    m_savedPath = transfer.savedPath;
+    finish(transfer.status == Transfer::Status::Completed, transfer.error);
+}
+
+void LatencyRun::finish(bool completed, const QString &error)
+{
+    if (!m_transferring)
+        return;
+    m_transferring = false;
+    const double seconds = double(m_transferClock.nsecsElapsed()) / 1e9;
+    m_probe->stop();
+    m_pageSwitcher.stop();
+    m_host->mainWindow()->context()->navigation()->push(QStringLiteral("/dashboard"));
+
+    QJsonObject line {
+        { QStringLiteral("event"), completed ? QStringLiteral("completed") : QStringLiteral("failed") },
+        { QStringLiteral("error"), error },
+        { QStringLiteral("seconds"), seconds },
+        { QStringLiteral("path"), m_savedPath },
+        { QStringLiteral("heartbeatPeriodMs"), MainThreadProbe::PeriodMs },
+        { QStringLiteral("lateMs"), summary(m_probe->lateness()) },
+        { QStringLiteral("frameMs"), summary(m_probe->frameTimes()) },
+        { QStringLiteral("frameIntervalMs"), summary(m_probe->frameIntervals()) },
+    };
+    QJsonObject switches;
+    for (auto it = m_switchMs.cbegin(); it != m_switchMs.cend(); ++it)
+        switches.insert(it.key(), summary(it.value()));
+    line.insert(QStringLiteral("switchMs"), switches);
+    print(line);
+    // At rest again after the transfer: what it left behind.
+    QTimer::singleShot(m_options.settleMs, this, [completed] {
+        print(memoryFields(QStringLiteral("settled")));
+#ifdef __GLIBC__
+        // How much of what stayed is free memory the allocator keeps, rather than live objects.
+        malloc_trim(0);
+        print(memoryFields(QStringLiteral("trimmed")));
+#endif
+        QCoreApplication::exit(completed ? 0 : 1);
+    });
+}
+
+void LatencyRun::print(const QJsonObject &line)
+{
+    std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "MainThreadProbe.h"
+
+#include "host/Host.h"
+#include "service/ColorSchemeSource.h"
+#include "service/PersistedStorage.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+struct Transfer;
+
+/// One signed-in desktop that sends or receives one file while its main thread and frames are measured.
+class LatencyRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString serviceUrl;
+        /// The service's answer to a sign-in: {"token": ..., "user": {...}}.
+        QJsonObject session;
+        /// "receive": accept the first offer; "send": send file to the friend peerId/peerName.
+        QString mode;
+        QString file;
+        QString peerId;
+        QString peerName;
+        QString downloadPath;
+        /// How often the window moves to the next page during the transfer; 0 keeps it on Send Files.
+        int switchMs = 700;
+        /// How long the window stays idle before the figures taken at rest.
+        int settleMs = 3000;
+    };
+
+    explicit LatencyRun(Options options, QObject *parent = nullptr);
+    ~LatencyRun() override;
+
+    /// Builds the window; the run prints JSON lines on standard output and quits the application
+    /// with 0 when the transfer completed, 1 otherwise.
+    QString start();
+
+private:
+    void onSignedIn();
+    void beginTransfer();
+    void onTransferEnded(const Transfer &transfer);
+    void finish(bool completed, const QString &error);
+    void switchPage();
+    static void print(const QJsonObject &line);
+
+    Options m_options;
+    QTemporaryDir m_dir;
+    std::unique_ptr<PersistedStorage> m_storage;
+    FixedColorSchemeSource m_colorScheme { QStringLiteral("dark") };
+    std::unique_ptr<Host> m_host;
+    std::unique_ptr<MainThreadProbe> m_probe;
+    QTimer m_waitForSignIn;
+    QTimer m_pageSwitcher;
+    QElapsedTimer m_transferClock;
+    QString m_savedPath;
+    /// How long each move to a page took on the main thread, by page.
+    QMap<QString, QList<double>> m_switchMs;
+    int m_nextPage = 0;
+    bool m_transferring = false;
+};

@@ -1,0 +1,23 @@
+#include "ProcessMemory.h"
+
+#include <QFile>
+#include <QList>
+
+ProcessMemory ProcessMemory::now()
+{
+    ProcessMemory memory;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return memory;
+    // Lines such as "Pss:               123456 kB".
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "Rss:")
+            memory.rssKb = fields[1].toLongLong();
+        else if (fields[0] == "Pss:")
+            memory.pssKb = fields[1].toLongLong();
+    }
+    return memory;
+}
