@@ -76,7 +76,7 @@ QString LatencyRun::start()
     options.trayAvailable = false;
     options.colorScheme = &m_colorScheme;
     options.downloadPath = m_options.downloadPath;
-    options.receivedFilesPath = m_dir.filePath(QStringLiteral("received-files.json"));
+    options.dataFolder = m_dir.path();
     // Loopback only, and no STUN server: nothing leaves this machine.
     options.iceServers = {};
     options.networkScope = WebRtcRuntime::NetworkScope::LoopbackOnly;
