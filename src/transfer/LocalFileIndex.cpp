@@ -1,18 +1,14 @@
 #include "transfer/LocalFileIndex.h"
 
+#include "transfer/JsonListFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcLocalFiles, "brisko.transfer.index")
 
 namespace {
 const QString FilesKey = QStringLiteral("files");
@@ -111,14 +107,7 @@ std::optional<LocalFileIndex::Entry> LocalFileIndex::entry(const QString &transf
 
 void LocalFileIndex::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcLocalFiles).noquote() << "Cannot read" << m_filePath << "-" << file.errorString();
-        return;
-    }
-    const QJsonArray files = QJsonDocument::fromJson(file.readAll()).object().value(FilesKey).toArray();
+    const QJsonArray files = JsonListFile::read(m_filePath, FilesKey);
     for (const QJsonValue &value : files) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(IdKey).toString();
@@ -152,14 +141,5 @@ bool LocalFileIndex::save() const
         }
         files.append(entry);
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // Written whole to a new file that replaces the old one, so a crash never leaves half an index.
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(QJsonObject { { FilesKey, files } }).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
-        qCWarning(lcLocalFiles).noquote() << "Cannot write" << m_filePath << "-" << file.errorString();
-        return false;
-    }
-    return true;
+    return JsonListFile::write(m_filePath, FilesKey, files);
 }

@@ -1,18 +1,14 @@
 #include "transfer/PartialFileIndex.h"
 
 #include "transfer/DownloadFolder.h"
+#include "transfer/JsonListFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcPartialFiles, "brisko.transfer.partials")
 
 PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
     : QObject(parent)
@@ -135,14 +131,7 @@ int PartialFileIndex::sweep(const QDateTime &now)
 
 void PartialFileIndex::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPartialFiles).noquote() << "Cannot read" << m_filePath << "-" << file.errorString();
-        return;
-    }
-    const QJsonArray parts = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("parts")).toArray();
+    const QJsonArray parts = JsonListFile::read(m_filePath, QStringLiteral("parts"));
     for (const QJsonValue &value : parts) {
         const QJsonObject json = value.toObject();
         Entry entry;
@@ -172,10 +161,5 @@ void PartialFileIndex::save() const
                                    { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) },
                                    { QStringLiteral("writing"), entry.writing } });
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(QJsonObject { { QStringLiteral("parts"), parts } }).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit())
-        qCWarning(lcPartialFiles).noquote() << "Cannot write" << m_filePath << "-" << file.errorString();
+    JsonListFile::write(m_filePath, QStringLiteral("parts"), parts);
 }

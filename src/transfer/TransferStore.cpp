@@ -58,13 +58,19 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
 
 TransferStore::~TransferStore() = default;
 
+template <typename Index> void TransferStore::follow(QPointer<Index> &member, Index *index)
+{
+    if (member)
+        member->disconnect(this);
+    member = index;
+    if (index)
+        connect(index, &Index::changed, this, &TransferStore::noteLocalFilesChanged);
+    noteLocalFilesChanged();
+}
+
 void TransferStore::setReceivedFiles(LocalFileIndex *index)
 {
-    if (m_receivedFiles)
-        m_receivedFiles->disconnect(this);
-    m_receivedFiles = index;
-    if (index)
-        connect(index, &LocalFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
+    follow(m_receivedFiles, index);
 }
 
 void TransferStore::setTransfersApi(TransfersApi *api)
@@ -74,22 +80,12 @@ void TransferStore::setTransfersApi(TransfersApi *api)
 
 void TransferStore::setSentFiles(LocalFileIndex *index)
 {
-    if (m_sentFiles)
-        m_sentFiles->disconnect(this);
-    m_sentFiles = index;
-    if (index)
-        connect(index, &LocalFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
-    noteLocalFilesChanged();
+    follow(m_sentFiles, index);
 }
 
 void TransferStore::setPartialFiles(PartialFileIndex *partials)
 {
-    if (m_partials)
-        m_partials->disconnect(this);
-    m_partials = partials;
-    if (partials)
-        connect(partials, &PartialFileIndex::changed, this, &TransferStore::noteLocalFilesChanged);
-    noteLocalFilesChanged();
+    follow(m_partials, partials);
 }
 
 void TransferStore::setAutoResume(bool on)

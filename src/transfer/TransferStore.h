@@ -108,6 +108,8 @@ private:
     };
 
     void noteLocalFilesChanged();
+    /// Keeps \a index in \a member, following its changes instead of the previous one's.
+    template <typename Index> void follow(QPointer<Index> &member, Index *index);
     void recordSend(const QString &transferId, const QString &peerId, const QString &peerName, const QString &path);
     void startSend(const QString &transferId, const QString &resumeOf, const QString &peerId, const QString &peerName,
                    const QString &path, Completion done);
