@@ -78,6 +78,7 @@ private slots:
     void resumeOnTheFailedCard();
     void changedSourceRefusesToResume();
     void discardRemovesTheKeptPart();
+    void damagedPartFailsAndIsDiscarded();
     void resumesByItselfOnceBothAreBack_data();
     void resumesByItselfOnceBothAreBack();
 
@@ -224,6 +225,38 @@ void TransferResumeTest::discardRemovesTheKeptPart()
     QVERIFY(!changed.isEmpty());
     QCOMPARE(m_receiver->peer.downloadedNames(), QStringList {});
     QVERIFY(!m_receiver->partials.entry(first).has_value());
+}
+
+void TransferResumeTest::damagedPartFailsAndIsDiscarded()
+{
+    m_sender->store.setAutoResume(false);
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("flipped.bin")), Size);
+    const QString first = sendAndDrop(source);
+    QVERIFY(!first.isEmpty());
+    QTRY_VERIFY(m_receiver->store.canDiscard(first));
+
+    // One byte of the kept part changes on disk; its size does not.
+    const QString partPath = m_receiver->partials.usable(first)->path;
+    QFile part(partPath);
+    QVERIFY(part.open(QIODevice::ReadWrite));
+    QVERIFY(part.seek(1000));
+    const char byte = part.read(1).at(0);
+    QVERIFY(part.seek(1000));
+    QVERIFY(part.write(QByteArray(1, char(byte ^ 0x01))) == 1);
+    part.close();
+
+    // The digest of the whole file tells: nothing is saved, and the part is gone.
+    m_sender->store.resumeTransfer(first);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sender->shown().size() == 1 && m_sender->shown().constFirst().id != first,
+                             TransferTimeoutMs);
+    const QString second = m_sender->shown().constFirst().id;
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->peer.lastStatus(second), Status::Failed, TransferTimeoutMs);
+    QCOMPARE(m_receiver->peer.engine->transfer(second)->error, QStringLiteral("The file arrived damaged"));
+    QVERIFY(m_receiver->peer.engine->transfer(second)->resumedFrom > 0);
+    QTRY_COMPARE(m_receiver->peer.downloadedNames(), QStringList {});
+    QVERIFY(!m_receiver->store.canDiscard(second));
+    QVERIFY(!m_receiver->partials.entry(first).has_value());
+    QVERIFY(!m_receiver->partials.entry(second).has_value());
 }
 
 void TransferResumeTest::resumesByItselfOnceBothAreBack_data()
