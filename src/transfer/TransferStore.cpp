@@ -177,8 +177,9 @@ void TransferStore::resumeTransfer(const QString &transferId, Completion done)
     if (!m_api)
         return refuse(QStringLiteral("Not signed in"));
     const QFileInfo info(path);
-    const QPointer<TransferStore> self(this);
-    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), QMimeDatabase().mimeTypeForFile(info).name());
+    // By name, as a new send is recorded: an unknown kind is recorded as an empty type.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), type.isDefault() ? QString() : type.name());
     reply.onFinished(this, [this, transferId, sent = *sent, path, done](const std::optional<TransferRecord> &record) {
         const QString newId =
             record && !record->id.isEmpty() ? record->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
