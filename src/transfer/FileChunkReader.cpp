@@ -48,18 +48,13 @@ void FileChunkReader::hashPrefix(qint64 length)
         emit failed(m_file.errorString());
         return;
     }
-    constexpr qint64 Block = 1 << 20;
     m_file.seek(0);
-    while (m_hashed < length) {
-        const QByteArray data = m_file.read(std::min(Block, length - m_hashed));
-        if (data.isEmpty()) {
-            m_failed = true;
-            emit failed(QStringLiteral("File ended early"));
-            return;
-        }
-        m_hash.addData(data);
-        m_hashed += data.size();
+    if (!m_hash.addData(m_file, length)) {
+        m_failed = true;
+        emit failed(QStringLiteral("File ended early"));
+        return;
     }
+    m_hashed = length;
     if (m_hashed == m_size)
         emit digestReady(m_hash.result());
 }

@@ -124,15 +124,9 @@ bool FileChunkWriter::openPart()
     ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
 #endif
     // The digest covers the whole file: first what the part already holds.
-    constexpr qint64 Block = 1 << 20;
-    for (qint64 done = 0; done < m_resumeOffset;) {
-        const QByteArray data = m_file.read(std::min(Block, m_resumeOffset - done));
-        if (data.isEmpty()) {
-            fail(QStringLiteral("The part received earlier ended early"));
-            return false;
-        }
-        m_hash.addData(data);
-        done += data.size();
+    if (!m_hash.addData(m_file, m_resumeOffset)) {
+        fail(QStringLiteral("The part received earlier ended early"));
+        return false;
     }
     if (!m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
         fail(m_file.errorString());

@@ -7,8 +7,14 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcJsonListFile, "brisko.transfer.index")
+
+QString JsonListFile::inDataFolder(const QString &fileName)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(fileName);
+}
 
 QJsonArray JsonListFile::read(const QString &path, const QString &key)
 {

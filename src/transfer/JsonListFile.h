@@ -8,6 +8,8 @@
 class JsonListFile
 {
 public:
+    /// The file \a fileName in the user's data folder, where the local indexes live.
+    static QString inDataFolder(const QString &fileName);
     /// The list under \a key in the file at \a path; empty when there is no file, or when it cannot
     /// be read or parsed (which is logged).
     static QJsonArray read(const QString &path, const QString &key);

@@ -2,11 +2,9 @@
 
 #include "transfer/JsonListFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -31,7 +29,7 @@ LocalFileIndex::LocalFileIndex(const QString &filePath, int maxEntries, QObject 
 
 QString LocalFileIndex::defaultFilePath(const QString &fileName)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(fileName);
+    return JsonListFile::inDataFolder(fileName);
 }
 
 bool LocalFileIndex::add(const QString &transferId, const QString &path, qint64 size)

@@ -3,12 +3,10 @@
 #include "transfer/DownloadFolder.h"
 #include "transfer/JsonListFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
     : QObject(parent)
@@ -19,8 +17,7 @@ PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
 
 QString PartialFileIndex::defaultFilePath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("partial-files.json"));
+    return JsonListFile::inDataFolder(QStringLiteral("partial-files.json"));
 }
 
 QString PartialFileIndex::keptPath(const QString &partialPath)

@@ -1,6 +1,10 @@
 #include "transfer/Sha256.h"
 
+#include <QIODevice>
+
 #include <openssl/evp.h>
+
+#include <algorithm>
 
 void Sha256::Free::operator()(evp_md_ctx_st *context) const
 {
@@ -20,6 +24,19 @@ Sha256::~Sha256() = default;
 void Sha256::addData(QByteArrayView data)
 {
     EVP_DigestUpdate(m_context.get(), data.data(), size_t(data.size()));
+}
+
+bool Sha256::addData(QIODevice &device, qint64 length)
+{
+    constexpr qint64 Block = 1 << 20;
+    for (qint64 done = 0; done < length;) {
+        const QByteArray data = device.read(std::min(Block, length - done));
+        if (data.isEmpty())
+            return false;
+        addData(data);
+        done += data.size();
+    }
+    return true;
 }
 
 QByteArray Sha256::result()

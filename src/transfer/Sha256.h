@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QIODevice;
 struct evp_md_ctx_st;
 
 /// A SHA-256 digest taken piece by piece. OpenSSL's implementation uses the processor's SHA
@@ -19,6 +20,9 @@ public:
     Sha256 &operator=(const Sha256 &) = delete;
 
     void addData(QByteArrayView data);
+    /// Adds the next \a length bytes read from \a device, a block at a time; false when the device
+    /// ends or fails first (what was read is added all the same).
+    bool addData(QIODevice &device, qint64 length);
     /// The 32-byte digest of everything added; the digest starts over afterwards.
     QByteArray result();
 
