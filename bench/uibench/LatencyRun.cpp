@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef __GLIBC__
@@ -140,13 +141,26 @@ void LatencyRun::beginTransfer()
 
 void LatencyRun::switchPage()
 {
-    // The page is built while the route changes: this is the main thread's time for it.
+    noteSwitchStall();
     const QString page = kPages.at(m_nextPage);
-    QElapsedTimer clock;
-    clock.start();
     m_host->mainWindow()->context()->navigation()->push(page);
-    m_switchMs[page].append(double(clock.nsecsElapsed()) / 1e6);
+    m_switchedTo = page;
+    m_ticksAtSwitch = m_probe->lateness().size();
     m_nextPage = (m_nextPage + 1) % kPages.size();
+}
+
+void LatencyRun::noteSwitchStall()
+{
+    // The previous page left and this one was built and drawn since the last switch: the worst
+    // heartbeat of that stretch is what moving to the page cost the main thread.
+    if (m_switchedTo.isEmpty())
+        return;
+    const QList<double> lateness = m_probe->lateness();
+    double worst = 0;
+    for (qsizetype i = m_ticksAtSwitch; i < lateness.size(); ++i)
+        worst = std::max(worst, lateness.at(i));
+    m_switchMs[m_switchedTo].append(worst);
+    m_switchedTo.clear();
 }
 
 void LatencyRun::onTransferEnded(const Transfer &transfer)
@@ -161,6 +175,7 @@ void LatencyRun::finish(bool completed, const QString &error)
         return;
     m_transferring = false;
     const double seconds = double(m_transferClock.nsecsElapsed()) / 1e9;
+    noteSwitchStall();
     m_probe->stop();
     m_pageSwitcher.stop();
     m_host->mainWindow()->context()->navigation()->push(QStringLiteral("/dashboard"));

@@ -53,6 +53,7 @@ private:
     void onTransferEnded(const Transfer &transfer);
     void finish(bool completed, const QString &error);
     void switchPage();
+    void noteSwitchStall();
     static void print(const QJsonObject &line);
 
     Options m_options;
@@ -65,8 +66,10 @@ private:
     QTimer m_pageSwitcher;
     QElapsedTimer m_transferClock;
     QString m_savedPath;
-    /// How long each move to a page took on the main thread, by page.
+    // Per page, the worst heartbeat lateness from moving to it until the next move.
     QMap<QString, QList<double>> m_switchMs;
+    QString m_switchedTo;
+    qsizetype m_ticksAtSwitch = 0;
     int m_nextPage = 0;
     bool m_transferring = false;
 };

@@ -22,7 +22,9 @@ Item {
 
     opacity: 0
     transform: Translate { id: shift; y: 16 }
-    Component.onCompleted: state = "shown"
+    // A page is built out of sight before it is shown; the motion waits until it can be seen.
+    Component.onCompleted: if (visible) state = "shown"
+    onVisibleChanged: if (visible && state === "") state = "shown"
 
     states: [
         State {

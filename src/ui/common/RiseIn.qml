@@ -17,7 +17,9 @@ Item {
     transform: Translate { id: shift; y: 22 }
 
     SequentialAnimation {
-        running: true
+        // A page is built out of sight before it is shown; the motion waits until it can be seen.
+        running: motion.visible
+        alwaysRunToEnd: true
         PauseAnimation { duration: motion.delay }
         ParallelAnimation {
             EntryTween { target: motion; properties: "opacity,scale"; to: 1; duration: 380 }

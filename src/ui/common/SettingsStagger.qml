@@ -19,7 +19,9 @@ ColumnLayout {
     transform: Translate { id: shift; y: 20 }
 
     ParallelAnimation {
-        running: true
+        // A page is built out of sight before it is shown; the motion waits until it can be seen.
+        running: motion.visible
+        alwaysRunToEnd: true
         DefaultTween { target: motion; property: "opacity"; to: 1 }
         MoveSpring { target: shift; property: "y"; to: 0 }
     }

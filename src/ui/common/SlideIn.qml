@@ -15,7 +15,9 @@ Item {
     transform: Translate { id: shift; x: -12 }
 
     SequentialAnimation {
-        running: true
+        // A page is built out of sight before it is shown; the motion waits until it can be seen.
+        running: motion.visible
+        alwaysRunToEnd: true
         PauseAnimation { duration: motion.delay }
         ParallelAnimation {
             EntryTween { target: motion; property: "opacity"; to: 1; duration: 300 }
