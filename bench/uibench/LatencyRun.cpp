@@ -42,7 +42,9 @@ QJsonObject memoryFields(const QString &event)
     const ProcessMemory memory = ProcessMemory::now();
     return { { QStringLiteral("event"), event },
              { QStringLiteral("rssKb"), memory.rssKb },
-             { QStringLiteral("pssKb"), memory.pssKb } };
+             { QStringLiteral("pssKb"), memory.pssKb },
+             { QStringLiteral("heapInUseKb"), memory.heapInUseKb },
+             { QStringLiteral("heapFreeKb"), memory.heapFreeKb } };
 }
 } // namespace
 
@@ -121,14 +123,36 @@ void LatencyRun::onSignedIn()
     // Idle and signed in, the figures the footprint benchmark reads.
     QTimer::singleShot(m_options.settleMs, this, [this] {
         print(memoryFields(QStringLiteral("ready")));
-        if (m_options.mode == QLatin1String("send")) {
-            m_transferring = true;
-            beginTransfer();
-            m_host->mainWindow()->context()->transferStore()->sendFile(
-                QUuid::createUuid().toString(QUuid::WithoutBraces), m_options.peerId, m_options.peerName,
-                m_options.file);
-        }
+        if (m_options.tour)
+            tour(0);
+        else
+            startWork();
     });
+}
+
+void LatencyRun::tour(int page)
+{
+    // Every page once and back to Send Files, then at rest: what the first visits cost.
+    Navigation *navigation = m_host->mainWindow()->context()->navigation();
+    if (page < kPages.size()) {
+        navigation->push(kPages.at(page));
+        QTimer::singleShot(TourStepMs, this, [this, page] { tour(page + 1); });
+        return;
+    }
+    QTimer::singleShot(m_options.settleMs, this, [this] {
+        print(memoryFields(QStringLiteral("toured")));
+        startWork();
+    });
+}
+
+void LatencyRun::startWork()
+{
+    if (m_options.mode != QLatin1String("send"))
+        return;
+    m_transferring = true;
+    beginTransfer();
+    m_host->mainWindow()->context()->transferStore()->sendFile(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                               m_options.peerId, m_options.peerName, m_options.file);
 }
 
 void LatencyRun::beginTransfer()
@@ -166,6 +190,7 @@ void LatencyRun::noteSwitchStall()
 void LatencyRun::onTransferEnded(const Transfer &transfer)
 {
     m_savedPath = transfer.savedPath;
+    m_finishedId = transfer.id;
     finish(transfer.status == Transfer::Status::Completed, transfer.error);
 }
 
@@ -195,16 +220,39 @@ void LatencyRun::finish(bool completed, const QString &error)
         switches.insert(it.key(), summary(it.value()));
     line.insert(QStringLiteral("switchMs"), switches);
     print(line);
-    // At rest again after the transfer: what it left behind.
-    QTimer::singleShot(m_options.settleMs, this, [completed] {
-        print(memoryFields(QStringLiteral("settled")));
+    // At rest again after the transfer, with its card still on screen.
+    const int index = m_received++;
+    QTimer::singleShot(m_options.settleMs, this, [this, completed, index] { closeCard(completed, index); });
+}
+
+void LatencyRun::closeCard(bool completed, int index)
+{
+    QJsonObject shown = memoryFields(QStringLiteral("cardShown"));
+    shown.insert(QStringLiteral("index"), index);
+    print(shown);
+    // Closed, as a user does with a finished card: what stays then is what the transfer left behind.
+    if (!m_finishedId.isEmpty())
+        m_host->mainWindow()->context()->transferStore()->dismissTransfer(std::exchange(m_finishedId, {}));
+    QTimer::singleShot(CardGoneMs, this, [this, completed, index] { settled(completed, index); });
+}
+
+void LatencyRun::settled(bool completed, int index)
+{
+    QJsonObject settled = memoryFields(QStringLiteral("settled"));
+    settled.insert(QStringLiteral("index"), index);
+    print(settled);
+    if (completed && m_received < m_options.count) {
+        // Ready for the next offer, which is accepted as the first one was.
+        m_switchMs.clear();
+        m_probe = std::make_unique<MainThreadProbe>(m_host->mainWindow());
+        return;
+    }
 #ifdef __GLIBC__
-        // How much of what stayed is free memory the allocator keeps, rather than live objects.
-        malloc_trim(0);
-        print(memoryFields(QStringLiteral("trimmed")));
+    // How much of what stayed is free memory the allocator keeps, rather than live objects.
+    malloc_trim(0);
+    print(memoryFields(QStringLiteral("trimmed")));
 #endif
-        QCoreApplication::exit(completed ? 0 : 1);
-    });
+    QCoreApplication::exit(completed ? 0 : 1);
 }
 
 void LatencyRun::print(const QJsonObject &line)

@@ -18,7 +18,7 @@
 
 struct Transfer;
 
-/// One signed-in desktop that sends or receives one file while its main thread and frames are measured.
+/// One signed-in desktop that sends or receives files while its main thread and frames are measured.
 class LatencyRun : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,11 @@ public:
         int switchMs = 700;
         /// How long the window stays idle before the figures taken at rest.
         int settleMs = 3000;
+        /// "receive": how many files to take one after another, with the figures at rest after each.
+        int count = 1;
+        /// Visits every page once before the transfer, so that their first building is not counted
+        /// with it; "toured" is printed at rest after.
+        bool tour = false;
     };
 
     explicit LatencyRun(Options options, QObject *parent = nullptr);
@@ -48,10 +53,19 @@ public:
     QString start();
 
 private:
+    // Long enough for a dismissed card's exit motion.
+    static constexpr int CardGoneMs = 1000;
+    // Time on each page of the tour: long enough to build and show it.
+    static constexpr int TourStepMs = 700;
+
     void onSignedIn();
+    void tour(int page);
+    void startWork();
     void beginTransfer();
     void onTransferEnded(const Transfer &transfer);
     void finish(bool completed, const QString &error);
+    void closeCard(bool completed, int index);
+    void settled(bool completed, int index);
     void switchPage();
     void noteSwitchStall();
     static void print(const QJsonObject &line);
@@ -66,10 +80,12 @@ private:
     QTimer m_pageSwitcher;
     QElapsedTimer m_transferClock;
     QString m_savedPath;
+    QString m_finishedId;
     // Per page, the worst heartbeat lateness from moving to it until the next move.
     QMap<QString, QList<double>> m_switchMs;
     QString m_switchedTo;
     qsizetype m_ticksAtSwitch = 0;
     int m_nextPage = 0;
     bool m_transferring = false;
+    int m_received = 0;
 };

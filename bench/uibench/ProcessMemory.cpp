@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 ProcessMemory ProcessMemory::now()
 {
     ProcessMemory memory;
@@ -19,5 +23,10 @@ ProcessMemory ProcessMemory::now()
         else if (fields[0] == "Pss:")
             memory.pssKb = fields[1].toLongLong();
     }
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    memory.heapInUseKb = qint64((info.uordblks + info.hblkhd) / 1024);
+    memory.heapFreeKb = qint64(info.fordblks / 1024);
+#endif
     return memory;
 }

@@ -2,7 +2,7 @@
 // saves a sign-in to the keyring the way the app does for bench/startup. Not installed.
 //
 //   brisko-bench-ui run --service URL --sign-in FILE --mode receive|send [--file PATH --peer-id ID
-//                       --peer-name NAME] [--download DIR] [--switch-ms N] [--settle-ms N]
+//                       --peer-name NAME] [--download DIR] [--switch-ms N] [--settle-ms N] [--count N] [--tour]
 //   brisko-bench-ui store-session --sign-in FILE
 
 #include "LatencyRun.h"
@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
@@ -85,7 +86,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("ms"), QStringLiteral("700"));
     const QCommandLineOption settleMs(QStringLiteral("settle-ms"), QStringLiteral("Rest before figures."),
                                       QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({ service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs });
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Files to receive one after another."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption tour(QStringLiteral("tour"), QStringLiteral("Visit every page before the transfer."));
+    parser.addOptions({ service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs, count, tour });
     parser.addHelpOption();
     parser.process(app);
 
@@ -112,6 +116,8 @@ int main(int argc, char *argv[])
     options.downloadPath = parser.value(download);
     options.switchMs = parser.value(switchMs).toInt();
     options.settleMs = parser.value(settleMs).toInt();
+    options.count = std::max(parser.value(count).toInt(), 1);
+    options.tour = parser.isSet(tour);
     if (options.mode != QLatin1String("receive") && options.mode != QLatin1String("send"))
         return fail(QStringLiteral("--mode must be receive or send"));
     LatencyRun run(std::move(options));

@@ -288,12 +288,27 @@ void TransferEngine::destroy()
     // Released now, while the I/O thread still runs to delete the partial files; the objects
     // go later, since this may run inside one of their own notifications.
     const auto transfers = std::exchange(m_transfers, {});
+    m_finished.clear();
     for (PeerTransfer *transfer : transfers) {
         transfer->disconnect(this);
         transfer->release();
         transfer->deleteLater();
     }
     attach(nullptr);
+}
+
+void TransferEngine::forgetOldFinished(const QString &transferId)
+{
+    m_finished.removeOne(transferId);
+    m_finished.append(transferId);
+    while (m_finished.size() > m_finishedKept) {
+        PeerTransfer *oldest = m_transfers.take(m_finished.takeFirst());
+        if (!oldest)
+            continue;
+        oldest->disconnect(this);
+        // This may run inside one of its own notifications.
+        oldest->deleteLater();
+    }
 }
 
 std::optional<Transfer> TransferEngine::transfer(const QString &transferId) const
@@ -315,6 +330,7 @@ void TransferEngine::adopt(PeerTransfer *transfer)
     const QString id = record.id;
     // A transfer id used again replaces the older transfer; nothing of it reaches the new one.
     if (PeerTransfer *older = m_transfers.take(id)) {
+        m_finished.removeOne(id);
         older->disconnect(this);
         dropHeldOffer(id);
         older->release();
@@ -334,7 +350,11 @@ void TransferEngine::adopt(PeerTransfer *transfer)
                    status == Transfer::Status::Completed ? PeerStatus::Completed : PeerStatus::Failed,
                    transfer->cancelledHere());
     });
-    connect(transfer, &PeerTransfer::released, this, [this, id] { dropHeldOffer(id); });
+    connect(transfer, &PeerTransfer::released, this, [this, transfer, id] {
+        dropHeldOffer(id);
+        if (transfer->record().isFinished())
+            forgetOldFinished(id);
+    });
     emit transferEvent({ TransferEvent::Type::Started, record });
 }
 

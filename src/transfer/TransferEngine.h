@@ -52,6 +52,9 @@ public:
     static constexpr int StallMs = 60000;
     /// How long after a transfer broke off both sides still try to go on with it by themselves.
     static constexpr int ResumeWindowSecs = 10 * 60;
+    /// How many finished transfers keep their records here, the newest ones: enough for every late
+    /// word about a transfer that just ended, without a long-running window growing with each one.
+    static constexpr int FinishedKept = 64;
 
     /// What the peer says about a transfer in transfer_status.
     enum class PeerStatus { Completed, Failed, Declined };
@@ -73,6 +76,8 @@ public:
     /// Whether a completed send carries the file's digest to the receiver; off, the engine speaks
     /// only the base protocol (tests of peers that do not know the field).
     void setSendsDigests(bool sends) { m_sendsDigests = sends; }
+    /// How many finished transfers keep their records (tests use a small number).
+    void setFinishedKept(int count) { m_finishedKept = count; }
 
     /// Where receptions that break off keep their part for a resume, and where resumes find it; none
     /// removes every part and answers no resume (the base protocol). Must outlive the engine.
@@ -160,6 +165,8 @@ private:
     void releaseHeldOffers();
     /// Forgets what is held for \a transferId; its offer never went out.
     void dropHeldOffer(const QString &transferId);
+    // Notes that a transfer finished and let go; the oldest finished beyond the limit are forgotten.
+    void forgetOldFinished(const QString &transferId);
 
     struct HeldSignal {
         QString transferId;
@@ -175,6 +182,7 @@ private:
     int m_offerWaitMs = OfferWaitMs;
     int m_stallMs = StallMs;
     bool m_sendsDigests = true;
+    int m_finishedKept = FinishedKept;
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;
@@ -184,8 +192,11 @@ private:
     QList<SocketIoClient::HandlerId> m_handlerIds;
     QMetaObject::Connection m_socketConnected;
 
-    // Every transfer by id, children of the engine; a finished one keeps its record here.
+    // Every transfer by id, children of the engine; a finished one keeps its record here until
+    // newer ones push it out.
     QHash<QString, PeerTransfer *> m_transfers;
+    // The finished transfers that have let go of their resources, oldest first.
+    QStringList m_finished;
 
     // Disk reads and writes run here, one thread for all transfers of this engine.
     QThread m_ioThread;

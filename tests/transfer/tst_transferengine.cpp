@@ -123,6 +123,7 @@ private slots:
     void destroyingMidStreamReleasesEverything_data();
     void destroyingMidStreamReleasesEverything();
     void strayOrLateSignallingIsIgnored();
+    void onlyTheNewestFinishedTransfersAreKept();
     void onlyThePeerMovesATransferOn();
     void cancelEndsBothSidesAtOnce_data();
     void cancelEndsBothSidesAtOnce();
@@ -704,6 +705,31 @@ void TransferEngineTest::strayOrLateSignallingIsIgnored()
     QCOMPARE(eventsOf(m_sender.get()), senderEvents);
     QCOMPARE(eventsOf(m_receiver.get()), receiverEvents);
     QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("done.bin") });
+}
+
+// A window that stays open for weeks must not keep every transfer it ever made.
+void TransferEngineTest::onlyTheNewestFinishedTransfersAreKept()
+{
+    autoAccept();
+    for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() })
+        peer->engine->setFinishedKept(2);
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("kept-%1.bin").arg(i)), 1000);
+        const QString id = newId();
+        ids.append(id);
+        m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_receiver->engine->holdsResources(id), 10000);
+    }
+    for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() }) {
+        QTRY_VERIFY(!peer->engine->transfer(ids[0]).has_value());
+        QCOMPARE(peer->engine->transfer(ids[1])->status, Transfer::Status::Completed);
+        QCOMPARE(peer->engine->transfer(ids[2])->status, Transfer::Status::Completed);
+    }
+    QCOMPARE(m_receiver->downloadedNames().size(), 3);
 }
 
 // Anyone who learns a transfer's id could otherwise answer its offer in the receiver's place and

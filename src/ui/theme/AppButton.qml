@@ -77,10 +77,12 @@ T.AbstractButton {
                 color: control.foreground
                 Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }
             }
-            SmallSpinner {
+            // Built only while busy: most buttons never are, and a page holds many buttons.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: control.busy
-                running: control.busy
+                active: control.busy
+                visible: active
+                sourceComponent: SmallSpinner { running: true }
             }
         }
     }
@@ -89,12 +91,16 @@ T.AbstractButton {
         implicitWidth: Theme.iconButtonSize
         implicitHeight: Theme.iconButtonSize
 
-        RectangularGlow {
+        // Built only while it shows; the software renderer cannot draw it at all.
+        Loader {
             anchors.fill: fill
-            visible: control.primary && control.hovered && control.enabled
-            glowRadius: Theme.glowBlur / 2
-            cornerRadius: Theme.radiusMd + glowRadius
-            color: Theme.accentGlow
+            active: control.primary && control.hovered && control.enabled
+                    && GraphicsInfo.api !== GraphicsInfo.Software
+            sourceComponent: RectangularGlow {
+                glowRadius: Theme.glowBlur / 2
+                cornerRadius: Theme.radiusMd + glowRadius
+                color: Theme.accentGlow
+            }
         }
 
         Rectangle {

@@ -2,8 +2,9 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Brisko
 
-/// Soft drop shadow under a rounded rectangle; place it before its target so it draws below.
-RectangularGlow {
+/// Soft drop shadow under a rounded rectangle; place it before its target so it draws below. Built only
+/// where it can be drawn: the software renderer draws no shader effects.
+Loader {
     id: shadow
 
     /// The surface that casts the shadow.
@@ -14,14 +15,20 @@ RectangularGlow {
     property real blur: Theme.shadowLgBlur
     /// Corner radius of the target.
     property real radius: Theme.radiusLg
+    /// Colour of the shadow.
+    property color color: Theme.shadowLgColor
 
     x: target ? target.x : 0
     y: target ? target.y + offsetY : 0
     width: target ? target.width : 0
     height: target ? target.height : 0
     visible: target ? target.visible && target.opacity > 0 : false
-    glowRadius: blur / 2
-    spread: 0
-    cornerRadius: radius + glowRadius
-    color: Theme.shadowLgColor
+    active: GraphicsInfo.api !== GraphicsInfo.Software
+
+    sourceComponent: RectangularGlow {
+        glowRadius: shadow.blur / 2
+        spread: 0
+        cornerRadius: shadow.radius + glowRadius
+        color: shadow.color
+    }
 }
