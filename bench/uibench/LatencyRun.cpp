@@ -158,6 +158,7 @@ void LatencyRun::startWork()
 void LatencyRun::beginTransfer()
 {
     m_transferClock.start();
+    m_cpuAtStart = ProcessMemory::cpuSeconds();
     m_probe->start();
     if (m_options.switchMs > 0)
         m_pageSwitcher.start();
@@ -209,6 +210,7 @@ void LatencyRun::finish(bool completed, const QString &error)
         { QStringLiteral("event"), completed ? QStringLiteral("completed") : QStringLiteral("failed") },
         { QStringLiteral("error"), error },
         { QStringLiteral("seconds"), seconds },
+        { QStringLiteral("cpuSeconds"), ProcessMemory::cpuSeconds() - m_cpuAtStart },
         { QStringLiteral("path"), m_savedPath },
         { QStringLiteral("heartbeatPeriodMs"), MainThreadProbe::PeriodMs },
         { QStringLiteral("lateMs"), summary(m_probe->lateness()) },

@@ -79,6 +79,7 @@ private:
     QTimer m_waitForSignIn;
     QTimer m_pageSwitcher;
     QElapsedTimer m_transferClock;
+    double m_cpuAtStart = 0;
     QString m_savedPath;
     QString m_finishedId;
     // Per page, the worst heartbeat lateness from moving to it until the next move.

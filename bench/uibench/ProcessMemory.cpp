@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QList>
 
+#include <sys/resource.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -29,4 +31,13 @@ ProcessMemory ProcessMemory::now()
     memory.heapFreeKb = qint64(info.fordblks / 1024);
 #endif
     return memory;
+}
+
+double ProcessMemory::cpuSeconds()
+{
+    rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }

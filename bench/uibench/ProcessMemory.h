@@ -14,4 +14,6 @@ struct ProcessMemory {
 
     /// The current figures; -1 where the kernel gave none.
     static ProcessMemory now();
+    /// Processor time this process has used so far, all threads, user and system, in seconds.
+    static double cpuSeconds();
 };
