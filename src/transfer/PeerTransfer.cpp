@@ -148,6 +148,9 @@ void PeerTransfer::release()
     m_stallWatch->stop();
     releaseFile();
     releasePeer();
+    // Up to two seconds of per-chunk samples, of no use once the transfer has ended; the engine keeps
+    // finished transfers for a while.
+    m_speed = {};
     emit released();
 }
 
