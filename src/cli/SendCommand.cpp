@@ -6,6 +6,7 @@
 #include "transfer/LocalFileIndex.h"
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
+#include "transfer/FileKind.h"
 #include "transfer/IncomingOffer.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferStore.h"
@@ -13,20 +14,8 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QUuid>
-
-namespace {
-
-QString mimeTypeOf(const QString &path)
-{
-    // By name, as the Send Files screen does: an unknown kind is sent as an empty type.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return type.isDefault() ? QString() : type.name();
-}
-
-} // namespace
 
 QString SendCommand::validate()
 {
@@ -84,7 +73,7 @@ void SendCommand::initiateNext()
     const int index = m_nextToInitiate++;
     const QFileInfo info(m_files[index].path);
     const auto reply =
-        m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(), mimeTypeOf(info.filePath()));
+        m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(), FileKind::ofPath(info.filePath()));
     reply.onFinished(this, [this, index](const std::optional<TransferRecord> &record) {
         QString id = record ? record->id : QString();
         if (id.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "transfer/ControlCharacters.h"
 #include "transfer/DownloadFolder.h"
+#include "transfer/FileKind.h"
 #include "transfer/IncomingTransfer.h"
 #include "transfer/OutgoingTransfer.h"
 #include "transfer/TransferProgress.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -82,12 +82,6 @@ QByteArray digestOf(const QJsonObject &payload)
         return {};
     }
     return QByteArray::fromHex(hex.toLatin1());
-}
-
-QString mimeTypeOf(const QString &path)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return type.isDefault() ? QString() : type.name();
 }
 
 TransferEngine::Completion orNothing(TransferEngine::Completion done)
@@ -208,7 +202,7 @@ void TransferEngine::startSend(const QString &transferId, const QString &resumeO
     record.id = transferId;
     record.fileName = info.fileName();
     record.fileSize = info.size();
-    record.fileType = mimeTypeOf(filePath);
+    record.fileType = FileKind::ofPath(filePath);
     record.direction = Transfer::Direction::Send;
     record.peerId = peerId;
     record.peerName = peerName;

@@ -2,6 +2,7 @@
 
 #include "service/ServiceError.h"
 #include "service/TransfersApi.h"
+#include "transfer/FileKind.h"
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/LocalFileIndex.h"
 #include "transfer/PartialFileIndex.h"
@@ -9,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
 #include <QUuid>
 
 #include <algorithm>
@@ -177,9 +177,7 @@ void TransferStore::resumeTransfer(const QString &transferId, Completion done)
     if (!m_api)
         return refuse(QStringLiteral("Not signed in"));
     const QFileInfo info(path);
-    // By name, as a new send is recorded: an unknown kind is recorded as an empty type.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), type.isDefault() ? QString() : type.name());
+    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), FileKind::ofPath(path));
     reply.onFinished(this, [this, transferId, sent = *sent, path, done](const std::optional<TransferRecord> &record) {
         const QString newId =
             record && !record->id.isEmpty() ? record->id : QUuid::createUuid().toString(QUuid::WithoutBraces);

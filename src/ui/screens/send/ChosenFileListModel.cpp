@@ -1,16 +1,14 @@
 #include "ChosenFileListModel.h"
 
 #include "common/Format.h"
+#include "transfer/FileKind.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 ChosenFile ChosenFile::describe(const QString &path)
 {
     const QFileInfo info(path);
-    // The type comes from the name alone, as file pickers report it; the file is not read here.
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    return { info.absoluteFilePath(), info.fileName(), info.size(), mime.isDefault() ? QString() : mime.name() };
+    return { info.absoluteFilePath(), info.fileName(), info.size(), FileKind::ofPath(path) };
 }
 
 ChosenFileListModel::ChosenFileListModel(QObject *parent)
