@@ -68,6 +68,11 @@ bench_start_display() {
     export XDG_RUNTIME_DIR=$work/runtime
 }
 
+# Processor seconds (user and system) process $1 has used so far.
+bench_cpu_seconds() {
+    awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf("%.2f\n", ($12 + $13) / tick) }' "/proc/$1/stat"
+}
+
 # Starts an unlocked Secret Service keyring on the session bus and sets $keyring_pid; the caller
 # runs under dbus-run-session.
 bench_start_keyring() {

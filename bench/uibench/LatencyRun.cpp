@@ -37,6 +37,20 @@ QJsonObject summary(const QList<double> &values)
              { QStringLiteral("max"), MainThreadProbe::percentile(values, 100) } };
 }
 
+// Every heartbeat later than the stall limit, with when it ran, so that a stall can be matched to
+// what the window was doing then (connecting, a page switch, the end of the transfer).
+QJsonArray stalls(const QList<double> &lateness, const QList<double> &tickTimes)
+{
+    constexpr double StallMs = 50;
+    QJsonArray found;
+    for (qsizetype i = 0; i < lateness.size() && i < tickTimes.size(); ++i) {
+        if (lateness.at(i) > StallMs)
+            found.append(QJsonObject { { QStringLiteral("atMs"), tickTimes.at(i) },
+                                       { QStringLiteral("lateMs"), lateness.at(i) } });
+    }
+    return found;
+}
+
 QJsonObject memoryFields(const QString &event)
 {
     const ProcessMemory memory = ProcessMemory::now();
@@ -147,6 +161,13 @@ void LatencyRun::tour(int page)
 
 void LatencyRun::startWork()
 {
+    if (m_options.mode == QLatin1String("switch")) {
+        // Page switches alone, for what they cost the main thread without a transfer beside them.
+        m_transferring = true;
+        beginTransfer();
+        QTimer::singleShot(m_options.durationMs, this, [this] { finish(true, {}); });
+        return;
+    }
     if (m_options.mode != QLatin1String("send"))
         return;
     m_transferring = true;
@@ -159,6 +180,7 @@ void LatencyRun::beginTransfer()
 {
     m_transferClock.start();
     m_cpuAtStart = ProcessMemory::cpuSeconds();
+    m_mainCpuAtStart = ProcessMemory::threadCpuSeconds();
     m_probe->start();
     if (m_options.switchMs > 0)
         m_pageSwitcher.start();
@@ -211,9 +233,11 @@ void LatencyRun::finish(bool completed, const QString &error)
         { QStringLiteral("error"), error },
         { QStringLiteral("seconds"), seconds },
         { QStringLiteral("cpuSeconds"), ProcessMemory::cpuSeconds() - m_cpuAtStart },
+        { QStringLiteral("mainCpuSeconds"), ProcessMemory::threadCpuSeconds() - m_mainCpuAtStart },
         { QStringLiteral("path"), m_savedPath },
         { QStringLiteral("heartbeatPeriodMs"), MainThreadProbe::PeriodMs },
         { QStringLiteral("lateMs"), summary(m_probe->lateness()) },
+        { QStringLiteral("stalls"), stalls(m_probe->lateness(), m_probe->tickTimes()) },
         { QStringLiteral("frameMs"), summary(m_probe->frameTimes()) },
         { QStringLiteral("frameIntervalMs"), summary(m_probe->frameIntervals()) },
     };

@@ -40,6 +40,8 @@ public:
         int settleMs = 3000;
         /// "receive": how many files to take one after another, with the figures at rest after each.
         int count = 1;
+        /// Switch mode: how long the pages are switched, in milliseconds.
+        int durationMs = 20000;
         /// Visits every page once before the transfer, so that their first building is not counted
         /// with it; "toured" is printed at rest after.
         bool tour = false;
@@ -80,6 +82,7 @@ private:
     QTimer m_pageSwitcher;
     QElapsedTimer m_transferClock;
     double m_cpuAtStart = 0;
+    double m_mainCpuAtStart = 0;
     QString m_savedPath;
     QString m_finishedId;
     // Per page, the worst heartbeat lateness from moving to it until the next move.

@@ -21,13 +21,14 @@ MainThreadProbe::MainThreadProbe(QQuickWindow *window, QObject *parent)
 void MainThreadProbe::start()
 {
     m_lateness.clear();
+    m_tickTimes.clear();
     {
         QMutexLocker lock(&m_frameMutex);
         m_frameTimes.clear();
         m_frameIntervals.clear();
         m_lastSwapNs = -1;
     }
-    m_lastTickNs = m_clock.nsecsElapsed();
+    m_lastTickNs = m_startNs = m_clock.nsecsElapsed();
     m_running = true;
     m_watchingFrames = true;
     m_timer.start();
@@ -69,6 +70,7 @@ void MainThreadProbe::onTick()
     const double sinceLast = double(now - m_lastTickNs) / 1e6;
     m_lastTickNs = now;
     m_lateness.append(std::max(0.0, sinceLast - PeriodMs));
+    m_tickTimes.append(double(now - m_startNs) / 1e6);
 }
 
 void MainThreadProbe::onFrameStarted()

@@ -26,6 +26,8 @@ public:
 
     /// How much later than due each heartbeat ran, in milliseconds.
     QList<double> lateness() const { return m_lateness; }
+    /// When each heartbeat ran, in milliseconds since start(); parallel to lateness().
+    QList<double> tickTimes() const { return m_tickTimes; }
     /// From the start of each frame on the main thread (animations advanced) to its swap, in milliseconds.
     QList<double> frameTimes() const;
     /// Time between swaps of frames that followed one another closely (at most 100 ms apart), in milliseconds.
@@ -44,6 +46,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastTickNs = 0;
     QList<double> m_lateness;
+    QList<double> m_tickTimes;
+    qint64 m_startNs = 0;
     bool m_running = false;
 
     // The frame's start is set on the main thread and read where it is swapped, which may be the

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <sys/resource.h>
+#include <ctime>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -40,4 +41,12 @@ double ProcessMemory::cpuSeconds()
         return -1;
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ProcessMemory::threadCpuSeconds()
+{
+    timespec time {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) != 0)
+        return -1;
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }

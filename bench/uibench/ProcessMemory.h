@@ -16,4 +16,6 @@ struct ProcessMemory {
     static ProcessMemory now();
     /// Processor time this process has used so far, all threads, user and system, in seconds.
     static double cpuSeconds();
+    /// Processor time the calling thread has used so far, user and system, in seconds.
+    static double threadCpuSeconds();
 };

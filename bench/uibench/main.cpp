@@ -1,8 +1,9 @@
 // brisko-bench-ui: the desktop side of bench/ui-latency and bench/footprint, and the step that
 // saves a sign-in to the keyring the way the app does for bench/startup. Not installed.
 //
-//   brisko-bench-ui run --service URL --sign-in FILE --mode receive|send [--file PATH --peer-id ID
-//                       --peer-name NAME] [--download DIR] [--switch-ms N] [--settle-ms N] [--count N] [--tour]
+//   brisko-bench-ui run --service URL --sign-in FILE --mode receive|send|switch [--file PATH --peer-id ID
+//                       --peer-name NAME] [--download DIR] [--switch-ms N] [--settle-ms N] [--count N]
+//                       [--duration-ms N] [--tour]
 //   brisko-bench-ui store-session --sign-in FILE
 
 #include "LatencyRun.h"
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption service(QStringLiteral("service"), QStringLiteral("Service address."), QStringLiteral("url"));
     const QCommandLineOption sessionFile(QStringLiteral("sign-in"), QStringLiteral("Sign-in answer (JSON)."),
                                          QStringLiteral("file"));
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("receive or send."), QStringLiteral("mode"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("receive, send or switch (pages only)."),
+                                  QStringLiteral("mode"));
     const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("File to send."), QStringLiteral("path"));
     const QCommandLineOption peerId(QStringLiteral("peer-id"), QStringLiteral("Receiver's id."), QStringLiteral("id"));
     const QCommandLineOption peerName(QStringLiteral("peer-name"), QStringLiteral("Receiver's name."),
@@ -88,8 +90,10 @@ int main(int argc, char *argv[])
                                       QStringLiteral("ms"), QStringLiteral("3000"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Files to receive one after another."),
                                    QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption duration(QStringLiteral("duration-ms"), QStringLiteral("How long switch mode runs."),
+                                      QStringLiteral("ms"), QStringLiteral("20000"));
     const QCommandLineOption tour(QStringLiteral("tour"), QStringLiteral("Visit every page before the transfer."));
-    parser.addOptions({ service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs, count, tour });
+    parser.addOptions({ service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs, count, duration, tour });
     parser.addHelpOption();
     parser.process(app);
 
@@ -117,9 +121,11 @@ int main(int argc, char *argv[])
     options.switchMs = parser.value(switchMs).toInt();
     options.settleMs = parser.value(settleMs).toInt();
     options.count = std::max(parser.value(count).toInt(), 1);
+    options.durationMs = std::max(parser.value(duration).toInt(), 1);
     options.tour = parser.isSet(tour);
-    if (options.mode != QLatin1String("receive") && options.mode != QLatin1String("send"))
-        return fail(QStringLiteral("--mode must be receive or send"));
+    if (options.mode != QLatin1String("receive") && options.mode != QLatin1String("send")
+        && options.mode != QLatin1String("switch"))
+        return fail(QStringLiteral("--mode must be receive, send or switch"));
     LatencyRun run(std::move(options));
     if (const QString startError = run.start(); !startError.isEmpty())
         return fail(startError);

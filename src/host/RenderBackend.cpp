@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <algorithm>
 
 bool RenderBackend::hasGpu(const QString &devRoot)
 {
@@ -29,5 +33,22 @@ bool RenderBackend::chooseForMachine()
         || hasGpu())
         return false;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nothing waits for the screen's vertical sync here: while anything moves (a transfer's spinner,
+    // say), Qt asks for the next frame 5 ms after the last, near 200 frames a second that a 60 Hz
+    // screen never shows and that take the processor from the transfer beside them. Qt's own
+    // setting for that pause is left alone when the user has set it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray::number(frameIdleMs(screen ? screen->refreshRate() : 0)));
+    }
     return true;
+}
+
+int RenderBackend::frameIdleMs(qreal refreshRate)
+{
+    constexpr qreal Fallback = 60;
+    // Rates below 24 Hz are a screen reporting nonsense rather than a slow screen.
+    const qreal rate = refreshRate >= 24 ? refreshRate : Fallback;
+    // The frame's own drawing adds to the pause, so rounding down stays at or under the rate.
+    return std::max(1, int(1000 / rate));
 }

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Whether the machine has a GPU, read from a device folder laid out by each case.
+// Whether the machine has a GPU, read from a device folder laid out by each case, and how the
+// software renderer is paced.
 class TstRenderBackend : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,27 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QCOMPARE(RenderBackend::hasGpu(dev.path()), expected);
+    }
+
+    // The software renderer's pause between frames, from the screen's refresh rate.
+    void frameIdleMs_data()
+    {
+        QTest::addColumn<qreal>("refreshRate");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("60 Hz") << qreal(60) << 16;
+        QTest::newRow("59.94 Hz") << qreal(59.94) << 16;
+        QTest::newRow("144 Hz") << qreal(144) << 6;
+        QTest::newRow("30 Hz") << qreal(30) << 33;
+        QTest::newRow("unknown") << qreal(0) << 16;
+        QTest::newRow("nonsense") << qreal(1) << 16;
+        QTest::newRow("past 1 kHz") << qreal(2000) << 1;
+    }
+
+    void frameIdleMs()
+    {
+        QFETCH(qreal, refreshRate);
+        QFETCH(int, expected);
+        QCOMPARE(RenderBackend::frameIdleMs(refreshRate), expected);
     }
 };
 

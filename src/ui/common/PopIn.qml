@@ -2,6 +2,7 @@ import QtQuick
 
 // Banner and notice motion: pops from scale 0.92 and transparent on the shared spring while `shown`;
 // shrinks back and fades over 0.2 s (ease-in) when `shown` turns false, and stays hidden afterwards.
+// Under the software renderer it only fades: a scale there rasterizes the text afresh at every step.
 Item {
     id: motion
 
@@ -12,7 +13,7 @@ Item {
     implicitHeight: childrenRect.height
     visible: shown || leaving.running
     opacity: 0
-    scale: 0.92
+    scale: GraphicsInfo.api === GraphicsInfo.Software ? 1 : 0.92
 
     states: State {
         name: "shown"

@@ -1,7 +1,8 @@
 import QtQuick
 
 // Card entry: from 22 px lower, scale 0.97 and transparent to its place over 0.38 s. No exit.
-// Wraps one child, which takes the wrapper's width.
+// Wraps one child, which takes the wrapper's width. The software renderer would rasterize the text
+// afresh at every step of the scale, so there the card only rises and fades in.
 Item {
     id: motion
 
@@ -13,7 +14,7 @@ Item {
     implicitWidth: childrenRect.width
     implicitHeight: childrenRect.height
     opacity: 0
-    scale: 0.97
+    scale: GraphicsInfo.api === GraphicsInfo.Software ? 1 : 0.97
     transform: Translate { id: shift; y: 22 }
 
     SequentialAnimation {

@@ -23,13 +23,16 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
+    // One cell per position rather than per character: a figure that changes but keeps its length
+    // updates the cells' text instead of building them all again.
     Repeater {
-        model: line.text.split("")
+        model: line.text.length
         delegate: Text {
-            required property string modelData
-            width: modelData >= "0" && modelData <= "9" ? line.digitWidth : implicitWidth
+            required property int index
+            readonly property string character: line.text.charAt(index)
+            width: character >= "0" && character <= "9" ? line.digitWidth : implicitWidth
             horizontalAlignment: Text.AlignHCenter
-            text: modelData
+            text: character
             color: line.color
             font.pixelSize: line.pixelSize
         }

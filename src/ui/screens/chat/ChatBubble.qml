@@ -18,7 +18,8 @@ Item {
 
     implicitHeight: layout.implicitHeight
     opacity: 0
-    scale: ChatMetrics.bubbleEntryScale
+    // Without the scale under the software renderer, which would rasterize the text at every step.
+    scale: GraphicsInfo.api === GraphicsInfo.Software ? 1 : ChatMetrics.bubbleEntryScale
     transform: Translate { id: rise; y: ChatMetrics.bubbleEntryRise }
 
     ParallelAnimation {
