@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption duration(QStringLiteral("duration-ms"), QStringLiteral("How long switch mode runs."),
                                       QStringLiteral("ms"), QStringLiteral("20000"));
     const QCommandLineOption tour(QStringLiteral("tour"), QStringLiteral("Visit every page before the transfer."));
-    parser.addOptions({ service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs, count, duration, tour });
+    parser.addOptions(
+        { service, sessionFile, mode, file, peerId, peerName, download, switchMs, settleMs, count, duration, tour });
     parser.addHelpOption();
     parser.process(app);
 
