@@ -200,6 +200,14 @@ void FileChooserTest::chooserOpensOrSaysWhy()
         QTRY_VERIFY_WITH_TIMEOUT(openDialog(window), DesktopTimeouts::UiMs);
         for (FileChooser *chooser : choosers(window))
             QCOMPARE(chooser->errorText(), QString());
+        // The picture chooser offers images only; its filters are made as it opens.
+        if (where == QLatin1String("profile picture")) {
+            const QStringList filters = openDialog(window)->property("nameFilters").toStringList();
+            QCOMPARE(filters.size(), 1);
+            QVERIFY2(filters.first().startsWith(QLatin1String("Images ("))
+                         && filters.first().contains(QLatin1String("*.png")),
+                     qPrintable(filters.first()));
+        }
         QVERIFY(QMetaObject::invokeMethod(openDialog(window), "reject"));
         QTRY_VERIFY(!openDialog(window));
         QVERIFY(window->isExposed());

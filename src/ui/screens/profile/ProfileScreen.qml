@@ -22,7 +22,6 @@ PageMotion {
     FileChooser {
         id: picturePicker
         title: "Choose a profile picture"
-        nameFilters: profile.pictureNameFilters
         onAccepted: (files) => profile.uploadPicture(files[0])
     }
     MessageDialog {
@@ -81,7 +80,9 @@ PageMotion {
                                 border.width: Theme.borderWidthThick
                                 border.color: Theme.bgCard
                             }
-                            onClicked: picturePicker.open()
+                            // Listing the system's image types loads its whole MIME database, some 15 ms
+                            // the first time: done when the chooser opens rather than with the page.
+                            onClicked: { picturePicker.nameFilters = profile.pictureNameFilters; picturePicker.open() }
                         }
                     }
                     ColumnLayout {
