@@ -4,7 +4,6 @@
 #include <QList>
 
 #include <sys/resource.h>
-#include <ctime>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,19 +33,26 @@ ProcessMemory ProcessMemory::now()
     return memory;
 }
 
-double ProcessMemory::cpuSeconds()
+namespace {
+
+// User plus system time from getrusage() for \a who (RUSAGE_SELF or RUSAGE_THREAD), in seconds.
+double usageSeconds(int who)
 {
     rusage usage {};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
+    if (getrusage(who, &usage) != 0)
         return -1;
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+} // namespace
+
+double ProcessMemory::cpuSeconds()
+{
+    return usageSeconds(RUSAGE_SELF);
+}
+
 double ProcessMemory::threadCpuSeconds()
 {
-    timespec time {};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) != 0)
-        return -1;
-    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+    return usageSeconds(RUSAGE_THREAD);
 }
