@@ -268,9 +268,12 @@ void LatencyRun::settled(bool completed, int index)
     settled.insert(QStringLiteral("index"), index);
     print(settled);
     if (completed && m_received < m_options.count) {
-        // Ready for the next offer, which is accepted as the first one was.
+        // Ready for the next offer, which is accepted as the first one was; page switches alone
+        // start their next stretch at once.
         m_switchMs.clear();
         m_probe = std::make_unique<MainThreadProbe>(m_host->mainWindow());
+        if (m_options.mode == QLatin1String("switch"))
+            startWork();
         return;
     }
 #ifdef __GLIBC__

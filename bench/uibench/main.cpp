@@ -88,7 +88,8 @@ int main(int argc, char *argv[])
                                       QStringLiteral("ms"), QStringLiteral("700"));
     const QCommandLineOption settleMs(QStringLiteral("settle-ms"), QStringLiteral("Rest before figures."),
                                       QStringLiteral("ms"), QStringLiteral("3000"));
-    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Files to receive one after another."),
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("Files to receive one after another, or stretches of page switches."),
                                    QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption duration(QStringLiteral("duration-ms"), QStringLiteral("How long switch mode runs."),
                                       QStringLiteral("ms"), QStringLiteral("20000"));

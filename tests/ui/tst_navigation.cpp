@@ -14,6 +14,7 @@ private slots:
     void redirectsOverwriteTheEntry();
     void pushKeepsHistoryReplaceDoesNot();
     void backStopsAtTheFirstEntry();
+    void historyKeepsOnlyTheNewestEntries();
     void queryIsParsedAndWrittenBack();
     void activeRule_data();
     void activeRule();
@@ -122,6 +123,35 @@ void TestNavigation::backStopsAtTheFirstEntry()
     navigation.back();
     QCOMPARE(navigation.path(), QStringLiteral("/settings"));
     QCOMPARE(location.count(), 0);
+}
+
+void TestNavigation::historyKeepsOnlyTheNewestEntries()
+{
+    // A long session switches pages thousands of times; the history must not grow with them.
+    const QStringList pages { QStringLiteral("/transfers"), QStringLiteral("/chat"), QStringLiteral("/friends") };
+    Navigation navigation(QStringLiteral("/settings"));
+    const qsizetype pushes = 3 * Navigation::HistoryKept;
+    for (qsizetype i = 0; i < pushes; ++i)
+        navigation.push(pages.at(i % pages.size()) + QStringLiteral("?step=%1").arg(i));
+
+    QCOMPARE(navigation.query().value(QStringLiteral("step")).toString(), QString::number(pushes - 1));
+    qsizetype steps = 0;
+    while (navigation.canGoBack()) {
+        navigation.back();
+        ++steps;
+    }
+    QCOMPARE(steps, Navigation::HistoryKept - 1);
+    // The oldest entry kept is the newest HistoryKept-th push; the start location is gone.
+    QCOMPARE(navigation.query().value(QStringLiteral("step")).toString(),
+             QString::number(pushes - Navigation::HistoryKept));
+
+    // Going back and pushing again still drops what was ahead, as below the limit.
+    navigation.push(QStringLiteral("/profile"));
+    QCOMPARE(navigation.path(), QStringLiteral("/profile"));
+    navigation.back();
+    QCOMPARE(navigation.query().value(QStringLiteral("step")).toString(),
+             QString::number(pushes - Navigation::HistoryKept));
+    QVERIFY(!navigation.canGoBack());
 }
 
 void TestNavigation::queryIsParsedAndWrittenBack()

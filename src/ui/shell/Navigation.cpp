@@ -90,6 +90,10 @@ void Navigation::push(const QString &location)
     m_history.resize(m_index + 1);
     m_history.append(parse(location));
     ++m_index;
+    if (m_history.size() > HistoryKept) {
+        m_history.removeFirst();
+        --m_index;
+    }
     settle();
     announce(previousRoute);
 }

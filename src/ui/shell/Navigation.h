@@ -27,6 +27,10 @@ class Navigation : public QObject
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY locationChanged)
 
 public:
+    /// Most entries the history keeps; a push beyond it forgets the oldest. A window open for days
+    /// would otherwise hold every page it ever showed.
+    static constexpr qsizetype HistoryKept = 100;
+
     /// Starts the history at \a startLocation, redirected like any other location.
     explicit Navigation(const QString &startLocation = QStringLiteral("/"), QObject *parent = nullptr);
 
@@ -38,7 +42,8 @@ public:
     bool nested() const;
     bool canGoBack() const;
 
-    /// Adds \a location (path with an optional "?query") after the current entry.
+    /// Adds \a location (path with an optional "?query") after the current entry, dropping the
+    /// oldest entry once the history holds HistoryKept.
     Q_INVOKABLE void push(const QString &location);
     /// Overwrites the current entry with \a location.
     Q_INVOKABLE void replace(const QString &location);
