@@ -2,6 +2,7 @@
 
 #include "ProcessMemory.h"
 
+#include "common/QuickItemSearch.h"
 #include "host/HostWindow.h"
 #include "host/WindowContext.h"
 #include "service/MemoryKeyringBackend.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 #include <QUuid>
 
 #include <algorithm>
@@ -26,8 +28,12 @@
 
 namespace {
 // The pages a user moves between while a transfer runs; the progress card stays over all of them.
-const QStringList kPages { QStringLiteral("/transfers"), QStringLiteral("/chat"), QStringLiteral("/friends"),
-                           QStringLiteral("/profile"), QStringLiteral("/settings"), QStringLiteral("/dashboard") };
+const QList<LatencyRun::Page> kPages { { QStringLiteral("/transfers"), QStringLiteral("linkTransfers") },
+                                       { QStringLiteral("/chat"), QStringLiteral("linkChat") },
+                                       { QStringLiteral("/friends"), QStringLiteral("linkFriends") },
+                                       { QStringLiteral("/profile"), QStringLiteral("linkProfile") },
+                                       { QStringLiteral("/settings"), QStringLiteral("linkSettings") },
+                                       { QStringLiteral("/dashboard"), QStringLiteral("linkSend Files") } };
 
 QJsonObject summary(const QList<double> &values)
 {
@@ -147,9 +153,8 @@ void LatencyRun::onSignedIn()
 void LatencyRun::tour(int page)
 {
     // Every page once and back to Send Files, then at rest: what the first visits cost.
-    Navigation *navigation = m_host->mainWindow()->context()->navigation();
     if (page < kPages.size()) {
-        navigation->push(kPages.at(page));
+        goTo(kPages.at(page));
         QTimer::singleShot(TourStepMs, this, [this, page] { tour(page + 1); });
         return;
     }
@@ -189,11 +194,30 @@ void LatencyRun::beginTransfer()
 void LatencyRun::switchPage()
 {
     noteSwitchStall();
-    const QString page = kPages.at(m_nextPage);
-    m_host->mainWindow()->context()->navigation()->push(page);
+    const QString page = kPages.at(m_nextPage).route;
+    goTo(kPages.at(m_nextPage));
     m_switchedTo = page;
     m_ticksAtSwitch = m_probe->lateness().size();
     m_nextPage = (m_nextPage + 1) % kPages.size();
+}
+
+void LatencyRun::goTo(const Page &page)
+{
+    // A click on the sidebar, as a user moves: the press, the release and the pointer resting over
+    // the link go through the window's input delivery as theirs do, and hover and grabs with them.
+    HostWindow *window = m_host->mainWindow();
+    QQuickItem *item = findVisibleItem(window->contentItem(), page.link);
+    if (item) {
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The click is delivered before mouseClick returns, so a miss shows at once.
+    if (window->context()->navigation()->path() == page.route)
+        return;
+    print(
+        { { QStringLiteral("event"), QStringLiteral("failed") },
+          { QStringLiteral("error"), QStringLiteral("a click on %1 did not lead to %2").arg(page.link, page.route) } });
+    QCoreApplication::exit(1);
 }
 
 void LatencyRun::noteSwitchStall()
@@ -226,7 +250,7 @@ void LatencyRun::finish(bool completed, const QString &error)
     noteSwitchStall();
     m_probe->stop();
     m_pageSwitcher.stop();
-    m_host->mainWindow()->context()->navigation()->push(QStringLiteral("/dashboard"));
+    goTo(kPages.last());
 
     QJsonObject line {
         { QStringLiteral("event"), completed ? QStringLiteral("completed") : QStringLiteral("failed") },

@@ -47,6 +47,12 @@ public:
         bool tour = false;
     };
 
+    /// A page and the sidebar link that leads there.
+    struct Page {
+        QString route;
+        QString link;
+    };
+
     explicit LatencyRun(Options options, QObject *parent = nullptr);
     ~LatencyRun() override;
 
@@ -69,6 +75,7 @@ private:
     void closeCard(bool completed, int index);
     void settled(bool completed, int index);
     void switchPage();
+    void goTo(const Page &page);
     void noteSwitchStall();
     static void print(const QJsonObject &line);
 

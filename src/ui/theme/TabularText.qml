@@ -30,7 +30,8 @@ Row {
         delegate: Text {
             required property int index
             readonly property string character: line.text.charAt(index)
-            width: character >= "0" && character <= "9" ? line.digitWidth : implicitWidth
+            // The metrics, not the cell's own implicit width: that one follows the width set here.
+            width: character >= "0" && character <= "9" ? line.digitWidth : metrics.advanceWidth(character)
             horizontalAlignment: Text.AlignHCenter
             text: character
             color: line.color
