@@ -28,6 +28,7 @@
 
 namespace {
 // The pages a user moves between while a transfer runs; the progress card stays over all of them.
+// The last one is Send Files, where a tour and a transfer end.
 const QList<LatencyRun::Page> kPages { { QStringLiteral("/transfers"), QStringLiteral("linkTransfers") },
                                        { QStringLiteral("/chat"), QStringLiteral("linkChat") },
                                        { QStringLiteral("/friends"), QStringLiteral("linkFriends") },
@@ -194,9 +195,9 @@ void LatencyRun::beginTransfer()
 void LatencyRun::switchPage()
 {
     noteSwitchStall();
-    const QString page = kPages.at(m_nextPage).route;
-    goTo(kPages.at(m_nextPage));
-    m_switchedTo = page;
+    const Page &page = kPages.at(m_nextPage);
+    goTo(page);
+    m_switchedTo = page.route;
     m_ticksAtSwitch = m_probe->lateness().size();
     m_nextPage = (m_nextPage + 1) % kPages.size();
 }
