@@ -91,6 +91,8 @@ QtObject {
     readonly property int borderWidthThick: 2
     readonly property int focusRingWidth: 3
     readonly property int iconButtonSize: 36
+    /// Rows built beyond the sight of a long list, in pixels either side, so that a scroll finds them ready.
+    readonly property int historyRowsCache: 480
     /// Edge of the grip that makes a text field taller.
     readonly property int resizeGripSize: 12
     readonly property int toggleWidth: 44
@@ -195,4 +197,6 @@ QtObject {
     readonly property int durationDropSpin: 8000
     readonly property int durationQuickEase: 200
     readonly property int durationDefault: 300
+    /// How long after a list's load or tab change a row still enters with its motion.
+    readonly property int durationFreshRows: 250
 }

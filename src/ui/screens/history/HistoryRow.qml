@@ -26,7 +26,8 @@ SlideIn {
     signal resumeRequested()
     signal discardRequested()
 
-    implicitHeight: line.implicitHeight + 2 * Theme.padMd
+    // Every row as tall as one with buttons, so that a long list knows its height before it builds it.
+    implicitHeight: Math.max(line.implicitHeight, Theme.iconButtonSize) + 2 * Theme.padMd
 
     RowLayout {
         id: line

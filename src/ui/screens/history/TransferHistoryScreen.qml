@@ -14,6 +14,13 @@ PageMotion {
     TransferHistoryModel {
         id: history
         context: page.app
+        onModelReset: freshRows.restart()
+        onLoadingChanged: freshRows.restart()
+    }
+    // Rows built by a load or a tab come in with their motion; rows scrolled into sight later do not.
+    Timer {
+        id: freshRows
+        interval: Theme.durationFreshRows
     }
 
     ColumnLayout {
@@ -74,18 +81,38 @@ PageMotion {
                     iconName: "arrows-up-down"
                     text: "No transfers found"
                 }
-                Repeater {
-                    model: history.loading ? null : history
-                    delegate: HistoryRow {
-                        objectName: "historyRow"
-                        required property int index
-                        required property string recordId
-                        Layout.fillWidth: true
-                        separated: index < history.count - 1
-                        onOpenRequested: page.app.fileActions.open(recordId)
-                        onShowInFolderRequested: page.app.fileActions.showInFolder(recordId)
-                        onResumeRequested: page.app.transferStore.resumeTransfer(recordId)
-                        onDiscardRequested: page.app.transferStore.discardPart(recordId)
+                // Only the rows in sight are built: a long history would otherwise cost its whole
+                // length in items on every visit.
+                Item {
+                    id: rowsArea
+                    Layout.fillWidth: true
+                    implicitHeight: rows.contentHeight
+                    visible: rows.count > 0
+
+                    VisibleBand { id: band; item: rowsArea }
+
+                    ListView {
+                        id: rows
+                        objectName: "historyRows"
+                        width: parent.width
+                        y: band.top
+                        height: band.bottom - band.top
+                        contentY: originY + band.top
+                        interactive: false
+                        cacheBuffer: Theme.historyRowsCache
+                        model: history.loading ? null : history
+                        delegate: HistoryRow {
+                            objectName: "historyRow"
+                            required property int index
+                            required property string recordId
+                            width: ListView.view.width
+                            moving: freshRows.running
+                            separated: index < history.count - 1
+                            onOpenRequested: page.app.fileActions.open(recordId)
+                            onShowInFolderRequested: page.app.fileActions.showInFolder(recordId)
+                            onResumeRequested: page.app.transferStore.resumeTransfer(recordId)
+                            onDiscardRequested: page.app.transferStore.discardPart(recordId)
+                        }
                     }
                 }
             }
