@@ -49,28 +49,35 @@ Item {
         }
     }
 
-    Image {
-        id: photo
-        objectName: "avatarPhoto"
+    // Built only for a picture: most users have none, and the mask is costly to build.
+    Loader {
         anchors.fill: parent
-        visible: avatar.showsPicture && !avatar.maskAvailable
-        source: avatar.picture
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        smooth: true
-        mipmap: true
-    }
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
-    OpacityMask {
-        objectName: "avatarMaskedPhoto"
-        anchors.fill: parent
-        visible: avatar.showsPicture && avatar.maskAvailable
-        source: photo
-        maskSource: mask
+        active: avatar.showsPicture
+        sourceComponent: Item {
+            Image {
+                id: photo
+                objectName: "avatarPhoto"
+                anchors.fill: parent
+                visible: !avatar.maskAvailable
+                source: avatar.picture
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                smooth: true
+                mipmap: true
+            }
+            Rectangle {
+                id: mask
+                anchors.fill: parent
+                radius: width / 2
+                visible: false
+            }
+            OpacityMask {
+                objectName: "avatarMaskedPhoto"
+                anchors.fill: parent
+                visible: avatar.maskAvailable
+                source: photo
+                maskSource: mask
+            }
+        }
     }
 }

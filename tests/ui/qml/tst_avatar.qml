@@ -33,11 +33,14 @@ Item {
             compare(avatar.initial, data.letter)
             compare(avatar.width, 56)
             compare(avatar.letterSize, 0.4 * 56)
-            // The picture shows one way, masked where shaders exist and square where they do not.
+            // The picture shows one way, masked where shaders exist and square where they do not; with
+            // no picture neither is built.
             const plain = findChild(avatar, "avatarPhoto")
             const masked = findChild(avatar, "avatarMaskedPhoto")
-            compare(plain.visible || masked.visible, data.picture)
-            verify(!(plain.visible && masked.visible))
+            const plainShown = plain !== null && plain.visible
+            const maskedShown = masked !== null && masked.visible
+            compare(plainShown || maskedShown, data.picture)
+            verify(!(plainShown && maskedShown))
         }
     }
 }

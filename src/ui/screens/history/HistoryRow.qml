@@ -65,38 +65,10 @@ SlideIn {
                 font.pixelSize: Theme.fontSizeMeta
             }
         }
-        IconButton {
-            objectName: "historyOpenButton"
-            visible: row.openable
-            variant: "ghost"
-            iconName: "open-outside"
-            toolTip: "Open"
-            onClicked: row.openRequested()
-        }
-        IconButton {
-            objectName: "historyShowInFolderButton"
-            visible: row.openable
-            variant: "ghost"
-            iconName: "folder"
-            toolTip: "Show in folder"
-            onClicked: row.showInFolderRequested()
-        }
-        IconButton {
-            objectName: "historyResumeButton"
-            visible: row.resumable
-            variant: "ghost"
-            iconName: "refresh"
-            toolTip: "Resume"
-            onClicked: row.resumeRequested()
-        }
-        IconButton {
-            objectName: "historyDiscardButton"
-            visible: row.discardable
-            variant: "ghost"
-            iconName: "trash"
-            toolTip: "Discard the part received"
-            onClicked: row.discardRequested()
-        }
+        HistoryAction { name: "historyOpenButton"; active: row.openable; iconName: "open-outside"; toolTip: "Open"; onTriggered: row.openRequested() }
+        HistoryAction { name: "historyShowInFolderButton"; active: row.openable; iconName: "folder"; toolTip: "Show in folder"; onTriggered: row.showInFolderRequested() }
+        HistoryAction { name: "historyResumeButton"; active: row.resumable; iconName: "refresh"; toolTip: "Resume"; onTriggered: row.resumeRequested() }
+        HistoryAction { name: "historyDiscardButton"; active: row.discardable; iconName: "trash"; toolTip: "Discard the part received"; onTriggered: row.discardRequested() }
         StatusPill {
             status: row.status
         }
