@@ -156,7 +156,13 @@ void LatencyRun::tour(int page)
     // Every page once and back to Send Files, then at rest: what the first visits cost.
     if (page < kPages.size()) {
         goTo(kPages.at(page));
-        QTimer::singleShot(TourStepMs, this, [this, page] { tour(page + 1); });
+        QTimer::singleShot(TourStepMs, this, [this, page] {
+            // What each page costs while it shows.
+            QJsonObject visited = memoryFields(QStringLiteral("visited"));
+            visited.insert(QStringLiteral("route"), kPages.at(page).route);
+            print(visited);
+            tour(page + 1);
+        });
         return;
     }
     QTimer::singleShot(m_options.settleMs, this, [this] {

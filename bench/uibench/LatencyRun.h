@@ -43,7 +43,7 @@ public:
         /// Switch mode: how long the pages are switched, in milliseconds.
         int durationMs = 20000;
         /// Visits every page once before the transfer, so that their first building is not counted
-        /// with it; "toured" is printed at rest after.
+        /// with it; "visited" is printed on each page and "toured" at rest after.
         bool tour = false;
     };
 
