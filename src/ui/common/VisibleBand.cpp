@@ -36,17 +36,17 @@ void VisibleBand::follow()
 
 void VisibleBand::update()
 {
-    qreal top = 0;
-    qreal bottom = m_item ? m_item->height() : 0;
-    if (m_chain.size() > 1 && std::all_of(m_chain.cbegin(), m_chain.cend(), [](const auto &link) { return link; })) {
-        // Positions at rest: the entry motions' transforms pass, the rows a user scrolls to do not.
-        qreal offset = 0;
-        for (qsizetype i = 0; i + 1 < m_chain.size(); ++i)
-            offset += m_chain.at(i)->y();
-        const qreal viewHeight = m_chain.constLast()->height();
-        top = std::clamp(-offset, 0.0, bottom);
-        bottom = std::clamp(viewHeight - offset, top, bottom);
-    }
+    // Out of a window nothing shows; and an item on its way out, taken off the scene before it is
+    // destroyed, must not ask its list for every row on the way.
+    if (!m_item || !m_item->window() || std::any_of(m_chain.cbegin(), m_chain.cend(), [](const auto &link) { return !link; }))
+        return;
+    // Positions at rest: the entry motions' transforms pass, the rows a user scrolls to do not.
+    qreal offset = 0;
+    for (qsizetype i = 0; i + 1 < m_chain.size(); ++i)
+        offset += m_chain.at(i)->y();
+    const qreal viewHeight = m_chain.constLast()->height();
+    const qreal top = std::clamp(-offset, 0.0, m_item->height());
+    const qreal bottom = std::clamp(viewHeight - offset, top, m_item->height());
     if (qFuzzyCompare(top, m_top) && qFuzzyCompare(bottom, m_bottom))
         return;
     m_top = top;

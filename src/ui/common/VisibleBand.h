@@ -8,8 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 /// The part of an item that its nearest clipping ancestor (the page area's scrolling view, say)
-/// leaves in sight, from the item's geometry at rest; a list inside a scrolled page builds only the
-/// rows in that band.
+/// leaves in sight, from the item's geometry at rest, kept as it was while the item is out of a
+/// window; a list inside a scrolled page builds only the rows in that band.
 class VisibleBand : public QObject
 {
     Q_OBJECT

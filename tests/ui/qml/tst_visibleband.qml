@@ -66,6 +66,18 @@ Item {
             tryCompare(band, "bottom", 400)
         }
 
+        // A page being unloaded leaves the scene first: its list must not then ask for every row.
+        function test_keptWhileOutOfTheWindow() {
+            view.contentY = 500
+            compare(band.bottom, 600)
+            target.parent = null
+            compare(band.top, 200)
+            compare(band.bottom, 600)
+            target.parent = column
+            tryCompare(target, "y", 300)
+            compare(band.bottom, 600)
+        }
+
         function test_unclippedItemIsBoundedByTheWindow() {
             compare(looseBand.top, 0)
             compare(looseBand.bottom, root.height - loose.y)
