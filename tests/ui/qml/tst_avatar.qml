@@ -41,6 +41,8 @@ Item {
             const maskedShown = masked !== null && masked.visible
             compare(plainShown || maskedShown, data.picture)
             verify(!(plainShown && maskedShown))
+            if (!data.picture)
+                verify(plain === null && masked === null)
         }
     }
 }
