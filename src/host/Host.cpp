@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
 
+#include "FramePacer.h"
 #include "HostWindow.h"
+#include "RenderBackend.h"
 #include "StartupTrace.h"
 #include "TrayIcon.h"
 #include "WindowContext.h"
@@ -19,8 +23,11 @@
 #include "transfer/NetworkWatcher.h"
 #include "transfer/LocalFileIndex.h"
 #include "transfer/PartialFileIndex.h"
+#include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
 #include "transfer/webrtc/WebRtcRuntime.h"
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcHost, "brisko.host")
 
@@ -87,6 +94,8 @@ QString Host::start()
     m_main->resize(kMainSize);
     m_main->centerOnPrimaryScreen();
     m_main->bringForward();
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+        paceFramesToTransfers();
 
     if (!m_options.trayAvailable) {
         // Hiding on close would leave no way back to the window, nor out of the program.
@@ -119,6 +128,30 @@ QString Host::start()
         connect(store, &TransferStore::transferEnded, this, &Host::announceArrival);
     }
     return {};
+}
+
+void Host::paceFramesToTransfers()
+{
+    // Without a GPU every frame is drawn by the processor, on the same cores as the transfer: while
+    // bytes move, the window's motion runs at half the screen's rate so that the transfer keeps its
+    // speed while the user moves between pages.
+    TransferStore *store = m_main->context()->transferStore();
+    if (!store)
+        return;
+    auto *pacer = new FramePacer(m_main.get(), m_main.get());
+    const QScreen *screen = m_main->screen();
+    const int transferFrameMs = 2 * RenderBackend::frameIdleMs(screen ? screen->refreshRate() : 0);
+    TransferListModel *transfers = store->transfers();
+    const auto follow = [pacer, transfers, transferFrameMs] {
+        const QList<Transfer> &all = transfers->transfers();
+        const bool moving = std::any_of(all.cbegin(), all.cend(),
+                                        [](const Transfer &t) { return t.status == Transfer::Status::Transferring; });
+        pacer->setMinimumIntervalMs(moving ? transferFrameMs : 0);
+    };
+    connect(transfers, &QAbstractItemModel::dataChanged, pacer, follow);
+    connect(transfers, &QAbstractItemModel::rowsInserted, pacer, follow);
+    connect(transfers, &QAbstractItemModel::rowsRemoved, pacer, follow);
+    connect(transfers, &QAbstractItemModel::modelReset, pacer, follow);
 }
 
 QString Host::offerNoticeText(const IncomingOffer &offer)

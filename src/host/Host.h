@@ -107,6 +107,8 @@ private:
     /// Announces a reception that ended while the main window is out of sight.
     void announceArrival(const Transfer &transfer);
     bool mainOutOfSight() const;
+    /// Slows the main window's frames while a transfer moves bytes.
+    void paceFramesToTransfers();
 
     PersistedStorage *m_storage;
     Options m_options;
