@@ -4,12 +4,16 @@
 #include <QPointer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
+#include "host/FramePacer.h"
 #include "host/Host.h"
 #include "host/HostWindow.h"
 #include "host/TrayIcon.h"
@@ -19,6 +23,8 @@
 #include "service/PersistedStorage.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/Transfer.h"
+#include "transfer/TransferListModel.h"
+#include "transfer/TransferStore.h"
 
 Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
 
@@ -97,6 +103,7 @@ private slots:
     void arrivalNoticeTexts_data();
     void arrivalNoticeTexts();
     void downloadFolderChoiceIsKept();
+    void framesSlowOnlyWhileATransferMoves();
 };
 
 void TestHost::noticesOnlyWhileOutOfSight_data()
@@ -183,6 +190,8 @@ void TestHost::initTestCase()
 {
     // As in the program: windows closing must not end the event loop on their own.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The renderer of a machine without a GPU, where the main window paces its frames to transfers.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void TestHost::startShowsTheMainWindow()
@@ -450,6 +459,37 @@ void TestHost::pageLoadFailureStopsStartUp()
     QVERIFY2(error.contains(QStringLiteral("main window")), qPrintable(error));
     QVERIFY(!f.host->mainWindow());
     QVERIFY(!f.host->tray());
+}
+
+void TestHost::framesSlowOnlyWhileATransferMoves()
+{
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    HostWindow *main = f.host->mainWindow();
+    const auto *pacer = main->findChild<FramePacer *>();
+    QVERIFY(pacer);
+    QCOMPARE(pacer->minimumIntervalMs(), 0);
+
+    TransferListModel *transfers = main->context()->transferStore()->transfers();
+    Transfer transfer;
+    transfer.id = QStringLiteral("t1");
+    // Each step: the transfer's status, or none once it is dismissed, and whether frames slow down.
+    const QList<std::pair<std::optional<Transfer::Status>, bool>> steps {
+        { Transfer::Status::Connecting, false },
+        { Transfer::Status::Transferring, true },
+        { Transfer::Status::Completed, false },
+        { Transfer::Status::Transferring, true },
+        { std::nullopt, false },
+    };
+    for (const auto &[status, paced] : steps) {
+        if (status) {
+            transfer.status = *status;
+            transfers->upsert(transfer);
+        } else {
+            transfers->removeId(transfer.id);
+        }
+        QCOMPARE(pacer->minimumIntervalMs() > 0, paced);
+    }
 }
 
 QTEST_MAIN(TestHost)
