@@ -18,7 +18,11 @@ FramePacer::FramePacer(QWindow *window, QObject *parent)
 
 void FramePacer::setMinimumIntervalMs(int ms)
 {
-    m_minimumMs = std::max(ms, 0);
+    ms = std::max(ms, 0);
+    // Every progress report of a transfer sets the same pace again.
+    if (ms == m_minimumMs)
+        return;
+    m_minimumMs = ms;
     // A request held for the old pace would otherwise wait longer than the new one asks.
     if (m_held.isActive()) {
         const qint64 left = m_minimumMs - m_sinceFrame.elapsed();
