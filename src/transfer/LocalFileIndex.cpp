@@ -21,7 +21,7 @@ const QString PeerNameKey = QStringLiteral("peerName");
 
 LocalFileIndex::LocalFileIndex(const QString &filePath, int maxEntries, QObject *parent)
     : QObject(parent)
-    , m_filePath(filePath)
+    , m_file(filePath, FilesKey)
     , m_maxEntries(maxEntries)
 {
     load();
@@ -55,9 +55,9 @@ bool LocalFileIndex::add(const QString &transferId, Entry entry)
         for (qsizetype i = 0; i < byAge.size() - m_maxEntries; ++i)
             m_entries.remove(byAge.at(i).second);
     }
-    const bool saved = save();
+    save();
     emit changed();
-    return saved;
+    return true;
 }
 
 void LocalFileIndex::remove(const QString &transferId)
@@ -105,7 +105,7 @@ std::optional<LocalFileIndex::Entry> LocalFileIndex::entry(const QString &transf
 
 void LocalFileIndex::load()
 {
-    const QJsonArray files = JsonListFile::read(m_filePath, FilesKey);
+    const QJsonArray files = m_file.read();
     for (const QJsonValue &value : files) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(IdKey).toString();
@@ -123,7 +123,7 @@ void LocalFileIndex::load()
     }
 }
 
-bool LocalFileIndex::save() const
+void LocalFileIndex::save()
 {
     QJsonArray files;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
@@ -139,5 +139,5 @@ bool LocalFileIndex::save() const
         }
         files.append(entry);
     }
-    return JsonListFile::write(m_filePath, FilesKey, files);
+    m_file.write(files);
 }

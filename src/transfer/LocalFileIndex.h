@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/JsonListFile.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -30,19 +32,23 @@ public:
     /// The oldest entries go beyond this many.
     static constexpr int MaxEntries = 2000;
 
-    /// Keeps the index in \a filePath (read now, written after every change), at most \a maxEntries long.
+    /// Keeps the index in \a filePath (read now, written after every change, off this thread), at
+    /// most \a maxEntries long.
     explicit LocalFileIndex(const QString &filePath, int maxEntries = MaxEntries, QObject *parent = nullptr);
 
     /// The index file \a fileName (e.g. "received-files.json") in the user's data folder.
     static QString defaultFilePath(const QString &fileName = QStringLiteral("received-files.json"));
 
-    QString filePath() const { return m_filePath; }
+    QString filePath() const { return m_file.path(); }
 
-    /// Records that \a transferId was saved at \a path with \a size bytes; false when the index
-    /// could not be written (the entry still counts for this run).
+    /// Records that \a transferId was saved at \a path with \a size bytes; false when there is
+    /// nothing to record. An index that cannot be written is logged, and the entry still counts for
+    /// this run.
     bool add(const QString &transferId, const QString &path, qint64 size);
     /// Records \a entry for \a transferId; its path is made absolute and its time of adding set.
     bool add(const QString &transferId, Entry entry);
+    /// Waits until every change is in the index file.
+    void flush() { m_file.flush(); }
     /// Forgets \a transferId; the file is not touched.
     void remove(const QString &transferId);
     /// The file recorded for \a transferId while it is still there with the size (and, when recorded,
@@ -59,9 +65,9 @@ signals:
 
 private:
     void load();
-    bool save() const;
+    void save();
 
-    QString m_filePath;
+    JsonListFile m_file;
     int m_maxEntries;
     QHash<QString, Entry> m_entries;
 };

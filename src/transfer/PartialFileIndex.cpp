@@ -10,7 +10,7 @@
 
 PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
     : QObject(parent)
-    , m_filePath(filePath)
+    , m_file(filePath, QStringLiteral("parts"))
 {
     load();
 }
@@ -128,7 +128,7 @@ int PartialFileIndex::sweep(const QDateTime &now)
 
 void PartialFileIndex::load()
 {
-    const QJsonArray parts = JsonListFile::read(m_filePath, QStringLiteral("parts"));
+    const QJsonArray parts = m_file.read();
     for (const QJsonValue &value : parts) {
         const QJsonObject json = value.toObject();
         Entry entry;
@@ -145,7 +145,7 @@ void PartialFileIndex::load()
     }
 }
 
-void PartialFileIndex::save() const
+void PartialFileIndex::save()
 {
     QJsonArray parts;
     for (const Entry &entry : m_entries) {
@@ -158,5 +158,5 @@ void PartialFileIndex::save() const
                                    { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) },
                                    { QStringLiteral("writing"), entry.writing } });
     }
-    JsonListFile::write(m_filePath, QStringLiteral("parts"), parts);
+    m_file.write(parts);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/JsonListFile.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -32,7 +34,7 @@ public:
     /// How long a part is kept before the sweep removes it.
     static constexpr qint64 KeepDays = 7;
 
-    /// Keeps the index in \a filePath: read now, written after every change.
+    /// Keeps the index in \a filePath: read now, written after every change, off this thread.
     explicit PartialFileIndex(const QString &filePath, QObject *parent = nullptr);
 
     /// The index file in the user's data folder.
@@ -41,6 +43,8 @@ public:
     static QString keptPath(const QString &partialPath);
 
     void add(const Entry &entry);
+    /// Waits until every change is in the index file.
+    void flush() { m_file.flush(); }
     /// The part kept for \a transferId while its file still holds exactly what was recorded.
     std::optional<Entry> usable(const QString &transferId) const;
     /// The part recorded for \a transferId, usable or not.
@@ -69,8 +73,8 @@ signals:
 
 private:
     void load();
-    void save() const;
+    void save();
 
-    QString m_filePath;
+    JsonListFile m_file;
     QHash<QString, Entry> m_entries;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void damagedIndexFileStartsEmpty();
     void unwritableIndexStillServesThisRun();
     void oldestEntriesGoBeyondTheLimit();
+    void changesInQuickSuccessionLeaveTheLastState();
 
 private:
     QString indexPath() const { return m_dir.filePath(QStringLiteral("data/received-files.json")); }
@@ -169,6 +171,7 @@ void LocalFileIndexTest::damagedIndexFileStartsEmpty()
     const QString saved = downloads(QStringLiteral("c.bin"));
     QVERIFY(writeBytes(saved, "c"));
     QVERIFY(index.add(QStringLiteral("t-c"), saved, 1));
+    index.flush();
     QCOMPARE(LocalFileIndex(indexPath()).pathOf(QStringLiteral("t-c")), saved);
 }
 
@@ -180,7 +183,11 @@ void LocalFileIndexTest::unwritableIndexStillServesThisRun()
     LocalFileIndex index(blocker + QStringLiteral("/received-files.json"));
     const QString saved = downloads(QStringLiteral("d.bin"));
     QVERIFY(writeBytes(saved, "dd"));
-    QVERIFY(!index.add(QStringLiteral("t-d"), saved, 2));
+    // The failure is logged where the index is written, and the entry is kept all the same.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Cannot write .*/blocked/received-files.json")));
+    QVERIFY(index.add(QStringLiteral("t-d"), saved, 2));
+    index.flush();
     QCOMPARE(index.pathOf(QStringLiteral("t-d")), saved);
 }
 
@@ -200,7 +207,33 @@ void LocalFileIndexTest::oldestEntriesGoBeyondTheLimit()
     QCOMPARE(index.pathOf(QStringLiteral("t-1")), saved);
     QCOMPARE(index.pathOf(QStringLiteral("t-%1").arg(Limit)), saved);
     // The file holds no more than the limit either.
+    index.flush();
     QCOMPARE(LocalFileIndex(indexPath(), Limit).pathOf(QStringLiteral("t-0")), QString());
+}
+
+void LocalFileIndexTest::changesInQuickSuccessionLeaveTheLastState()
+{
+    // Changes are written off the caller's thread; however they pile up, the file ends as the
+    // index does, never as an earlier state.
+    constexpr int Count = 40;
+    QStringList kept;
+    {
+        LocalFileIndex index(indexPath());
+        for (int i = 0; i < Count; ++i) {
+            const QString saved = downloads(QStringLiteral("f-%1.bin").arg(i));
+            QVERIFY(writeBytes(saved, "f"));
+            QVERIFY(index.add(QStringLiteral("t-%1").arg(i), saved, 1));
+            if (i % 3 == 0)
+                index.remove(QStringLiteral("t-%1").arg(i));
+            else
+                kept.append(QStringLiteral("t-%1").arg(i));
+        }
+    }
+    LocalFileIndex reopened(indexPath());
+    for (int i = 0; i < Count; ++i) {
+        const QString id = QStringLiteral("t-%1").arg(i);
+        QCOMPARE(reopened.pathOf(id).isEmpty(), !kept.contains(id));
+    }
 }
 
 QTEST_GUILESS_MAIN(LocalFileIndexTest)

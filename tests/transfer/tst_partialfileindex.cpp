@@ -83,6 +83,7 @@ void PartialFileIndexTest::survivesARestart()
     QCOMPARE(found->senderId, QStringLiteral("sender-1"));
     QCOMPARE(found->fileName, QStringLiteral("movie.mkv"));
     reopened.remove(QStringLiteral("kept"), true);
+    reopened.flush();
     QVERIFY(!QFile::exists(entry.path));
     QVERIFY(!PartialFileIndex(indexPath()).entry(QStringLiteral("kept")).has_value());
 }
