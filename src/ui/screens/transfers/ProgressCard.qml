@@ -96,57 +96,37 @@ Item {
             }
             Item { Layout.fillWidth: true }
             // The received file's actions sit in the header, so that the card keeps its height.
-            AppButton {
-                objectName: "openButton"
-                visible: card.openable
-                variant: "ghost"
-                small: true
-                leftPadding: Theme.spacingXs
-                rightPadding: Theme.spacingXs
+            CardAction {
+                name: "openButton"
+                active: card.openable
                 iconName: "open-outside"
-                iconSize: Theme.iconSmall
                 toolTip: "Open"
-                Accessible.name: "Open"
-                onClicked: card.openRequested()
+                accessibleName: "Open"
+                onTriggered: card.openRequested()
             }
-            AppButton {
-                objectName: "showInFolderButton"
-                visible: card.openable
-                variant: "ghost"
-                small: true
-                leftPadding: Theme.spacingXs
-                rightPadding: Theme.spacingXs
+            CardAction {
+                name: "showInFolderButton"
+                active: card.openable
                 iconName: "folder"
-                iconSize: Theme.iconSmall
                 toolTip: "Show in folder"
-                Accessible.name: "Show in folder"
-                onClicked: card.showInFolderRequested()
+                accessibleName: "Show in folder"
+                onTriggered: card.showInFolderRequested()
             }
-            AppButton {
-                objectName: "resumeButton"
-                visible: card.failed && card.resumable
-                variant: "ghost"
-                small: true
-                leftPadding: Theme.spacingXs
-                rightPadding: Theme.spacingXs
+            CardAction {
+                name: "resumeButton"
+                active: card.failed && card.resumable
                 iconName: "refresh"
-                iconSize: Theme.iconSmall
                 toolTip: "Resume"
-                Accessible.name: "Resume"
-                onClicked: card.resumeRequested()
+                accessibleName: "Resume"
+                onTriggered: card.resumeRequested()
             }
-            AppButton {
-                objectName: "discardButton"
-                visible: card.failed && card.discardable
-                variant: "ghost"
-                small: true
-                leftPadding: Theme.spacingXs
-                rightPadding: Theme.spacingXs
+            CardAction {
+                name: "discardButton"
+                active: card.failed && card.discardable
                 iconName: "trash"
-                iconSize: Theme.iconSmall
                 toolTip: "Discard the part received"
-                Accessible.name: "Discard"
-                onClicked: card.discardRequested()
+                accessibleName: "Discard"
+                onTriggered: card.discardRequested()
             }
             AppButton {
                 objectName: "cancelButton"
@@ -156,27 +136,33 @@ Item {
                 text: "Cancel"
                 onClicked: card.cancelRequested()
             }
-            AppButton {
-                objectName: "dismissButton"
-                visible: card.finished
-                variant: "plain"
-                small: true
-                leftPadding: 0
-                rightPadding: 0
-                topPadding: 0
-                bottomPadding: 0
-                implicitWidth: Theme.iconTiny
-                implicitHeight: Theme.iconTiny
-                hoverScale: 1.15
-                pressScale: 0.9
-                Accessible.name: "Dismiss"
-                contentItem: Icon {
-                    name: "cross"
-                    size: Theme.iconTiny
-                    color: Theme.textMuted
+            // Built once the transfer has finished, as the actions above are.
+            Loader {
+                active: card.finished
+                visible: active
+                sourceComponent: Component {
+                    AppButton {
+                        objectName: "dismissButton"
+                        variant: "plain"
+                        small: true
+                        leftPadding: 0
+                        rightPadding: 0
+                        topPadding: 0
+                        bottomPadding: 0
+                        implicitWidth: Theme.iconTiny
+                        implicitHeight: Theme.iconTiny
+                        hoverScale: 1.15
+                        pressScale: 0.9
+                        Accessible.name: "Dismiss"
+                        contentItem: Icon {
+                            name: "cross"
+                            size: Theme.iconTiny
+                            color: Theme.textMuted
+                        }
+                        background: Item {}
+                        onClicked: card.dismissRequested()
+                    }
                 }
-                background: Item {}
-                onClicked: card.dismissRequested()
             }
         }
 
