@@ -184,8 +184,9 @@ DataChannel *PeerConnection::createDataChannel(const QString &label, QString *er
 
 void PeerConnection::createOffer(DescriptionCallback done)
 {
-    d->connection->SetLocalDescription(
-        rtc::make_ref_counted<LocalDescriptionObserver>(d->connection, d->gate, std::move(done)));
+    d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
+        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
+    });
 }
 
 QString PeerConnection::offerProblem(const QJsonObject &offer)
@@ -232,16 +233,19 @@ void PeerConnection::answerOffer(const QJsonObject &offer, DescriptionCallback d
     }
     auto applied = [done](PeerConnection *self) {
         self->remoteDescriptionApplied();
-        self->d->connection->SetLocalDescription(
-            rtc::make_ref_counted<LocalDescriptionObserver>(self->d->connection, self->d->gate, done));
+        self->d->onSignalingThread([connection = self->d->connection, gate = self->d->gate, done] {
+            connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, done));
+        });
     };
     auto failed = [done](const QString &message) {
         if (!message.isEmpty())
             done({}, message);
     };
-    d->connection->SetRemoteDescription(std::move(description),
-                                        rtc::make_ref_counted<RemoteDescriptionObserver>(
-                                            d->gate, this, RemoteDescriptionObserver::chain(applied, failed)));
+    auto observer = rtc::make_ref_counted<RemoteDescriptionObserver>(d->gate, this,
+                                                                     RemoteDescriptionObserver::chain(applied, failed));
+    d->onSignalingThread([connection = d->connection, description = std::move(description), observer]() mutable {
+        connection->SetRemoteDescription(std::move(description), observer);
+    });
 }
 
 void PeerConnection::setRemoteDescription(const QJsonObject &description, ResultCallback done)
@@ -254,12 +258,13 @@ void PeerConnection::setRemoteDescription(const QJsonObject &description, Result
                 this, [done, error] { done(error); }, Qt::QueuedConnection);
         return;
     }
-    d->connection->SetRemoteDescription(
-        std::move(native),
-        rtc::make_ref_counted<RemoteDescriptionObserver>(
-            d->gate, this,
-            RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
-                                             std::move(done))));
+    auto observer = rtc::make_ref_counted<RemoteDescriptionObserver>(
+        d->gate, this,
+        RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
+                                         std::move(done)));
+    d->onSignalingThread([connection = d->connection, native = std::move(native), observer]() mutable {
+        connection->SetRemoteDescription(std::move(native), observer);
+    });
 }
 
 void PeerConnection::addIceCandidate(const QJsonObject &candidate)
@@ -280,10 +285,13 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
         Q_EMIT iceCandidateError(QStringLiteral("Invalid candidate: %1").arg(fromStd(parseError.description)));
         return;
     }
-    d->connection->AddIceCandidate(std::move(native), [gate = d->gate, owner = this](webrtc::RTCError error) {
-        if (error.ok())
-            return;
-        gate->post([owner, message = QString::fromUtf8(error.message())] { Q_EMIT owner->iceCandidateError(message); });
+    d->onSignalingThread([connection = d->connection, native = std::move(native), gate = d->gate, owner = this]() mutable {
+        connection->AddIceCandidate(std::move(native), [gate, owner](webrtc::RTCError error) {
+            if (error.ok())
+                return;
+            // owner is only dereferenced on its own thread, and only while the gate is open.
+            gate->post([owner, message = QString::fromUtf8(error.message())] { Q_EMIT owner->iceCandidateError(message); });
+        });
     });
 }
 

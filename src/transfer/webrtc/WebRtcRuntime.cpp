@@ -117,6 +117,7 @@ PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServer
 
     auto *peer = new PeerConnection(parent);
     peer->d->owner = peer;
+    peer->d->signalingThread = d->signalingThread.get();
     peer->d->gate = std::make_shared<CallbackGate>(peer);
     auto created =
         d->factory->CreatePeerConnectionOrError(configuration, webrtc::PeerConnectionDependencies(peer->d.get()));
