@@ -213,13 +213,15 @@ void LatencyRun::goTo(const Page &page)
     // A click on the sidebar, as a user moves: the press, the release and the pointer resting over
     // the link go through the window's input delivery as theirs do, and hover and grabs with them.
     HostWindow *window = m_host->mainWindow();
+    const int move = ++m_moves;
     QQuickItem *item = findVisibleItem(window->contentItem(), page.link);
     if (item) {
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     }
-    // The click is delivered before mouseClick returns, so a miss shows at once.
-    if (window->context()->navigation()->path() == page.route)
+    // The click is delivered before mouseClick returns, so a miss shows at once. Events handled
+    // meanwhile can end the transfer, whose own move to Send Files then comes after this one.
+    if (window->context()->navigation()->path() == page.route || m_moves != move)
         return;
     print(
         { { QStringLiteral("event"), QStringLiteral("failed") },

@@ -97,6 +97,8 @@ private:
     QString m_switchedTo;
     qsizetype m_ticksAtSwitch = 0;
     int m_nextPage = 0;
+    /// Counts the moves begun, so that a move overtaken during its own click can tell.
+    int m_moves = 0;
     bool m_transferring = false;
     int m_received = 0;
 };
