@@ -2,7 +2,7 @@ import QtQuick
 import Brisko
 
 /// A progress card's ghost icon button, built only while it applies: a running transfer shows
-/// none of them, and building them all took about half of a new card's first frame.
+/// none of them, and building all of them lengthened the frame that shows a new card.
 Loader {
     // Not "action": inside the button, its own property of that name would hide the id.
     id: holder
