@@ -125,6 +125,24 @@ public:
     }
 };
 
+// Applies the local description for the connection's current state, on the signalling thread; the
+// result comes back through the gate.
+void postLocalDescription(PeerConnectionPrivate *d, PeerConnection::DescriptionCallback done)
+{
+    d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
+        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
+    });
+}
+
+// Applies a peer's description on the signalling thread; \a observer reports back through the gate.
+void postRemoteDescription(PeerConnectionPrivate *d, std::unique_ptr<webrtc::SessionDescriptionInterface> description,
+                           rtc::scoped_refptr<RemoteDescriptionObserver> observer)
+{
+    d->onSignalingThread([connection = d->connection, description = std::move(description), observer]() mutable {
+        connection->SetRemoteDescription(std::move(description), observer);
+    });
+}
+
 } // namespace
 
 void PeerConnectionPrivate::OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface> channel)
@@ -184,9 +202,7 @@ DataChannel *PeerConnection::createDataChannel(const QString &label, QString *er
 
 void PeerConnection::createOffer(DescriptionCallback done)
 {
-    d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
-        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
-    });
+    postLocalDescription(d.get(), std::move(done));
 }
 
 QString PeerConnection::offerProblem(const QJsonObject &offer)
@@ -233,19 +249,15 @@ void PeerConnection::answerOffer(const QJsonObject &offer, DescriptionCallback d
     }
     auto applied = [done](PeerConnection *self) {
         self->remoteDescriptionApplied();
-        self->d->onSignalingThread([connection = self->d->connection, gate = self->d->gate, done] {
-            connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, done));
-        });
+        postLocalDescription(self->d.get(), done);
     };
     auto failed = [done](const QString &message) {
         if (!message.isEmpty())
             done({}, message);
     };
-    auto observer = rtc::make_ref_counted<RemoteDescriptionObserver>(d->gate, this,
-                                                                     RemoteDescriptionObserver::chain(applied, failed));
-    d->onSignalingThread([connection = d->connection, description = std::move(description), observer]() mutable {
-        connection->SetRemoteDescription(std::move(description), observer);
-    });
+    postRemoteDescription(d.get(), std::move(description),
+                          rtc::make_ref_counted<RemoteDescriptionObserver>(
+                              d->gate, this, RemoteDescriptionObserver::chain(applied, failed)));
 }
 
 void PeerConnection::setRemoteDescription(const QJsonObject &description, ResultCallback done)
@@ -258,13 +270,12 @@ void PeerConnection::setRemoteDescription(const QJsonObject &description, Result
                 this, [done, error] { done(error); }, Qt::QueuedConnection);
         return;
     }
-    auto observer = rtc::make_ref_counted<RemoteDescriptionObserver>(
-        d->gate, this,
-        RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
-                                         std::move(done)));
-    d->onSignalingThread([connection = d->connection, native = std::move(native), observer]() mutable {
-        connection->SetRemoteDescription(std::move(native), observer);
-    });
+    postRemoteDescription(
+        d.get(), std::move(native),
+        rtc::make_ref_counted<RemoteDescriptionObserver>(
+            d->gate, this,
+            RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
+                                             std::move(done))));
 }
 
 void PeerConnection::addIceCandidate(const QJsonObject &candidate)
