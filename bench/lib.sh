@@ -73,6 +73,22 @@ bench_cpu_seconds() {
     awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf("%.2f\n", ($12 + $13) / tick) }' "/proc/$1/stat"
 }
 
+# UDP datagrams received and dropped for want of socket buffer space, machine-wide, IPv4 and IPv6
+# together ("IN DROPPED"). The peer connections on loopback use whichever family their
+# candidates pair on, and a drop there is a lost SCTP packet the sender must resend.
+bench_udp_counters() {
+    awk '$1 == "Udp:" && $2 ~ /^[0-9]+$/ { received += $2; dropped += $6 }
+         $1 == "Udp6InDatagrams" { received += $2 }
+         $1 == "Udp6RcvbufErrors" { dropped += $2 }
+         END { print received + 0, dropped + 0 }' /proc/net/snmp /proc/net/snmp6 2>/dev/null
+}
+# The drops since a mark taken with bench_udp_counters, as "COUNT (SHARE %)" of the datagrams.
+bench_udp_drops_since() {
+    awk -v now="$(bench_udp_counters)" -v mark="$1" 'BEGIN {
+        split(now, n); split(mark, m); received = n[1] - m[1]; dropped = n[2] - m[2]
+        printf("%d (%.2f %%)", dropped, received > 0 ? 100 * dropped / received : 0) }'
+}
+
 # Starts an unlocked Secret Service keyring on the session bus and sets $keyring_pid; the caller
 # runs under dbus-run-session.
 bench_start_keyring() {
