@@ -64,6 +64,7 @@ Item {
 
             Rectangle {
                 id: bubble
+                objectName: "bubble"
                 Layout.alignment: message.own ? Qt.AlignRight : Qt.AlignLeft
                 Layout.fillWidth: true
                 Layout.preferredWidth: body.implicitWidth + 2 * Theme.padMd
@@ -85,11 +86,12 @@ Item {
                     border.color: bubble.border.color
                 }
                 Rectangle {
-                    // Hides the small square's inner border lines where it meets the bubble's body.
+                    // Hides the small square's inner border lines (its top and its inner side) where it
+                    // meets the bubble's body; only the bubble's own outer border stays.
                     visible: !message.own
                     x: bubble.border.width
                     y: bubble.height - bubble.radius
-                    width: bubble.radius - 2 * bubble.border.width
+                    width: bubble.radius - bubble.border.width
                     height: bubble.radius - bubble.border.width
                     color: bubble.color
                 }
