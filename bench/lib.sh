@@ -122,5 +122,12 @@ bench_wait_for() {
     return 1
 }
 
-# Stops process $1 and waits for it.
-bench_stop() { [ -n "$1" ] && kill "$1" 2>/dev/null; wait "$1" 2>/dev/null || true; }
+# Stops process $1 and its children and waits for it: a process timed in a subshell is that
+# subshell's child, and would outlive it.
+bench_stop() {
+    [ -n "$1" ] || return 0
+    local children
+    children=$(cat /proc/"$1"/task/*/children 2>/dev/null || true)
+    kill $children "$1" 2>/dev/null
+    wait "$1" 2>/dev/null || true
+}
