@@ -17,5 +17,7 @@ TextField {
     selectionColor: Theme.accent
     selectedTextColor: Theme.textOnAccent
     font.pixelSize: Theme.fontSizeControl
+    // The same bullet as the password placeholder; the style's default disc is twice its size in Inter.
+    passwordCharacter: "\u2022"
     background: FieldFrame { focused: field.activeFocus }
 }
