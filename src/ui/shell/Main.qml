@@ -24,6 +24,8 @@ Rectangle {
         value: root.app.serviceClient.baseUrl
     }
 
+    WindowPalette {}
+
     RoutePages { id: routePages; app: root.app }
 
     // The nested routes all map to the same frame, so moving between them keeps AppLayout alive.
