@@ -122,8 +122,8 @@ bench_wait_for() {
     return 1
 }
 
-# Stops process $1 and its children and waits for it: a process timed in a subshell is that
-# subshell's child, and would outlive it.
+# Stops process $1 and its children and waits for it: a command that a background function or
+# subshell runs (to time it, say) is that job's child, and would outlive it.
 bench_stop() {
     [ -n "$1" ] || return 0
     local children
