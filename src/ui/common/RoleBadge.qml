@@ -46,6 +46,7 @@ Rectangle {
             color: badge.row.color
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: badge.row.label
             color: badge.row.color

@@ -30,6 +30,7 @@ Row {
     }
     Text {
         id: label
+        textFormat: Text.PlainText
         objectName: "linkStatusText"
         anchors.verticalCenter: parent.verticalCenter
         text: LinkStates.label(status.linkState)

@@ -48,6 +48,7 @@ Rectangle {
             color: Theme.warning
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: banner.text
             elide: Text.ElideRight

@@ -91,6 +91,7 @@ Rectangle {
                 spacing: Theme.spacingTiny
 
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: sidebar.user.username
                     elide: Text.ElideRight

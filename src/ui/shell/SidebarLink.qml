@@ -44,6 +44,7 @@ T.AbstractButton {
             color: link.foreground
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: link.text
             font: link.font

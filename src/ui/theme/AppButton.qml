@@ -70,6 +70,7 @@ T.AbstractButton {
                 Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.text.length > 0 && !control.busy
                 text: control.text

@@ -6,6 +6,8 @@ Text {
     /// One of "primary", "secondary", "muted", "accent", "success", "danger".
     property string tone: "primary"
 
+    // Names, messages and errors come from other people and the service: never markup.
+    textFormat: Text.PlainText
     color: tone === "secondary" ? Theme.textSecondary
          : tone === "muted" ? Theme.textMuted
          : tone === "accent" ? Theme.accent

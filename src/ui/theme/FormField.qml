@@ -20,6 +20,7 @@ ColumnLayout {
         spacing: 0
         Text {
             id: caption
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSizeLabel

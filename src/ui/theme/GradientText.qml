@@ -17,6 +17,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.fill: parent
         color: Theme.accent
         opacity: root.gradientAvailable ? 0 : 1

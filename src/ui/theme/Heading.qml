@@ -6,6 +6,8 @@ Text {
     /// Heading level: 1 (page titles), 2 or 3 (card titles).
     property int level: 1
 
+    // Names, messages and errors come from other people and the service: never markup.
+    textFormat: Text.PlainText
     color: Theme.textPrimary
     font.pixelSize: level === 1 ? Theme.fontSizeH1 : level === 2 ? Theme.fontSizeH2 : Theme.fontSizeH3
     font.weight: level === 1 ? Theme.weightBold : Theme.weightSemiBold

@@ -40,6 +40,7 @@ Rectangle {
             color: pill.foreground
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: Format.capitalized(pill.status)
             color: pill.foreground

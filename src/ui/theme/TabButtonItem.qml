@@ -39,6 +39,7 @@ T.AbstractButton {
             color: tab.foreground
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: tab.text
             font: tab.font

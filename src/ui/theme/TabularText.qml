@@ -28,6 +28,7 @@ Row {
     Repeater {
         model: line.text.length
         delegate: Text {
+            textFormat: Text.PlainText
             required property int index
             readonly property string character: line.text.charAt(index)
             // The metrics, not the cell's own implicit width: that one follows the width set here.

@@ -44,6 +44,7 @@ Item {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, toast.maximumWidth - body.leftPadding - body.rightPadding
                             - (toast.iconName.length > 0 ? Theme.iconMedium + body.spacing : 0))

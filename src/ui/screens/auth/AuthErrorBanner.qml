@@ -28,6 +28,7 @@ Rectangle {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 2 * row.padding - Theme.iconBase - row.spacing
             color: Theme.danger

@@ -27,6 +27,7 @@ Item {
     }
     Text {
         id: remark
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         visible: !hint.empty && !hint.valid
         text: hint.invalidText

@@ -50,6 +50,7 @@ Item {
                 visible: message.showsSender
                 spacing: Theme.spacingSm
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: message.sender.username
                     color: Theme.textSecondary
@@ -104,6 +105,7 @@ Item {
                     spacing: Theme.spacingTiny
 
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: message.content
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
@@ -111,6 +113,7 @@ Item {
                         font.pixelSize: Theme.fontSizeControl
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.alignment: Qt.AlignRight
                         text: message.time
                         opacity: 0.7

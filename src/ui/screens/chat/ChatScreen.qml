@@ -110,6 +110,7 @@ PageMotion {
                         spacing: Theme.spacingLg
                         UserAvatar { user: chat.openFriend; size: Theme.avatarThread }
                         Text {
+                            textFormat: Text.PlainText
                             text: chat.openFriend.username
                             color: Theme.textPrimary
                             font.pixelSize: Theme.fontSizeEmphasis
@@ -153,6 +154,7 @@ PageMotion {
                         }
                         TypingLine { name: chat.typingName }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "sendNotice"
                             visible: chat.sendNotice.length > 0
                             text: chat.sendNotice

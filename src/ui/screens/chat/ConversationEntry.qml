@@ -40,6 +40,7 @@ Rectangle {
             spacing: Theme.spacingTiny
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: entry.friend.username
                 elide: Text.ElideRight
@@ -48,6 +49,7 @@ Rectangle {
                 font.weight: Theme.weightSemiBold
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: entry.preview
                 elide: Text.ElideRight

@@ -15,6 +15,7 @@ Row {
     Behavior on opacity { NumberAnimation { duration: Theme.durationControlFade } }
 
     Text {
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: line.name + " is typing"
         color: Theme.textMuted

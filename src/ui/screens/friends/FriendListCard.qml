@@ -44,6 +44,7 @@ Rectangle {
             Row {
                 spacing: Theme.spacingMd
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.username
                     color: Theme.textPrimary
@@ -53,6 +54,7 @@ Rectangle {
                 RoleBadge { anchors.verticalCenter: parent.verticalCenter; role: card.role }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: card.bio.length > 0
                 text: card.bio

@@ -20,6 +20,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: circle.initial
         color: Theme.textOnAccent

@@ -29,6 +29,7 @@ Rectangle {
 
         InitialCircle { initial: row.initial; size: Theme.avatarThread }
         Text {
+            textFormat: Text.PlainText
             text: row.username
             color: Theme.textPrimary
             font.pixelSize: Theme.fontSizeControl

@@ -19,12 +19,14 @@ Card {
         color: Theme.accent
     }
     Text {
+        textFormat: Text.PlainText
         text: tile.value
         color: Theme.textPrimary
         font.pixelSize: Theme.fontSizeStat
         font.weight: Theme.weightBold
     }
     Text {
+        textFormat: Text.PlainText
         text: tile.label.toUpperCase()
         color: Theme.textMuted
         font.pixelSize: Theme.fontSizeXs

@@ -50,6 +50,7 @@ SlideIn {
             spacing: Theme.spacingTiny
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.fileName
                 elide: Text.ElideMiddle
@@ -58,6 +59,7 @@ SlideIn {
                 font.weight: Theme.weightSemiBold
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.meta
                 elide: Text.ElideRight

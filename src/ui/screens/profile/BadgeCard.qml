@@ -53,12 +53,14 @@ HoverLift {
                 Layout.fillWidth: true
                 spacing: Theme.spacingTiny
                 Text {
+                    textFormat: Text.PlainText
                     text: badge.label
                     color: badge.earned ? badge.roleColor : Theme.textMuted
                     font.pixelSize: Theme.fontSizeControl
                     font.weight: Theme.weightBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: badge.description
                     wrapMode: Text.Wrap

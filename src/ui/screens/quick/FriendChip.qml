@@ -41,6 +41,7 @@ Rectangle {
             size: Theme.avatarChip
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.user.username
             color: chip.active ? Theme.accent : hover.hovered ? Theme.textPrimary : Theme.textSecondary

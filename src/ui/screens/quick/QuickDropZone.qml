@@ -55,6 +55,7 @@ Item {
             color: Theme.textMuted
         }
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: zone.usable ? "Drop files here or click" : "Select a friend first"
             color: Theme.textSecondary

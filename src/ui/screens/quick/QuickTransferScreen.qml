@@ -58,6 +58,7 @@ Rectangle {
             spacing: Theme.padLg
 
             Text {
+                textFormat: Text.PlainText
                 text: "Send to"
                 color: Theme.textSecondary
                 font.capitalization: Font.AllUppercase
@@ -82,6 +83,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: quickSend.friends.length === 0 && quickSend.loadError === ""
                     text: "No friends yet"
                     color: Theme.textMuted
@@ -102,6 +104,7 @@ Rectangle {
                     color: Theme.danger
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "Couldn't load your friends: " + quickSend.loadError
                     wrapMode: Text.Wrap
@@ -140,6 +143,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "sentLine"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Sent!"

@@ -24,6 +24,7 @@ RowLayout {
         color: Theme.textMuted
     }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: row.name
         elide: Text.ElideRight
@@ -32,6 +33,7 @@ RowLayout {
         font.pixelSize: Theme.fontSizeLabel
     }
     Text {
+        textFormat: Text.PlainText
         text: row.sizeText
         color: Theme.textMuted
         font.pixelSize: Theme.fontSizeSm

@@ -30,6 +30,7 @@ Item {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Drag & drop files here, or click to browse"
             color: hover.hovered ? Theme.accent : Theme.textSecondary

@@ -40,6 +40,7 @@ Rectangle {
             size: Theme.avatarCard
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: card.user.username

@@ -23,6 +23,7 @@ RowLayout {
         spacing: Theme.spacingTiny
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.record.fileName ?? ""
             elide: Text.ElideRight
@@ -31,6 +32,7 @@ RowLayout {
             font.weight: Theme.weightSemiBold
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.record.meta
             elide: Text.ElideRight

@@ -101,6 +101,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: Theme.spacingMd
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Drop more files or"
                     color: Theme.textMuted
@@ -130,6 +131,7 @@ Rectangle {
             Behavior on opacity { QuickEase {} }
 
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: card.sendFiles ? card.sendFiles.files.summary : ""

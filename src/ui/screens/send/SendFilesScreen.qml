@@ -186,6 +186,7 @@ PageMotion {
                             color: Theme.textSecondary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Back"
                             color: Theme.textSecondary

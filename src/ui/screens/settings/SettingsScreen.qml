@@ -57,6 +57,7 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
+                        textFormat: Text.PlainText
                         text: "Launch at startup"
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
@@ -94,6 +95,7 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
+                        textFormat: Text.PlainText
                         text: "Save files in"
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
@@ -146,6 +148,7 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
+                        textFormat: Text.PlainText
                         text: "Resume automatically"
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
@@ -189,6 +192,7 @@ SettingsStagger {
                 color: Theme.bgTertiary
                 Text {
                     id: address
+                    textFormat: Text.PlainText
                     x: SettingsMetrics.serverBoxPadHRem * Theme.rem
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 2 * SettingsMetrics.serverBoxPadHRem * Theme.rem
@@ -208,6 +212,7 @@ SettingsStagger {
             width: parent.width
             CardHeader { text: "About Brisko"; iconName: "info-circle" }
             Text {
+                textFormat: Text.PlainText
                 text: settings.versionText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeBody

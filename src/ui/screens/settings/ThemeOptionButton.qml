@@ -42,6 +42,7 @@ T.AbstractButton {
                 color: option.active ? Theme.accent : Theme.textSecondary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: option.text
                 color: option.active ? Theme.accent : Theme.textSecondary

@@ -51,6 +51,7 @@ Item {
                 color: Theme.accent
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Incoming File"
                 color: Theme.textPrimary
@@ -67,6 +68,7 @@ Item {
                 color: Theme.textMuted
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.fromUsername
                 color: Theme.textSecondary
@@ -82,6 +84,7 @@ Item {
                 color: Theme.textMuted
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, card.fileNameWidth)
                 text: card.fileName
@@ -92,6 +95,7 @@ Item {
                 font.weight: Theme.weightBold
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "(" + Format.fileSize(card.fileSize) + ")"
                 color: Theme.textMuted

@@ -82,6 +82,7 @@ Item {
                 color: card.direction === Transfer.Send ? Theme.accent : Theme.success
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.maximumWidth: card.fileNameWidth
                 text: card.fileName
                 elide: Text.ElideRight
@@ -89,10 +90,12 @@ Item {
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeLabel
                 font.weight: Theme.weightBold
-                ToolTip.visible: nameHover.hovered
-                ToolTip.text: card.fileName
 
                 HoverHandler { id: nameHover }
+                PlainToolTip {
+                    visible: nameHover.hovered
+                    text: card.fileName
+                }
             }
             Item { Layout.fillWidth: true }
             // The received file's actions sit in the header, so that the card keeps its height.
@@ -220,6 +223,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize,
