@@ -185,14 +185,16 @@ QQuickWindow *FileChooserTest::clickChooser(const QString &where)
 void FileChooserTest::chooserOpensOrSaysWhy_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("Send Files") << QStringLiteral("send files");
-    QTest::newRow("profile picture") << QStringLiteral("profile picture");
-    QTest::newRow("Quick Send") << QStringLiteral("quick send");
+    QTest::addColumn<QString>("filterStart");
+    QTest::newRow("Send Files") << QStringLiteral("send files") << QStringLiteral("All files (*)");
+    QTest::newRow("profile picture") << QStringLiteral("profile picture") << QStringLiteral("Images (");
+    QTest::newRow("Quick Send") << QStringLiteral("quick send") << QStringLiteral("All files (*)");
 }
 
 void FileChooserTest::chooserOpensOrSaysWhy()
 {
     QFETCH(QString, where);
+    QFETCH(QString, filterStart);
     QQuickWindow *window = clickChooser(where);
     QVERIFY(window);
 
@@ -200,14 +202,13 @@ void FileChooserTest::chooserOpensOrSaysWhy()
         QTRY_VERIFY_WITH_TIMEOUT(openDialog(window), DesktopTimeouts::UiMs);
         for (FileChooser *chooser : choosers(window))
             QCOMPARE(chooser->errorText(), QString());
-        // The picture chooser offers images only; its filters are made as it opens.
-        if (where == QLatin1String("profile picture")) {
-            const QStringList filters = openDialog(window)->property("nameFilters").toStringList();
-            QCOMPARE(filters.size(), 1);
-            QVERIFY2(filters.first().startsWith(QLatin1String("Images ("))
-                         && filters.first().contains(QLatin1String("*.png")),
-                     qPrintable(filters.first()));
-        }
+        // The picture chooser offers images only, its filters made as it opens; the others name
+        // the one filter they apply rather than leave the dialog's filter box empty.
+        const QStringList filters = openDialog(window)->property("nameFilters").toStringList();
+        QCOMPARE(filters.size(), 1);
+        QVERIFY2(filters.first().startsWith(filterStart), qPrintable(filters.first()));
+        if (where == QLatin1String("profile picture"))
+            QVERIFY2(filters.first().contains(QLatin1String("*.png")), qPrintable(filters.first()));
         QVERIFY(QMetaObject::invokeMethod(openDialog(window), "reject"));
         QTRY_VERIFY(!openDialog(window));
         QVERIFY(window->isExposed());
