@@ -46,9 +46,9 @@ Rectangle {
             color: badge.row.color
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: badge.row.label
+            textFormat: Text.PlainText
             color: badge.row.color
             font.pixelSize: badge.textSize
             font.weight: Theme.weightSemiBold

@@ -40,10 +40,10 @@ Item {
         }
 
         Text {
-            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !avatar.showsPicture
             text: avatar.initial
+            textFormat: Text.PlainText
             color: Theme.textOnAccent
             font.pixelSize: avatar.letterSize
             font.weight: Theme.weightBold

@@ -30,10 +30,10 @@ Row {
     }
     Text {
         id: label
-        textFormat: Text.PlainText
         objectName: "linkStatusText"
         anchors.verticalCenter: parent.verticalCenter
         text: LinkStates.label(status.linkState)
+        textFormat: Text.PlainText
         color: Theme.textSecondary
         font.pixelSize: Theme.fontSizeXs
         font.weight: Theme.weightMedium

@@ -48,9 +48,9 @@ Rectangle {
             color: Theme.warning
         }
         Text {
-            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: banner.text
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.textPrimary

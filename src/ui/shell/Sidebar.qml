@@ -91,9 +91,9 @@ Rectangle {
                 spacing: Theme.spacingTiny
 
                 Text {
-                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: sidebar.user.username
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.textPrimary

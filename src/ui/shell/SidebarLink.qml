@@ -44,9 +44,9 @@ T.AbstractButton {
             color: link.foreground
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: link.text
+            textFormat: Text.PlainText
             font: link.font
             color: link.foreground
             Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }

@@ -70,10 +70,10 @@ T.AbstractButton {
                 Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.text.length > 0 && !control.busy
                 text: control.text
+                textFormat: Text.PlainText
                 font: control.font
                 color: control.foreground
                 Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }

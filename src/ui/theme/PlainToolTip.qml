@@ -7,8 +7,8 @@ ToolTip {
     id: tip
 
     contentItem: Text {
-        textFormat: Text.PlainText
         text: tip.text
+        textFormat: Text.PlainText
         font: tip.font
         wrapMode: Text.Wrap
         color: tip.palette.toolTipText

@@ -40,9 +40,9 @@ Rectangle {
             color: pill.foreground
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: Format.capitalized(pill.status)
+            textFormat: Text.PlainText
             color: pill.foreground
             font.pixelSize: Theme.fontSizeStatus
             font.weight: Theme.weightSemiBold

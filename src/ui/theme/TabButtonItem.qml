@@ -39,9 +39,9 @@ T.AbstractButton {
             color: tab.foreground
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: tab.text
+            textFormat: Text.PlainText
             font: tab.font
             color: tab.foreground
             Behavior on color { ColorAnimation { duration: Theme.durationControlFade } }

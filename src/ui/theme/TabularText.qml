@@ -28,13 +28,13 @@ Row {
     Repeater {
         model: line.text.length
         delegate: Text {
-            textFormat: Text.PlainText
             required property int index
             readonly property string character: line.text.charAt(index)
             // The metrics, not the cell's own implicit width: that one follows the width set here.
             width: character >= "0" && character <= "9" ? line.digitWidth : metrics.advanceWidth(character)
             horizontalAlignment: Text.AlignHCenter
             text: character
+            textFormat: Text.PlainText
             color: line.color
             font.pixelSize: line.pixelSize
         }

@@ -27,10 +27,10 @@ Item {
     }
     Text {
         id: remark
-        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         visible: !hint.empty && !hint.valid
         text: hint.invalidText
+        textFormat: Text.PlainText
         color: Theme.danger
         font.pixelSize: Theme.fontSizeLabel
     }

@@ -50,9 +50,9 @@ Item {
                 visible: message.showsSender
                 spacing: Theme.spacingSm
                 Text {
-                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: message.sender.username
+                    textFormat: Text.PlainText
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSizeSm
                     font.weight: Theme.weightSemiBold
@@ -105,17 +105,17 @@ Item {
                     spacing: Theme.spacingTiny
 
                     Text {
-                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: message.content
+                        textFormat: Text.PlainText
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         color: message.own ? Theme.textOnAccent : Theme.textPrimary
                         font.pixelSize: Theme.fontSizeControl
                     }
                     Text {
-                        textFormat: Text.PlainText
                         Layout.alignment: Qt.AlignRight
                         text: message.time
+                        textFormat: Text.PlainText
                         opacity: 0.7
                         color: message.own ? Theme.textOnAccent : Theme.textMuted
                         font.pixelSize: Theme.fontSizeXxs

@@ -110,8 +110,8 @@ PageMotion {
                         spacing: Theme.spacingLg
                         UserAvatar { user: chat.openFriend; size: Theme.avatarThread }
                         Text {
-                            textFormat: Text.PlainText
                             text: chat.openFriend.username
+                            textFormat: Text.PlainText
                             color: Theme.textPrimary
                             font.pixelSize: Theme.fontSizeEmphasis
                             font.weight: Theme.weightSemiBold
@@ -154,10 +154,10 @@ PageMotion {
                         }
                         TypingLine { name: chat.typingName }
                         Text {
-                            textFormat: Text.PlainText
                             objectName: "sendNotice"
                             visible: chat.sendNotice.length > 0
                             text: chat.sendNotice
+                            textFormat: Text.PlainText
                             color: Theme.danger
                             font.pixelSize: Theme.fontSizeSm
                         }

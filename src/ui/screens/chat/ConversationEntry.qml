@@ -40,18 +40,18 @@ Rectangle {
             spacing: Theme.spacingTiny
 
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: entry.friend.username
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeControl
                 font.weight: Theme.weightSemiBold
             }
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: entry.preview
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textMuted

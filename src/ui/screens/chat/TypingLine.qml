@@ -15,9 +15,9 @@ Row {
     Behavior on opacity { NumberAnimation { duration: Theme.durationControlFade } }
 
     Text {
-        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: line.name + " is typing"
+        textFormat: Text.PlainText
         color: Theme.textMuted
         font.pixelSize: Theme.fontSizeSm
         font.italic: true

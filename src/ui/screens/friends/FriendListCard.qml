@@ -44,9 +44,9 @@ Rectangle {
             Row {
                 spacing: Theme.spacingMd
                 Text {
-                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.username
+                    textFormat: Text.PlainText
                     color: Theme.textPrimary
                     font.pixelSize: Theme.fontSizeEmphasis
                     font.weight: Theme.weightSemiBold
@@ -54,10 +54,10 @@ Rectangle {
                 RoleBadge { anchors.verticalCenter: parent.verticalCenter; role: card.role }
             }
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: card.bio.length > 0
                 text: card.bio
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textMuted

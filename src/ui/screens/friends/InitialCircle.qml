@@ -20,9 +20,9 @@ Rectangle {
     }
 
     Text {
-        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: circle.initial
+        textFormat: Text.PlainText
         color: Theme.textOnAccent
         font.pixelSize: 0.4 * circle.size
         font.weight: Theme.weightBold

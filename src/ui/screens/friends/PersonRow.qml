@@ -29,8 +29,8 @@ Rectangle {
 
         InitialCircle { initial: row.initial; size: Theme.avatarThread }
         Text {
-            textFormat: Text.PlainText
             text: row.username
+            textFormat: Text.PlainText
             color: Theme.textPrimary
             font.pixelSize: Theme.fontSizeControl
             font.weight: Theme.weightSemiBold

@@ -19,15 +19,15 @@ Card {
         color: Theme.accent
     }
     Text {
-        textFormat: Text.PlainText
         text: tile.value
+        textFormat: Text.PlainText
         color: Theme.textPrimary
         font.pixelSize: Theme.fontSizeStat
         font.weight: Theme.weightBold
     }
     Text {
-        textFormat: Text.PlainText
         text: tile.label.toUpperCase()
+        textFormat: Text.PlainText
         color: Theme.textMuted
         font.pixelSize: Theme.fontSizeXs
         font.weight: Theme.weightSemiBold

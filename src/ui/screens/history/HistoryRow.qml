@@ -50,18 +50,18 @@ SlideIn {
             spacing: Theme.spacingTiny
 
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.fileName
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeControl
                 font.weight: Theme.weightSemiBold
             }
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.meta
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeMeta

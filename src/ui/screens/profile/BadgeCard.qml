@@ -53,16 +53,16 @@ HoverLift {
                 Layout.fillWidth: true
                 spacing: Theme.spacingTiny
                 Text {
-                    textFormat: Text.PlainText
                     text: badge.label
+                    textFormat: Text.PlainText
                     color: badge.earned ? badge.roleColor : Theme.textMuted
                     font.pixelSize: Theme.fontSizeControl
                     font.weight: Theme.weightBold
                 }
                 Text {
-                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: badge.description
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textMuted
                     font.pixelSize: Theme.fontSizeSm

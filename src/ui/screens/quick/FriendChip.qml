@@ -41,9 +41,9 @@ Rectangle {
             size: Theme.avatarChip
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.user.username
+            textFormat: Text.PlainText
             color: chip.active ? Theme.accent : hover.hovered ? Theme.textPrimary : Theme.textSecondary
             font.pixelSize: Theme.fontSizeButtonSm
             font.weight: Theme.weightMedium

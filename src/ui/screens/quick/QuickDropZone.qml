@@ -55,9 +55,9 @@ Item {
             color: Theme.textMuted
         }
         Text {
-            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: zone.usable ? "Drop files here or click" : "Select a friend first"
+            textFormat: Text.PlainText
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSizeLabel
         }

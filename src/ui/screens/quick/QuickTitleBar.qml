@@ -39,9 +39,9 @@ Rectangle {
             color: Theme.accent
         }
         Text {
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Quick Send"
+            textFormat: Text.PlainText
             color: Theme.accent
             font.pixelSize: Theme.fontSizeMeta
             font.weight: Theme.weightSemiBold

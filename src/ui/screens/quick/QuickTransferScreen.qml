@@ -58,8 +58,8 @@ Rectangle {
             spacing: Theme.padLg
 
             Text {
-                textFormat: Text.PlainText
                 text: "Send to"
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.capitalization: Font.AllUppercase
                 font.pixelSize: Theme.fontSizeSm
@@ -83,9 +83,9 @@ Rectangle {
                     }
                 }
                 Text {
-                    textFormat: Text.PlainText
                     visible: quickSend.friends.length === 0 && quickSend.loadError === ""
                     text: "No friends yet"
+                    textFormat: Text.PlainText
                     color: Theme.textMuted
                     font.pixelSize: Theme.fontSizeSm
                 }
@@ -104,9 +104,9 @@ Rectangle {
                     color: Theme.danger
                 }
                 Text {
-                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "Couldn't load your friends: " + quickSend.loadError
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSizeSm
@@ -143,10 +143,10 @@ Rectangle {
             }
 
             Text {
-                textFormat: Text.PlainText
                 objectName: "sentLine"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Sent!"
+                textFormat: Text.PlainText
                 color: Theme.success
                 font.pixelSize: Theme.fontSizeSm
                 font.weight: Theme.weightBold

@@ -24,17 +24,17 @@ RowLayout {
         color: Theme.textMuted
     }
     Text {
-        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: row.name
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         color: Theme.textPrimary
         font.pixelSize: Theme.fontSizeLabel
     }
     Text {
-        textFormat: Text.PlainText
         text: row.sizeText
+        textFormat: Text.PlainText
         color: Theme.textMuted
         font.pixelSize: Theme.fontSizeSm
     }

@@ -30,9 +30,9 @@ Item {
         }
         Text {
             id: label
-            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Drag & drop files here, or click to browse"
+            textFormat: Text.PlainText
             color: hover.hovered ? Theme.accent : Theme.textSecondary
             font.pixelSize: Theme.fontSizeControl
         }

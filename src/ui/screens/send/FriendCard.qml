@@ -40,10 +40,10 @@ Rectangle {
             size: Theme.avatarCard
         }
         Text {
-            textFormat: Text.PlainText
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: card.user.username
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.textPrimary
             font.pixelSize: Theme.fontSizeControl

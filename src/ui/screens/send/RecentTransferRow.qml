@@ -23,18 +23,18 @@ RowLayout {
         spacing: Theme.spacingTiny
 
         Text {
-            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.record.fileName ?? ""
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.textPrimary
             font.pixelSize: Theme.fontSizeControl
             font.weight: Theme.weightSemiBold
         }
         Text {
-            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.record.meta
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.textMuted
             font.pixelSize: Theme.fontSizeMeta

@@ -101,9 +101,9 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: Theme.spacingMd
                 Text {
-                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Drop more files or"
+                    textFormat: Text.PlainText
                     color: Theme.textMuted
                     font.pixelSize: Theme.fontSizeLabel
                 }
@@ -131,10 +131,10 @@ Rectangle {
             Behavior on opacity { QuickEase {} }
 
             Text {
-                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: card.sendFiles ? card.sendFiles.files.summary : ""
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSizeLabel
             }

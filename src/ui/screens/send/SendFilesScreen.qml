@@ -186,9 +186,9 @@ PageMotion {
                             color: Theme.textSecondary
                         }
                         Text {
-                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Back"
+                            textFormat: Text.PlainText
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSizeControl
                             font.weight: Theme.weightMedium

@@ -57,8 +57,8 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
-                        textFormat: Text.PlainText
                         text: "Launch at startup"
+                        textFormat: Text.PlainText
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
                         font.weight: Theme.weightSemiBold
@@ -95,8 +95,8 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
-                        textFormat: Text.PlainText
                         text: "Save files in"
+                        textFormat: Text.PlainText
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
                         font.weight: Theme.weightSemiBold
@@ -148,8 +148,8 @@ SettingsStagger {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     Text {
-                        textFormat: Text.PlainText
                         text: "Resume automatically"
+                        textFormat: Text.PlainText
                         color: Theme.textPrimary
                         font.pixelSize: Theme.fontSizeEmphasis
                         font.weight: Theme.weightSemiBold
@@ -192,11 +192,11 @@ SettingsStagger {
                 color: Theme.bgTertiary
                 Text {
                     id: address
-                    textFormat: Text.PlainText
                     x: SettingsMetrics.serverBoxPadHRem * Theme.rem
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 2 * SettingsMetrics.serverBoxPadHRem * Theme.rem
                     text: settings.serviceUrl
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.accent
                     font.family: SettingsMetrics.monospaceFamily
@@ -212,8 +212,8 @@ SettingsStagger {
             width: parent.width
             CardHeader { text: "About Brisko"; iconName: "info-circle" }
             Text {
-                textFormat: Text.PlainText
                 text: settings.versionText
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeBody
                 font.weight: Theme.weightBold

@@ -42,9 +42,9 @@ T.AbstractButton {
                 color: option.active ? Theme.accent : Theme.textSecondary
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: option.text
+                textFormat: Text.PlainText
                 color: option.active ? Theme.accent : Theme.textSecondary
                 font.pixelSize: Theme.fontSizeLabel
                 font.weight: Theme.weightMedium

@@ -51,9 +51,9 @@ Item {
                 color: Theme.accent
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Incoming File"
+                textFormat: Text.PlainText
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontSizeControl
                 font.weight: Theme.weightBold
@@ -68,9 +68,9 @@ Item {
                 color: Theme.textMuted
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.fromUsername
+                textFormat: Text.PlainText
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSizeLabel
             }
@@ -84,10 +84,10 @@ Item {
                 color: Theme.textMuted
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, card.fileNameWidth)
                 text: card.fileName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textPrimary
@@ -95,9 +95,9 @@ Item {
                 font.weight: Theme.weightBold
             }
             Text {
-                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "(" + Format.fileSize(card.fileSize) + ")"
+                textFormat: Text.PlainText
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeSm
             }

@@ -82,9 +82,9 @@ Item {
                 color: card.direction === Transfer.Send ? Theme.accent : Theme.success
             }
             Text {
-                textFormat: Text.PlainText
                 Layout.maximumWidth: card.fileNameWidth
                 text: card.fileName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textPrimary
@@ -223,11 +223,11 @@ Item {
                 }
             }
             Text {
-                textFormat: Text.PlainText
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize,
                                               card.cancelled, card.error)
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeStatus
