@@ -6,18 +6,6 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
-namespace {
-
-QtMessageHandler defaultHandler = nullptr;
-
-// Library messages can quote a peer's file name or offer; they reach the terminal escaped.
-void escapingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    defaultHandler(type, context, ControlCharacters::escaped(message));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -27,7 +15,8 @@ int main(int argc, char *argv[])
     // Library notes appear as the command's own error lines; a failed transfer is reported
     // once, with its reason, by the command rather than by the engine's log line as well.
     qSetMessagePattern(QStringLiteral("brisko-cli: %{message}"));
-    defaultHandler = qInstallMessageHandler(escapingHandler);
+    // Library messages can quote a peer's file name or offer; they reach the terminal escaped.
+    ControlCharacters::escapeLogMessages();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\ndefault.critical=false"));
 
     CliApp cli;

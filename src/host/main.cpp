@@ -12,6 +12,7 @@
 #include "service/PersistedStorage.h"
 #include "service/QtKeychainBackend.h"
 #include "theme/Typography.h"
+#include "transfer/ControlCharacters.h"
 
 Q_IMPORT_QML_PLUGIN(BriskoPlugin)
 Q_IMPORT_QML_PLUGIN(BriskoHostPlugin)
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     StartupTrace::instance().mark("main");
     try {
         QApplication app(argc, argv);
+        // Log lines quote peers' offers and the service's errors: they reach the terminal escaped.
+        ControlCharacters::escapeLogMessages();
         StartupTrace::instance().mark("application created");
         // Inter and the icon font are compiled in; they must be registered before any QML is loaded.
         Typography::installApplicationFonts();

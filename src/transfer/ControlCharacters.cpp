@@ -1,5 +1,18 @@
 #include "transfer/ControlCharacters.h"
 
+#include <QtGlobal>
+
+namespace {
+
+QtMessageHandler handlerBefore = nullptr;
+
+void escapingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    handlerBefore(type, context, ControlCharacters::escaped(message));
+}
+
+} // namespace
+
 bool ControlCharacters::isControl(char32_t code)
 {
     return code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0);
@@ -25,4 +38,9 @@ QString ControlCharacters::escaped(const QString &text)
             result += c;
     }
     return result;
+}
+
+void ControlCharacters::escapeLogMessages()
+{
+    handlerBefore = qInstallMessageHandler(escapingHandler);
 }

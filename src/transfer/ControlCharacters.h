@@ -13,4 +13,7 @@ bool isBidiControl(char32_t code);
 /// \a text with every control and bidirectional control written as a visible escape
 /// ("\x1b", "\u202e"), so that text from others can go to a terminal or a log as it is.
 QString escaped(const QString &text);
+/// Passes every later Qt log message through escaped() on its way to the handler installed before:
+/// log lines quote peers' transfer ids and file names and the service's error texts.
+void escapeLogMessages();
 } // namespace ControlCharacters

@@ -30,6 +30,7 @@ private slots:
     void sweepRemovesOnlyStaleOwnPartialFiles();
     void escapedForTerminal_data();
     void escapedForTerminal();
+    void logMessagesGoOnEscaped();
     void senderProgressCount_data();
     void senderProgressCount();
     void receiverProgressCount_data();
@@ -287,6 +288,18 @@ void TransferRulesTest::escapedForTerminal()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(ControlCharacters::escaped(text), shown);
+}
+
+// A log line that quotes a peer's transfer id reaches the handler installed before, escaped.
+void TransferRulesTest::logMessagesGoOnEscaped()
+{
+    static QString received;
+    const QtMessageHandler testHandler = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { received = message; });
+    ControlCharacters::escapeLogMessages();
+    qWarning().noquote() << "Transfer" << QStringLiteral("id\x1b]0;owned\x07\nforged") << "failed";
+    qInstallMessageHandler(testHandler);
+    QCOMPARE(received, QStringLiteral("Transfer id\\x1b]0;owned\\x07\\x0aforged failed"));
 }
 
 // Sender: one "progress" when the channel opens, then one per reported chunk.
