@@ -21,8 +21,14 @@ private slots:
     void initTestCase();
     void screenLoadsCleanly_data();
     void screenLoadsCleanly();
+    void threadOpensAtItsEnd();
 
 private:
+    // Builds the screen in its own window, signed in as \a window's user.
+    std::unique_ptr<QObject> show(const QString &screen, TestContext &window);
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
     TestService m_service;
     TestService::Account m_ann;
     TestService::Account m_bob;
@@ -63,21 +69,53 @@ void TestSocialScreens::screenLoadsCleanly()
 
     // Any warning (a failed binding, a missing property, a logged service failure) fails the test.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
-    QQmlEngine engine;
-    QQuickWindow quickWindow;
-    quickWindow.resize(1000, 800);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(screen)));
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    const std::unique_ptr<QObject> object = show(screen, window);
+    QVERIFY(object);
+    QTest::qWait(1500); // loads, entry motions and the first frames
+}
+
+// A conversation opens on its newest message, however tall the messages above it are.
+void TestSocialScreens::threadOpensAtItsEnd()
+{
+    for (int i = 0; i < 12; ++i) {
+        const QString line = QStringLiteral("Message %1, long enough to wrap over several lines. ").arg(i);
+        m_service.request("POST", QStringLiteral("/chat/") + m_bob.id, m_ann.token,
+                          QJsonObject { { "content", line.repeated(6) } });
+    }
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/chat?friend=%1").arg(m_bob.id) });
+    QVERIFY(window.signIn(m_ann));
+    const std::unique_ptr<QObject> object = show(QStringLiteral("ChatScreen"), window);
+    QVERIFY(object);
+    auto *thread = object->findChild<QQuickItem *>(QStringLiteral("chatThread"));
+    QVERIFY(thread);
+
+    const auto overflow = [thread] { return thread->property("contentHeight").toReal() - thread->height(); };
+    QTRY_VERIFY(overflow() > thread->height());
+    QTest::qWait(1500); // the messages' entry motions and the scroll
+    QVERIFY2(qAbs(thread->property("contentY").toReal() - overflow()) < 1,
+             qPrintable(QStringLiteral("scrolled to %1 of %2").arg(thread->property("contentY").toReal()).arg(overflow())));
+}
+
+std::unique_ptr<QObject> TestSocialScreens::show(const QString &screen, TestContext &window)
+{
+    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Brisko/%1.qml").arg(screen)));
+    if (!component.isReady()) {
+        qCritical().noquote() << component.errorString();
+        return {};
+    }
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         { { QStringLiteral("app"), QVariant::fromValue<AppContext *>(&window) } }));
-    QVERIFY2(object, qPrintable(component.errorString()));
     auto *item = qobject_cast<QQuickItem *>(object.get());
-    QVERIFY(item);
-    item->setParentItem(quickWindow.contentItem());
+    if (!item) {
+        qCritical().noquote() << component.errorString();
+        return {};
+    }
+    m_window.resize(1000, 800);
+    item->setParentItem(m_window.contentItem());
     item->setWidth(900);
     item->setHeight(700);
-    quickWindow.show();
-    QTest::qWait(1500); // loads, entry motions and the first frames
+    m_window.show();
+    return object;
 }
 
 QTEST_MAIN(TestSocialScreens)

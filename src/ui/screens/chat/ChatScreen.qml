@@ -123,22 +123,26 @@ PageMotion {
 
                 ScrollArea {
                     id: thread
+                    objectName: "chatThread"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     contentHeight: messagesColumn.implicitHeight + 2 * Theme.padXl
-                    onContentHeightChanged: scroller.restart()
+                    onContentHeightChanged: scrollToEnd()
+
+                    // The end is read as the scroll starts: a binding on contentHeight would still
+                    // hold the old height inside this very change's handler.
+                    function scrollToEnd() { scroller.to = Math.max(0, contentHeight - height); scroller.restart() }
 
                     NumberAnimation {
                         id: scroller
                         target: thread
                         property: "contentY"
-                        to: Math.max(0, thread.contentHeight - thread.height)
                         duration: Theme.durationDefault
                         easing.type: Easing.OutCubic
                     }
                     Connections {
                         target: chat
-                        function onThreadChanged() { scroller.restart() }
+                        function onThreadChanged() { thread.scrollToEnd() }
                     }
 
                     Column {
