@@ -14,6 +14,7 @@ Text {
     height: size
     color: Theme.textPrimary
     text: Glyphs.glyph(name)
+    textFormat: Text.PlainText
     font.family: Glyphs.fontFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter
