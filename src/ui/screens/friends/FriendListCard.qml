@@ -41,7 +41,10 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: Theme.spacingTiny
+            // Fills the column even without a bio, so the name stays beside the circle and the
+            // buttons at the right end.
             Row {
+                Layout.fillWidth: true
                 spacing: Theme.spacingMd
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
