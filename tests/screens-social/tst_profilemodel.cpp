@@ -84,6 +84,8 @@ private slots:
     void memberSinceDate();
     void bioIsLimited_data();
     void bioIsLimited();
+    void bioEditsPastTheLimit_data();
+    void bioEditsPastTheLimit();
     void bioIsTakenOnce();
     void saveBioRefreshesUser();
     void savedMarkTimersAreNotCancelled();
@@ -180,6 +182,8 @@ void TestProfileModel::bioIsLimited_data()
     QTest::newRow("short") << QStringLiteral("hello") << QStringLiteral("hello") << QStringLiteral("5/500");
     QTest::newRow("exactly 500") << QString(500, u'a') << QString(500, u'a') << QStringLiteral("500/500");
     QTest::newRow("501st character refused") << QString(501, u'b') << QString(500, u'b') << QStringLiteral("500/500");
+    QTest::newRow("a character across the limit goes whole")
+        << QString(499, u'c') + QStringLiteral("\U0001F600") << QString(499, u'c') << QStringLiteral("499/500");
 }
 
 void TestProfileModel::bioIsLimited()
@@ -192,6 +196,48 @@ void TestProfileModel::bioIsLimited()
     model.setBioText(typed);
     QCOMPARE(model.bioText(), kept);
     QCOMPARE(model.bioCounter(), counter);
+}
+
+// A full "About Me" refuses what is typed or pasted into it, wherever the cursor is; what was
+// already there stays whole, its end included.
+void TestProfileModel::bioEditsPastTheLimit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("cursor");
+
+    const QString full = QString(499, u'a') + u'Z';
+    const QString face = QStringLiteral("\U0001F600");
+    QTest::newRow("room left") << QStringLiteral("hello") << 5 << QStringLiteral("!") << QStringLiteral("hello!") << 6;
+    QTest::newRow("typed in the middle of a full text") << full << 250 << QStringLiteral("x") << full << 250;
+    QTest::newRow("typed at the end of a full text") << full << 500 << QStringLiteral("x") << full << 500;
+    QTest::newRow("pasted at the start, part fits")
+        << QString(498, u'a') + u'Z' << 0 << QStringLiteral("123") << u'1' + QString(498, u'a') + u'Z' << 1;
+    QTest::newRow("a character that does not fit whole")
+        << QString(498, u'a') + u'Z' << 0 << u'b' + face << u'b' + QString(498, u'a') + u'Z' << 1;
+    QTest::newRow("a character that fits whole")
+        << QString(497, u'a') + u'Z' << 0 << face + u'b' << face + QString(497, u'a') + u'Z' << 2;
+}
+
+void TestProfileModel::bioEditsPastTheLimit()
+{
+    QFETCH(QString, before);
+    QFETCH(int, at);
+    QFETCH(QString, inserted);
+    QFETCH(QString, kept);
+    QFETCH(int, cursor);
+
+    ProfileModel model;
+    model.setBioText(before);
+    const QString edited = QString(before).insert(at, inserted);
+    QSignalSpy changed(&model, &ProfileModel::bioTextChanged);
+    QCOMPARE(model.editBio(edited, at + inserted.size()), cursor);
+    QCOMPARE(model.bioText(), kept);
+    // The field holds the edit until it hears the kept text, even when that is the text as before.
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(model.bioText().size() <= ProfileModel::MaxBioLength);
 }
 
 void TestProfileModel::bioIsTakenOnce()

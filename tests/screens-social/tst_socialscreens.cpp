@@ -22,6 +22,7 @@ private slots:
     void screenLoadsCleanly_data();
     void screenLoadsCleanly();
     void threadOpensAtItsEnd();
+    void fullBioRefusesTyping();
 
 private:
     // Builds the screen in its own window, signed in as \a window's user.
@@ -94,6 +95,31 @@ void TestSocialScreens::threadOpensAtItsEnd()
     QTest::qWait(1500); // the messages' entry motions and the scroll
     QVERIFY2(qAbs(thread->property("contentY").toReal() - overflow()) < 1,
              qPrintable(QStringLiteral("scrolled to %1 of %2").arg(thread->property("contentY").toReal()).arg(overflow())));
+}
+
+// Typing into a full "About Me" changes nothing, wherever the cursor is, however often.
+void TestSocialScreens::fullBioRefusesTyping()
+{
+    TestContext window(m_service.baseUrl(), { .startPath = QStringLiteral("/profile") });
+    QVERIFY(window.signIn(m_ann));
+    const std::unique_ptr<QObject> object = show(QStringLiteral("ProfileScreen"), window);
+    QVERIFY(object);
+    auto *field = object->findChild<QQuickItem *>(QStringLiteral("bioField"));
+    QVERIFY(field);
+    QVERIFY(QTest::qWaitForWindowActive(&m_window));
+    field->forceActiveFocus();
+
+    const QString full = QString(499, u'a') + u'Z';
+    field->setProperty("text", full);
+    for (const int at : { 250, 0, 0, 500 }) {
+        field->setProperty("cursorPosition", at);
+        QTest::keyClick(&m_window, Qt::Key_X);
+        QCOMPARE(field->property("text").toString(), full);
+        QCOMPARE(field->property("cursorPosition").toInt(), at);
+    }
+    QTest::keyClick(&m_window, Qt::Key_Backspace);
+    QTest::keyClick(&m_window, Qt::Key_X);
+    QCOMPARE(field->property("text").toString(), QString(499, u'a') + u'x');
 }
 
 std::unique_ptr<QObject> TestSocialScreens::show(const QString &screen, TestContext &window)

@@ -1,5 +1,7 @@
 #include "ProfileModel.h"
 
+#include <algorithm>
+
 #include "common/DateTexts.h"
 #include "service/TransfersApi.h"
 
@@ -68,9 +70,48 @@ QString ProfileModel::memberSince() const
     return QStringLiteral("Member since ") + DateTexts::longUsDate(m_user.createdAt);
 }
 
+namespace {
+
+// The first \a length UTF-16 units of \a text, one less where the last would be half of a character.
+QString leftWhole(const QString &text, qsizetype length)
+{
+    if (length < text.size() && length > 0 && text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+} // namespace
+
+int ProfileModel::editBio(const QString &text, int cursorPosition)
+{
+    const qsizetype excess = text.size() - MaxBioLength;
+    qsizetype cursor = std::clamp<qsizetype>(cursorPosition, 0, text.size());
+    if (excess <= 0) {
+        setBioText(text);
+        return int(cursor);
+    }
+    QString kept;
+    if (cursor < excess) {
+        kept = leftWhole(text, MaxBioLength);
+        cursor = std::min<qsizetype>(cursor, kept.size());
+    } else {
+        // The units just before the cursor are the ones the edit added; a character split by the cut
+        // goes whole.
+        qsizetype start = cursor - excess;
+        if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
+            --start;
+        kept = QString(text).remove(start, cursor - start);
+        cursor = start;
+    }
+    // Even when the kept text is what was held before, the field holds more and must hear it again.
+    m_bioText = kept;
+    emit bioTextChanged();
+    return int(cursor);
+}
+
 void ProfileModel::setBioText(const QString &text)
 {
-    const QString limited = text.left(MaxBioLength);
+    const QString limited = leftWhole(text, MaxBioLength);
     if (m_bioText == limited) {
         // The field may hold more than was kept; hearing the kept text again puts it back in step.
         if (limited.size() != text.size())

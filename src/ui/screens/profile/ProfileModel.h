@@ -72,6 +72,10 @@ public:
 
     /// Takes the "About Me" text from the stored user; called once when the screen opens.
     Q_INVOKABLE void start();
+    /// Takes the field's \a text after an edit that left the cursor at \a cursorPosition. What goes past
+    /// 500 characters is refused where it was typed, as a field with a maximum length does, so the end
+    /// of the text stays; returns where the cursor belongs in the kept text.
+    Q_INVOKABLE int editBio(const QString &text, int cursorPosition);
     /// Saves the "About Me" text as it stands, an empty one included.
     Q_INVOKABLE void saveBio();
     /// Sends the picture in \a file, the first file the chooser returned, scaled down to fit 512 × 512;

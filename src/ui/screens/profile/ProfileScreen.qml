@@ -116,11 +116,12 @@ PageMotion {
                 CardHeader { text: "About Me" }
                 AppTextArea {
                     id: bioField
+                    objectName: "bioField"
                     placeholderText: "Write something about yourself..."
                     resizable: true
                     minimumHeight: Math.max(ProfileMetrics.bioMinHeight, ProfileMetrics.bioRows * font.pixelSize * Theme.lineHeight + topPadding + bottomPadding)
                     text: profile.bioText
-                    onTextChanged: profile.bioText = text
+                    onTextChanged: cursorPosition = profile.editBio(text, cursorPosition)
                 }
                 RowLayout {
                     Layout.fillWidth: true
