@@ -98,6 +98,9 @@ ServiceReply *ServiceClient::send(const QByteArray &method, const QString &path,
     // The text is already percent-encoded; StrictMode keeps QUrl from re-encoding it.
     QNetworkRequest request(QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode));
     request.setRawHeader("Accept", "application/json, text/plain, */*");
+    // A redirect repeats the request with its headers and body, the token and a password among them:
+    // it is followed only to the service's own origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // Read at send time: a token stored a moment ago by any window goes out with this request.
     const QString token = m_storage ? m_storage->value(kTokenKey) : QString();
     if (!token.isEmpty())
@@ -130,7 +133,10 @@ void ServiceClient::handleFinished(QNetworkReply *networkReply, ServiceReply *re
 {
     networkReply->deleteLater();
     const QVariant statusAttribute = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = (!timedOut && statusAttribute.isValid()) ? statusAttribute.toInt() : 0;
+    int status = (!timedOut && statusAttribute.isValid()) ? statusAttribute.toInt() : 0;
+    // A success whose body was cut off after the headers is no answer.
+    if (status >= 200 && status < 300 && networkReply->error() != QNetworkReply::NoError)
+        status = 0;
 
     if (status >= 200 && status < 300) {
         reply->complete(parseBody(networkReply->readAll()));

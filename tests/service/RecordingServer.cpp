@@ -64,7 +64,10 @@ void RecordingServer::onReadyRead(QTcpSocket *socket)
             continue;
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
         response += "Content-Type: application/json\r\n";
-        response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        if (!answer.location.isEmpty())
+            response += "Location: " + answer.location + "\r\n";
+        const qsizetype declared = std::max<qsizetype>(answer.declaredLength, answer.body.size());
+        response += "Content-Length: " + QByteArray::number(declared) + "\r\n";
         response += "Connection: close\r\n\r\n";
         response += answer.body;
         socket->write(response);

@@ -155,6 +155,9 @@ private slots:
     void failureAnswers();
     void timeoutFailsWithoutStatus();
     void unreachableFailsWithoutStatus();
+    void cutOffAnswerFailsWithoutStatus();
+    void redirectElsewhereCarriesNoSecrets_data();
+    void redirectElsewhereCarriesNoSecrets();
     void replyDeliversOnceAndDeletesItself();
     void unauthorizedClearsSignInBeforeFailing();
     void rejectedLoginStillRaisesAuthExpired();
@@ -473,6 +476,56 @@ void TestServiceClient::unreachableFailsWithoutStatus()
     QCOMPARE(outcome.error.status, 0);
     QVERIFY(outcome.error.message.startsWith("Could not reach the service: "));
     QVERIFY(!outcome.error.message.contains("secret-token-value"));
+}
+
+// The connection drops after the headers: what arrived of the body is no answer.
+void TestServiceClient::cutOffAnswerFailsWithoutStatus()
+{
+    RecordingServer server;
+    QVERIFY(server.listen());
+    server.setAnswer({ .status = 200, .body = R"([{"id":"u1","username":"an)", .declaredLength = 4096 });
+    auto client = clientFor(server.baseUrl());
+
+    const ReplyOutcome outcome = waitFor(client->get("/friends"));
+    QCOMPARE(outcome.finishedCount, 0);
+    QCOMPARE(outcome.failedCount, 1);
+    QVERIFY(!outcome.error.hasStatus());
+    QVERIFY(outcome.error.message.startsWith("Could not reach the service: "));
+}
+
+// A service, or whatever stands in front of it, that redirects to another address must not
+// receive the token or the password there.
+void TestServiceClient::redirectElsewhereCarriesNoSecrets_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("method");
+
+    QTest::newRow("302, a read") << 302 << QByteArray("GET");
+    QTest::newRow("307, the sign-in") << 307 << QByteArray("POST");
+    QTest::newRow("308, the sign-in") << 308 << QByteArray("POST");
+}
+
+void TestServiceClient::redirectElsewhereCarriesNoSecrets()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, method);
+
+    m_storage->setValue("brisko_token", "secret-token-value");
+    RecordingServer elsewhere;
+    QVERIFY(elsewhere.listen());
+    RecordingServer server;
+    QVERIFY(server.listen());
+    server.setAnswer({ .status = status, .body = {}, .location = (elsewhere.baseUrl() + "/api/x").toUtf8() });
+    auto client = clientFor(server.baseUrl());
+
+    ServiceReply *reply = method == "GET"
+        ? client->get("/users/search")
+        : client->post("/auth/login", QJsonObject { { "email", "a@b.c" }, { "password", "secret-password" } });
+    const ReplyOutcome outcome = waitFor(reply);
+    QCOMPARE(outcome.failedCount, 1);
+    QCOMPARE(outcome.error.status, status);
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(elsewhere.requests().isEmpty());
 }
 
 void TestServiceClient::replyDeliversOnceAndDeletesItself()
