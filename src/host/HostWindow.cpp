@@ -75,7 +75,10 @@ void HostWindow::centerOnPrimaryScreen()
 
 void HostWindow::bringForward()
 {
-    show();
+    // show() would be showNormal(): a maximized window would come back at its normal size.
+    if (windowStates() & Qt::WindowMinimized)
+        setWindowStates(windowStates() & ~Qt::WindowMinimized);
+    setVisible(true);
     raise();
     requestActivate();
 }

@@ -87,6 +87,8 @@ private slots:
     void startShowsTheMainWindow();
     void closeHidesTheMainWindowAndKeepsItsPage_data();
     void closeHidesTheMainWindowAndKeepsItsPage();
+    void openKeepsTheWindowsSize_data();
+    void openKeepsTheWindowsSize();
     void trayMenuHasTheFourEntries();
     void trayActivationShowsMainOnlyOnLeftClick_data();
     void trayActivationShowsMainOnlyOnLeftClick();
@@ -248,6 +250,38 @@ void TestHost::closeHidesTheMainWindowAndKeepsItsPage()
     QVERIFY(main->isVisible());
     QCOMPARE(main->context(), context.data());
     QCOMPARE(main->rootObject(), page.data());
+}
+
+void TestHost::openKeepsTheWindowsSize_data()
+{
+    QTest::addColumn<Qt::WindowStates>("states");
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("maximized, on screen") << Qt::WindowStates(Qt::WindowMaximized) << false;
+    QTest::newRow("maximized, closed to the tray") << Qt::WindowStates(Qt::WindowMaximized) << true;
+    QTest::newRow("minimized from maximized") << (Qt::WindowMinimized | Qt::WindowMaximized) << false;
+    QTest::newRow("minimized") << Qt::WindowStates(Qt::WindowMinimized) << false;
+    QTest::newRow("normal, closed to the tray") << Qt::WindowStates(Qt::WindowNoState) << true;
+}
+
+// "Open Brisko" brings the window back as the user left it: maximized stays maximized.
+void TestHost::openKeepsTheWindowsSize()
+{
+    QFETCH(Qt::WindowStates, states);
+    QFETCH(bool, closed);
+
+    HostFixture f;
+    QCOMPARE(f.host->start(), QString());
+    HostWindow *main = f.host->mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->setWindowStates(states);
+    if (closed)
+        QVERIFY(!main->close());
+    QTRY_COMPARE(main->windowStates(), states);
+
+    f.action(QStringLiteral("open"))->trigger();
+    QTRY_VERIFY(main->isVisible());
+    QTRY_COMPARE(main->windowStates(), states & ~Qt::WindowMinimized);
 }
 
 void TestHost::trayMenuHasTheFourEntries()
