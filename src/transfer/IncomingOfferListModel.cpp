@@ -71,3 +71,12 @@ void IncomingOfferListModel::removeTransferId(const QString &transferId)
     if (removed)
         emit countChanged();
 }
+
+std::optional<IncomingOffer> IncomingOfferListModel::find(const QString &transferId) const
+{
+    const auto listed = std::find_if(m_offers.cbegin(), m_offers.cend(),
+                                     [&transferId](const IncomingOffer &offer) { return offer.transferId == transferId; });
+    if (listed == m_offers.cend())
+        return std::nullopt;
+    return *listed;
+}

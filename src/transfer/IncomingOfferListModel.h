@@ -5,6 +5,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <optional>
+
 /// Offers received and not yet answered, in order of arrival (duplicates included).
 class IncomingOfferListModel : public QAbstractListModel
 {
@@ -33,6 +35,8 @@ public:
     /// The row as a map with one key per role name (the whole offer record).
     Q_INVOKABLE QVariantMap get(int row) const;
     const QList<IncomingOffer> &offers() const { return m_offers; }
+    /// The first listed offer with \a transferId, if any.
+    std::optional<IncomingOffer> find(const QString &transferId) const;
 
     void append(const IncomingOffer &offer);
     /// Removes every row with \a transferId.

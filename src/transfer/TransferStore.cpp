@@ -255,9 +255,13 @@ void TransferStore::acceptOffer(const IncomingOffer &offer, Completion done)
 
 void TransferStore::acceptOffer(const QVariantMap &offer)
 {
-    const IncomingOffer parsed = IncomingOffer::fromVariantMap(offer);
+    // A card names the offer it shows. Clicked twice, or while it leaves, it names one already
+    // answered (or none at all), and that takes no second answer.
+    const std::optional<IncomingOffer> listed = m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId);
+    if (!listed)
+        return;
     const QPointer<TransferStore> self(this);
-    acceptOffer(parsed, [self, id = parsed.transferId](const QString &error) {
+    acceptOffer(*listed, [self, id = listed->transferId](const QString &error) {
         if (self && !error.isEmpty())
             emit self->operationFailed(id, error);
     });
@@ -272,7 +276,8 @@ void TransferStore::declineOffer(const IncomingOffer &offer)
 
 void TransferStore::declineOffer(const QVariantMap &offer)
 {
-    declineOffer(IncomingOffer::fromVariantMap(offer));
+    if (const std::optional<IncomingOffer> listed = m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId))
+        declineOffer(*listed);
 }
 
 void TransferStore::cancelTransfer(const QString &transferId)

@@ -65,9 +65,12 @@ public:
                               const QString &file);
     /// Removes the offer from the list, then starts receiving it.
     void acceptOffer(const IncomingOffer &offer, Completion done);
+    /// The listed offer with the transfer id of \a offer (a row of incomingOffers), as above;
+    /// nothing when it is no longer listed.
     Q_INVOKABLE void acceptOffer(const QVariantMap &offer);
     /// Removes the offer from the list and tells the sender.
     void declineOffer(const IncomingOffer &offer);
+    /// The listed offer with the transfer id of \a offer, as above; nothing when it is no longer listed.
     Q_INVOKABLE void declineOffer(const QVariantMap &offer);
     /// Removes the transfer's rows; the engine is not told.
     Q_INVOKABLE void dismissTransfer(const QString &transferId);

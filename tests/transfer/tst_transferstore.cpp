@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private slots:
     void duplicateOffersListedAndAnsweredTogether();
     void onlyTheSenderWithdrawsAnOffer();
     void acceptWithoutConnectionRemovesOfferAndStartsNothing();
+    void answeredOfferTakesNoSecondAnswer_data();
+    void answeredOfferTakesNoSecondAnswer();
     void rebindingMovesSubscriptions();
     void malformedOffersAreDeclinedAndNeverListed_data();
     void malformedOffersAreDeclinedAndNeverListed();
@@ -350,6 +353,79 @@ void TransferStoreTest::acceptWithoutConnectionRemovesOfferAndStartsNothing()
     store.sendFile(QStringLiteral("x"), m_alice.id, m_alice.username, QStringLiteral("/dev/null"),
                    [&error](const QString &e) { error = e; });
     QCOMPARE(error, QStringLiteral("Not connected"));
+}
+
+void TransferStoreTest::answeredOfferTakesNoSecondAnswer_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("transfers");
+    QTest::addColumn<QStringList>("statuses"); // what Alice hears, up to the marker
+
+    QTest::newRow("accepted twice") << QStringList { "accept", "accept" } << 1 << QStringList {};
+    QTest::newRow("declined after accepting") << QStringList { "accept", "decline" } << 1 << QStringList {};
+    QTest::newRow("accepted after declining") << QStringList { "decline", "accept" } << 0
+                                              << QStringList { "twice:declined" };
+    QTest::newRow("declined twice") << QStringList { "decline", "decline" } << 0 << QStringList { "twice:declined" };
+    QTest::newRow("a card that is no longer listed") << QStringList { "accept gone", "decline gone" } << 0
+                                                     << QStringList {};
+}
+
+// A card clicked twice, or clicked while it leaves, names an offer already answered: only the first
+// answer counts, and a card with no offer behind it does nothing.
+void TransferStoreTest::answeredOfferTakesNoSecondAnswer()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, transfers);
+    QFETCH(QStringList, statuses);
+
+    TransferTestPeer bob(m_service, m_bob, m_runtime.get());
+    QVERIFY(bob.connect());
+    TransferStore store(bob.engine.get());
+    store.setSocket(bob.socket.get());
+    emitOffer(QStringLiteral("warm-up")); // opens Alice's connection before she listens
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+    store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
+    QStringList heard;
+    const auto handler = m_aliceSocket->on(QStringLiteral("transfer_status"), [&heard](const QJsonValue &payload) {
+        const QJsonObject status = payload.toObject();
+        heard << IncomingOffer::idText(status.value(QStringLiteral("transferId"))) + QLatin1Char(':')
+                     + status.value(QStringLiteral("status")).toString();
+    });
+    const auto unhook = qScopeGuard([this, handler] { m_aliceSocket->off(handler); });
+
+    // An id of its own per case: the transfers of the cases before may still be heard of.
+    static int cases = 0;
+    const QString id = QStringLiteral("twice-%1").arg(++cases);
+    emitOffer(id);
+    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
+    const QVariantMap card = store.incomingOffers()->get(0);
+    QSignalSpy failed(&store, &TransferStore::operationFailed);
+    for (const QString &answer : answers) {
+        const QVariantMap shown = answer.endsWith(u"gone") ? store.incomingOffers()->get(-1) : card;
+        if (answer.startsWith(u"accept"))
+            store.acceptOffer(shown);
+        else
+            store.declineOffer(shown);
+    }
+    QCOMPARE(store.incomingOffers()->rowCount(), answers.first().endsWith(u"gone") ? 1 : 0);
+    QTRY_COMPARE(store.transfers()->rowCount(), transfers);
+    QCOMPARE(failed.count(), 0);
+
+    // Alice hears Bob's words in order: once the marker's decline arrives, any other has too.
+    emitOffer(QStringLiteral("marker"));
+    QTRY_VERIFY(store.incomingOffers()->find(QStringLiteral("marker")));
+    store.declineOffer(*store.incomingOffers()->find(QStringLiteral("marker")));
+    QTRY_VERIFY(heard.contains(QStringLiteral("marker:declined")));
+    heard.removeAll(QStringLiteral("marker:declined"));
+    heard.removeIf([&id](const QString &status) { return !status.startsWith(id + u':'); });
+    heard.replaceInStrings(id + u':', QStringLiteral("twice:"));
+    if (transfers == 1) // the accepted transfer goes on to connect; only a decline must not be heard
+        QVERIFY(!heard.contains(QStringLiteral("twice:declined")));
+    else
+        QCOMPARE(heard, statuses);
+    for (const IncomingOffer &offer : store.incomingOffers()->offers())
+        store.declineOffer(offer);
+    store.cancelTransfer(id);
 }
 
 void TransferStoreTest::rebindingMovesSubscriptions()
