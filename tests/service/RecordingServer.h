@@ -26,7 +26,7 @@ public:
         int status = 200;
         QByteArray body = "{}";
         bool hang = false; ///< accept the request and never answer
-        QByteArray location; ///< sent as the Location header when set
+        QByteArray location = {}; ///< sent as the Location header when set
         int declaredLength = -1; ///< the Content-Length claimed, when more than the body sent
     };
 
