@@ -217,14 +217,18 @@ void ScreensQmlTest::sendCardTakesFileDrags()
     QQuickItem *figure = find(QStringLiteral("dropFigure"));
     QVERIFY(figure);
 
-    // Text does not turn the card; files do, and the drop lands in the list.
+    // Text and links do not turn the card; files do, and the drop lands in the list.
     QMimeData text;
     text.setText(QStringLiteral("just words"));
-    drag(card, &text, false);
-    QVERIFY(!tracker->property("dragActive").toBool());
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(m_view.get(), &leave);
-    QCOMPARE(tracker->property("dragDepth").toInt(), 0);
+    QMimeData link;
+    link.setUrls({ QUrl(QStringLiteral("https://example.com/photo.jpg")) });
+    for (QMimeData *notFiles : { &text, &link }) {
+        drag(card, notFiles, false);
+        QVERIFY(!tracker->property("dragActive").toBool());
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(m_view.get(), &leave);
+        QCOMPARE(tracker->property("dragDepth").toInt(), 0);
+    }
 
     QMimeData files;
     files.setUrls({ QUrl::fromLocalFile(file.fileName()) });

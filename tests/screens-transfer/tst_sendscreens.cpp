@@ -79,6 +79,8 @@ private slots:
     void chosenFiles();
     void dragDepth_data();
     void dragDepth();
+    void dragCarriesFiles_data();
+    void dragCarriesFiles();
     void progressTexts_data();
     void progressTexts();
     void recentRow_data();
@@ -254,6 +256,26 @@ void SendScreensTest::dragDepth()
     QVERIFY(!tracker.drop());
     QVERIFY(!tracker.dragActive());
     QCOMPARE(tracker.dragDepth(), 0);
+}
+
+void SendScreensTest::dragCarriesFiles_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("files");
+
+    const QUrl local = QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"));
+    const QUrl link(QStringLiteral("https://example.com/a.txt"));
+    QTest::newRow("nothing") << QList<QUrl> {} << false;
+    QTest::newRow("a local file") << QList<QUrl> { local } << true;
+    QTest::newRow("a link") << QList<QUrl> { link } << false;
+    QTest::newRow("a link and a file") << QList<QUrl> { link, local } << true;
+}
+
+void SendScreensTest::dragCarriesFiles()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, files);
+    QCOMPARE(FileDragTracker::carriesFiles(urls), files);
 }
 
 void SendScreensTest::progressTexts_data()

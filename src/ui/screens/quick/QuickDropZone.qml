@@ -37,7 +37,7 @@ Item {
     DropArea {
         objectName: "quickDropArea"
         anchors.fill: parent
-        onEntered: (drag) => drag.accepted = zone.screenModel.drag.enter(drag.hasUrls)
+        onEntered: (drag) => drag.accepted = zone.screenModel.drag.enter(zone.screenModel.drag.carriesFiles(drag.urls))
         onExited: zone.screenModel.drag.leave()
         onDropped: (drop) => { zone.screenModel.dropFiles(drop.urls); drop.accepted = zone.usable }
     }

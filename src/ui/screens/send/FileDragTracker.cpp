@@ -1,5 +1,7 @@
 #include "FileDragTracker.h"
 
+#include <algorithm>
+
 FileDragTracker::FileDragTracker(QObject *parent)
     : QObject(parent)
 {
@@ -15,6 +17,11 @@ void FileDragTracker::setEnabled(bool enabled)
         setDragActive(false);
     }
     emit enabledChanged();
+}
+
+bool FileDragTracker::carriesFiles(const QList<QUrl> &urls)
+{
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
 bool FileDragTracker::enter(bool carriesFiles)

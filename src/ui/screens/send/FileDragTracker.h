@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 /// Follows a drag over a drop target made of nested parts: enter and leave notices of the target
@@ -25,6 +27,8 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    /// Whether a drag with \a urls brings files: local ones. Links dragged from a browser bring none.
+    Q_INVOKABLE static bool carriesFiles(const QList<QUrl> &urls);
     /// A drag entered the target or one of its parts; returns whether the drop is allowed.
     Q_INVOKABLE bool enter(bool carriesFiles);
     /// A drag left the target or one of its parts.

@@ -35,7 +35,7 @@ Rectangle {
     DropArea {
         objectName: "sendDropArea"
         anchors.fill: parent
-        onEntered: (drag) => drag.accepted = card.sendFiles.drag.enter(drag.hasUrls)
+        onEntered: (drag) => drag.accepted = card.sendFiles.drag.enter(card.sendFiles.drag.carriesFiles(drag.urls))
         onExited: card.sendFiles.drag.leave()
         onDropped: (drop) => { card.sendFiles.dropFiles(drop.urls); drop.accept() }
     }
