@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -43,6 +44,7 @@ private slots:
     void registerButtonFollowsTheRules();
     void usernameStopsAt20();
     void sendCardTakesFileDrags();
+    void recentTransfersDoNotWaitForLoading();
     void quickZoneRefusesWithoutFriend();
     void progressCards();
     void offerCards();
@@ -197,6 +199,19 @@ void ScreensQmlTest::usernameStopsAt20()
         QTest::keyClick(m_view.get(), 'u');
     QCOMPARE(field->property("text").toString(), QString(20, 'u'));
     QCOMPARE(screenModel()->property("username").toString(), QString(20, 'u'));
+}
+
+// The recent transfers card says it holds none until records come, while they load as well.
+void ScreensQmlTest::recentTransfersDoNotWaitForLoading()
+{
+    m_service.freeze();
+    const auto thaw = qScopeGuard([this] { m_service.thaw(); });
+    QVERIFY(show(QStringLiteral("SendFilesScreen")));
+    QObject *model = screenModel();
+    QVERIFY(model && model->property("loading").toBool());
+    QQuickItem *empty = find(QStringLiteral("recentEmpty"));
+    QVERIFY(empty);
+    QVERIFY(empty->isVisible());
 }
 
 void ScreensQmlTest::sendCardTakesFileDrags()

@@ -119,8 +119,10 @@ PageMotion {
                         iconName: "history"
                         text: "Recent Transfers"
                     }
+                    // Until records are held, loading included.
                     ColumnLayout {
-                        visible: !sendFilesModel.loading && sendFilesModel.recentTransfers.length === 0
+                        objectName: "recentEmpty"
+                        visible: sendFilesModel.recentTransfers.length === 0
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.padLg
                         Layout.bottomMargin: Theme.padLg
