@@ -82,6 +82,8 @@ private slots:
     void followsReplacedSocket();
     void heldBackMessageIsKept_data();
     void heldBackMessageIsKept();
+    void tooLongMessageStaysInTheInput_data();
+    void tooLongMessageStaysInTheInput();
 
 private:
     TestService m_service;
@@ -502,9 +504,11 @@ void TestChatModel::followsReplacedSocket()
 void TestChatModel::heldBackMessageIsKept_data()
 {
     QTest::addColumn<bool>("live"); // over the realtime connection, else over HTTP
+    QTest::addColumn<bool>("afterDropped"); // after a message the service dropped without a word
 
-    QTest::newRow("over the realtime connection") << true;
-    QTest::newRow("over HTTP") << false;
+    QTest::newRow("over the realtime connection") << true << false;
+    QTest::newRow("over HTTP") << false << false;
+    QTest::newRow("live, after a message the service dropped") << true << true;
 }
 
 // The service holds back messages beyond its allowance: the screen keeps the text and says when
@@ -512,10 +516,23 @@ void TestChatModel::heldBackMessageIsKept_data()
 void TestChatModel::heldBackMessageIsKept()
 {
     QFETCH(bool, live);
+    QFETCH(bool, afterDropped);
     TestContext window(m_service.baseUrl());
     QVERIFY(live ? window.signInLive(m_ann) : window.signIn(m_ann));
     ChatScreen screen(window, chatLocation(m_bob.id));
     QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    if (afterDropped) {
+        // Sent while the friendship had ended: the service drops it and says nothing. Its echo
+        // never comes, and the held-back message below must not be taken for it.
+        QCOMPARE(m_service.request("DELETE", QStringLiteral("/friends/") + m_bob.id, m_ann.token).status, 200);
+        screen.model.editInput(QStringLiteral("never delivered"));
+        screen.model.send();
+        m_service.befriend(m_ann, m_bob);
+        screen.model.editInput(QStringLiteral("delivered"));
+        screen.model.send();
+        QTRY_COMPARE(occurrences(screen.model.messages(), QStringLiteral("delivered")), 1);
+    }
 
     // The allowance refills a little every second, so a send may slip through; then it is used up again.
     bool heldBack = false;
@@ -542,6 +559,39 @@ void TestChatModel::heldBackMessageIsKept()
     QCOMPARE(screen.model.inputText(), QStringLiteral("one too many"));
     QVERIFY(!screen.model.sending());
     QCOMPARE(occurrences(screen.model.messages(), QStringLiteral("one too many")), 0);
+}
+
+void TestChatModel::tooLongMessageStaysInTheInput_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::newRow("over the realtime connection") << true;
+    QTest::newRow("over HTTP") << false;
+}
+
+// The service takes at most 5000 characters, and over the realtime link drops a longer message
+// without a word: such a text is not sent and stays in the input to be shortened.
+void TestChatModel::tooLongMessageStaysInTheInput()
+{
+    QFETCH(bool, live);
+    TestContext window(m_service.baseUrl());
+    QVERIFY(live ? window.signInLive(m_ann) : window.signIn(m_ann));
+    ChatScreen screen(window, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+
+    const QString tooLong = QString(ChatModel::MaxMessageLength, u'w') + u'!';
+    QTest::ignoreMessage(QtWarningMsg, "Send error: Message is too long (at most 5000 characters)");
+    screen.model.editInput(tooLong);
+    screen.model.send();
+    QCOMPARE(screen.model.inputText(), tooLong);
+    QCOMPARE(screen.model.sendNotice(), QStringLiteral("Message is too long — at most 5000 characters"));
+    QVERIFY(!screen.model.sending());
+
+    const QString longest = QString(ChatModel::MaxMessageLength - 1, u'w') + u'.';
+    screen.model.editInput(QStringLiteral("  ") + longest + QStringLiteral("  ")); // blanks around are trimmed
+    screen.model.send();
+    QCOMPARE(screen.model.inputText(), QString());
+    QTRY_COMPARE(occurrences(screen.model.messages(), longest), 1);
+    QCOMPARE(occurrences(screen.model.messages(), tooLong), 0);
 }
 
 QTEST_GUILESS_MAIN(TestChatModel)

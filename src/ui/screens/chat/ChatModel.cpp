@@ -143,6 +143,15 @@ void ChatModel::send()
     const QString text = m_inputText.trimmed();
     if (text.isEmpty() || m_openFriendId.isEmpty() || m_sending)
         return;
+    if (text.size() > MaxMessageLength) {
+        // Over the realtime link the service drops such a message without a word: it stays in the
+        // input for the user to shorten.
+        qCWarning(lcChat).noquote() << "Send error:"
+                                    << QStringLiteral("Message is too long (at most %1 characters)").arg(MaxMessageLength);
+        setSendNotice(QStringLiteral("Message is too long — at most %1 characters").arg(MaxMessageLength));
+        m_sendNoticeTimer.start(TooLongNoticeMs);
+        return;
+    }
     setInputText({});
     setSending(true);
     if (realtimeConnected()) {
@@ -308,8 +317,15 @@ QString ChatModel::takeEchoFriend(const ChatMessage &echo)
         const auto sent = std::find_if(m_pendingEchoes.cbegin(), m_pendingEchoes.cend(), [&](const PendingEcho &pending) {
             return pending.friendId == echo.receiverId && pending.content == content;
         });
-        if (sent != m_pendingEchoes.cend())
-            m_pendingEchoes.erase(sent);
+        if (sent != m_pendingEchoes.cend()) {
+            // Sends to the same friend before it that are still waiting were refused without a word
+            // (a friendship ended meanwhile): they go with it, or a later refusal would be pinned on them.
+            const qsizetype last = sent - m_pendingEchoes.cbegin();
+            for (qsizetype i = last; i >= 0; --i) {
+                if (m_pendingEchoes.at(i).friendId == echo.receiverId)
+                    m_pendingEchoes.remove(i);
+            }
+        }
         return echo.receiverId;
     }
     // Echoes come back in the order of sending; a message the service refused has none, so the

@@ -51,12 +51,17 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     /// Whose typing notice is shown; empty for none.
     Q_PROPERTY(QString typingName READ typingName NOTIFY typingNameChanged)
-    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s"; empty for none.
+    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s" or
+    /// "Message is too long — at most 5000 characters"; empty for none.
     Q_PROPERTY(QString sendNotice READ sendNotice NOTIFY sendNoticeChanged)
 
 public:
     /// How long a typing notice stays after the last one, in milliseconds.
     static constexpr int TypingNoticeMs = 2000;
+    /// The longest message the service takes, in characters.
+    static constexpr int MaxMessageLength = 5000;
+    /// How long the notice about a message too long stays, in milliseconds.
+    static constexpr int TooLongNoticeMs = 5000;
 
     explicit ChatModel(QObject *parent = nullptr);
     AppContext *context() const { return m_context; }
