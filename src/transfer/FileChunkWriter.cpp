@@ -25,7 +25,7 @@ FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offere
 
 FileChunkWriter::~FileChunkWriter()
 {
-    if (!m_committed && !m_file.fileName().isEmpty()) {
+    if (!m_committed && !m_leftOnDisk && !m_file.fileName().isEmpty()) {
         m_file.close();
         m_file.remove();
     }

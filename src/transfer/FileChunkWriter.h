@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include "transfer/Sha256.h"
 
 /// Streams one incoming file into a hidden partial file in the download folder, takes its SHA-256
@@ -31,6 +33,10 @@ public slots:
     /// kept() or failed().
     void keep(const QString &keptPath);
 
+    /// Leaves the file as it stands when this writer goes, as a process that dies would, for the
+    /// index to recover at the next start. Safe from any thread.
+    void leaveOnDisk() { m_leftOnDisk = true; }
+
 signals:
     /// The file is saved at \a path; \a sha256 is its digest, \a verified whether it matched the sender's.
     void finished(const QString &path, const QByteArray &sha256, bool verified);
@@ -55,4 +61,5 @@ private:
     Sha256 m_hash;
     bool m_failed = false;
     bool m_committed = false;
+    std::atomic<bool> m_leftOnDisk = false;
 };

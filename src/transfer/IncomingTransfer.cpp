@@ -150,6 +150,20 @@ bool IncomingTransfer::keepsPart() const
         && !m_partialPath.isEmpty() && m_received > 0 && m_received < m_record.fileSize;
 }
 
+void IncomingTransfer::abandonFile()
+{
+    // A part recorded as being written stays so, its file and all: the next start recovers it as
+    // it recovers the part of a process that died.
+    if (!m_writer || !m_partials || m_partialPath.isEmpty() || !m_partials->entry(m_record.id)) {
+        releaseFile();
+        return;
+    }
+    m_writer->disconnect(this);
+    m_writer->leaveOnDisk();
+    m_writer->deleteLater();
+    m_writer = nullptr;
+}
+
 void IncomingTransfer::releaseFile()
 {
     if (!m_writer)

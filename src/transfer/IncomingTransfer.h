@@ -36,6 +36,7 @@ public:
 
 protected:
     void releaseFile() override;
+    void abandonFile() override;
     bool holdsFile() const override { return m_writer; }
     std::optional<qint64> stallMark() const override;
 

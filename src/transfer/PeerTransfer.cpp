@@ -154,6 +154,13 @@ void PeerTransfer::release()
     emit released();
 }
 
+void PeerTransfer::abandon()
+{
+    if (!m_record.isFinished())
+        abandonFile();
+    release();
+}
+
 void PeerTransfer::releasePeer()
 {
     if (!m_peer)

@@ -44,6 +44,9 @@ public:
     void failedByPeer(bool cancelled);
     /// Lets go of the connection and the file; the record stays.
     void release();
+    /// The app is closing: lets go of everything without a word to anyone, and leaves on disk what a
+    /// process that dies would leave, so that a reception can go on after the next start.
+    void abandon();
 
 signals:
     /// The transfer started, moved on or ended.
@@ -67,6 +70,8 @@ protected:
     virtual void releaseLater();
     /// Closes the file's side: the reader or the writer goes.
     virtual void releaseFile() = 0;
+    /// Closes the file's side as the app closes; by default as on release.
+    virtual void abandonFile() { releaseFile(); }
     virtual bool holdsFile() const = 0;
     /// The stall watch's mark; see StallWatch::Probe.
     virtual std::optional<qint64> stallMark() const = 0;

@@ -285,7 +285,7 @@ void TransferEngine::destroy()
     m_finished.clear();
     for (PeerTransfer *transfer : transfers) {
         transfer->disconnect(this);
-        transfer->release();
+        transfer->abandon();
         transfer->deleteLater();
     }
     attach(nullptr);

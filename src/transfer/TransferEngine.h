@@ -106,7 +106,8 @@ public:
     void cancel(const QString &transferId);
     /// Cancels every running transfer; returns how many there were.
     int cancelAll();
-    /// Closes every peer connection, forgets every transfer and detaches.
+    /// Closes every peer connection, forgets every transfer and detaches, as the app closes: the part
+    /// of a running reception stays recorded for the next start, as after a crash.
     void destroy();
 
     /// The live record of a transfer, if the engine has one.

@@ -11,14 +11,24 @@
 /// Files for transfer tests: random content of a given size, and a digest to compare copies by.
 namespace TestFiles {
 
-/// The SHA-256 of the file at \a path; empty when it cannot be read.
-inline QByteArray sha256Of(const QString &path)
+/// The SHA-256 of the file at \a path, or of its first \a length bytes; empty when it cannot be read.
+inline QByteArray sha256Of(const QString &path, qint64 length = -1)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
+    if (length < 0) {
+        hash.addData(&file);
+        return hash.result();
+    }
+    for (qint64 left = length; left > 0;) {
+        const QByteArray block = file.read(std::min<qint64>(left, 1 << 20));
+        if (block.isEmpty())
+            return {};
+        hash.addData(block);
+        left -= block.size();
+    }
     return hash.result();
 }
 

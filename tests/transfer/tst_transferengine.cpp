@@ -122,6 +122,7 @@ private slots:
     void silentReceiverFailsTheSender();
     void destroyingMidStreamReleasesEverything_data();
     void destroyingMidStreamReleasesEverything();
+    void closingMidReceptionKeepsThePart();
     void strayOrLateSignallingIsIgnored();
     void onlyTheNewestFinishedTransfersAreKept();
     void onlyThePeerMovesATransferOn();
@@ -647,6 +648,36 @@ void TransferEngineTest::destroyingMidStreamReleasesEverything()
     QTRY_COMPARE_WITH_TIMEOUT(staying->lastStatus(id), Failed, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!staying->engine->holdsResources(id), 10000);
+}
+
+// The app closing mid-reception leaves the part for the next start, as a crash would: the sender
+// can go on from there.
+void TransferEngineTest::closingMidReceptionKeepsThePart()
+{
+    QTemporaryDir data;
+    const QString indexPath = data.filePath(QStringLiteral("partial-files.json"));
+    PartialFileIndex partials(indexPath);
+    m_receiver->engine->setPartialFiles(&partials);
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("closing.bin")), 64 << 20);
+    const QString id = newId();
+    bool midStream = false;
+    QObject::connect(m_receiver->engine.get(), &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+        midStream = midStream || (event.type == Type::Progress && event.transfer.bytesTransferred >= (2 << 20));
+    });
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_VERIFY_WITH_TIMEOUT(midStream, TransferTimeoutMs);
+
+    m_receiver->engine.reset(); // the app's engine goes with the app, its I/O thread with it
+    partials.flush();
+    PartialFileIndex nextStart(indexPath);
+    QCOMPARE(nextStart.recoverAbandoned(QDateTime::currentDateTimeUtc()), 1);
+    const std::optional<PartialFileIndex::Entry> part = nextStart.usable(id);
+    QVERIFY(part);
+    QVERIFY2(part->bytesHeld > 0 && part->bytesHeld < (64 << 20), qPrintable(QString::number(part->bytesHeld)));
+    QCOMPARE(QFileInfo(part->path).size(), part->bytesHeld);
+    QCOMPARE(sha256Of(part->path), sha256Of(source, part->bytesHeld));
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, 20000);
 }
 
 // Signalling that names a finished transfer or one never seen changes nothing: a finished record
