@@ -264,10 +264,16 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
             answering->fail(error);
     };
     peer->answerOffer(offer.offer, relayDescription(FileAnswer, QStringLiteral("answer"), answerPayload, answered));
+    // Applied once the offer is, ahead of any that come later.
+    for (const QJsonObject &candidate : takeCandidatesOf(offer)) {
+        if (answering)
+            answering->addRemoteCandidate(candidate);
+    }
 }
 
 void TransferEngine::declineOffer(const IncomingOffer &offer)
 {
+    takeCandidatesOf(offer);
     if (!m_socket)
         return;
     emitSignal(TransferStatus, { { QStringLiteral("targetUserId"), offer.fromUserId },
@@ -279,6 +285,8 @@ void TransferEngine::destroy()
 {
     for (const QString &id : m_heldOffers.keys())
         dropHeldOffer(id);
+    m_earlyCandidates.clear();
+    m_earlyCandidatesOrder.clear();
     // Released now, while the I/O thread still runs to delete the partial files; the objects
     // go later, since this may run inside one of their own notifications.
     const auto transfers = std::exchange(m_transfers, {});
@@ -389,7 +397,29 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
             acceptOffer(offer);
         return;
     }
+    keepCandidatesOf(offer);
     emit offerReceived(offer);
+}
+
+void TransferEngine::keepCandidatesOf(const IncomingOffer &offer)
+{
+    if (m_earlyCandidates.contains(offer.transferId))
+        return;
+    while (m_earlyCandidatesOrder.size() >= OffersWithCandidatesKept)
+        m_earlyCandidates.remove(m_earlyCandidatesOrder.takeFirst());
+    m_earlyCandidates.insert(offer.transferId, { offer.fromUserId, {} });
+    m_earlyCandidatesOrder.append(offer.transferId);
+}
+
+QList<QJsonObject> TransferEngine::takeCandidatesOf(const IncomingOffer &offer)
+{
+    const auto kept = m_earlyCandidates.constFind(offer.transferId);
+    if (kept == m_earlyCandidates.constEnd())
+        return {};
+    const EarlyCandidates early = *kept;
+    m_earlyCandidates.erase(kept);
+    m_earlyCandidatesOrder.removeOne(offer.transferId);
+    return early.fromUserId == offer.fromUserId ? early.candidates : QList<QJsonObject> {};
 }
 
 void TransferEngine::takeOfferOnceKept(const QJsonObject &payload, const QString &partOf)
@@ -444,8 +474,16 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
 
 void TransferEngine::handleIceCandidate(const QJsonObject &payload)
 {
-    if (PeerTransfer *transfer = find(payload))
-        transfer->addRemoteCandidate(payload.value(QStringLiteral("candidate")).toObject());
+    const QJsonObject candidate = payload.value(QStringLiteral("candidate")).toObject();
+    if (PeerTransfer *transfer = find(payload)) {
+        transfer->addRemoteCandidate(candidate);
+        return;
+    }
+    // An offer still waiting for the user: its own sender's candidates wait with it.
+    const auto early = m_earlyCandidates.find(transferIdOf(payload));
+    if (early != m_earlyCandidates.end() && early->candidates.size() < CandidatesKeptPerOffer
+        && IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))) == early->fromUserId)
+        early->candidates.append(candidate);
 }
 
 void TransferEngine::announceResumable(const QString &transferId, const QString &peerId)
@@ -501,8 +539,14 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
     PeerTransfer *transfer = find(payload);
     if (!transfer) {
         // A sender that gives up before its offer was answered takes the offer back.
-        if (*status == PeerStatus::Failed && !m_transfers.contains(id))
-            emit offerWithdrawn(id, IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))));
+        if (*status == PeerStatus::Failed && !m_transfers.contains(id)) {
+            IncomingOffer withdrawn;
+            withdrawn.transferId = id;
+            withdrawn.fromUserId = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
+            if (m_earlyCandidates.value(id).fromUserId == withdrawn.fromUserId)
+                takeCandidatesOf(withdrawn);
+            emit offerWithdrawn(id, withdrawn.fromUserId);
+        }
         return;
     }
     const QPointer<TransferEngine> self(this);

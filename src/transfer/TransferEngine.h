@@ -55,6 +55,11 @@ public:
     /// How many finished transfers keep their records here, the newest ones: enough for every late
     /// word about a transfer that just ended, without a long-running window growing with each one.
     static constexpr int FinishedKept = 64;
+    /// Offers waiting for the user's answer whose sender's candidates are kept, at most; the oldest
+    /// go first.
+    static constexpr int OffersWithCandidatesKept = 32;
+    /// Candidates kept per waiting offer, at most.
+    static constexpr int CandidatesKeptPerOffer = 64;
 
     /// What the peer says about a transfer in transfer_status.
     enum class PeerStatus { Completed, Failed, Declined };
@@ -178,7 +183,21 @@ private:
         QTimer *timer = nullptr;
         Completion done;
     };
+    /// The candidates a sender sent after its offer, kept until the user answers it: without them
+    /// this side could only learn the sender's addresses from checks its own router may refuse.
+    struct EarlyCandidates {
+        QString fromUserId;
+        QList<QJsonObject> candidates;
+    };
+    /// Starts keeping the candidates of \a offer, just listed.
+    void keepCandidatesOf(const IncomingOffer &offer);
+    /// Takes what was kept for \a offer, from its own sender only.
+    QList<QJsonObject> takeCandidatesOf(const IncomingOffer &offer);
+
     QList<HeldSignal> m_heldSignals;
+    QHash<QString, EarlyCandidates> m_earlyCandidates;
+    // The offers in m_earlyCandidates, oldest first.
+    QStringList m_earlyCandidatesOrder;
     QHash<QString, HeldOffer> m_heldOffers;
     int m_offerWaitMs = OfferWaitMs;
     int m_stallMs = StallMs;

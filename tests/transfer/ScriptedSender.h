@@ -20,8 +20,13 @@ public:
     /// What to send once the channel is open.
     using Script = std::function<void(DataChannel *channel)>;
 
+    /// Whether the receiver's candidates are added: a sender that ignores them can only be reached
+    /// by a receiver that knows the sender's own.
+    enum class Candidates { Heard, Ignored };
+
     /// Signals through \a socket (the sender's own connection) to the user \a receiverId.
-    ScriptedSender(WebRtcRuntime *runtime, SocketIoClient *socket, const QString &receiverId)
+    ScriptedSender(WebRtcRuntime *runtime, SocketIoClient *socket, const QString &receiverId,
+                   Candidates candidates = Candidates::Heard)
         : m_socket(socket)
         , m_receiverId(receiverId)
         , m_peer(runtime->createPeerConnection({}, nullptr))
@@ -36,8 +41,9 @@ public:
                            peer->setRemoteDescription(payload.toObject().value(QStringLiteral("answer")).toObject());
                        }),
             socket->on(QStringLiteral("ice_candidate"),
-                       [peer](const QJsonValue &payload) {
-                           peer->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
+                       [peer, candidates](const QJsonValue &payload) {
+                           if (candidates == Candidates::Heard)
+                               peer->addIceCandidate(payload.toObject().value(QStringLiteral("candidate")).toObject());
                        }),
         };
     }
@@ -48,6 +54,9 @@ public:
             m_socket->off(id);
     }
 
+    /// How many of its candidates the sender has sent.
+    int candidatesSent() const { return *m_candidatesSent; }
+
     /// The channel the file goes over; null when the stack could not make one.
     DataChannel *channel() const { return m_channel; }
 
@@ -56,7 +65,8 @@ public:
     {
         SocketIoClient *socket = m_socket;
         const QString receiverId = m_receiverId;
-        QObject::connect(m_peer.get(), &PeerConnection::iceCandidate, [=](const QJsonObject &candidate) {
+        QObject::connect(m_peer.get(), &PeerConnection::iceCandidate, [=, sent = m_candidatesSent](const QJsonObject &candidate) {
+            ++*sent;
             socket->emitEvent(QStringLiteral("ice_candidate"), QJsonObject { { "targetUserId", receiverId },
                                                                              { "transferId", transferId },
                                                                              { "candidate", candidate } });
@@ -82,4 +92,5 @@ private:
     std::unique_ptr<PeerConnection> m_peer;
     DataChannel *m_channel = nullptr;
     QList<SocketIoClient::HandlerId> m_handlers;
+    std::shared_ptr<int> m_candidatesSent = std::make_shared<int>(0);
 };

@@ -124,6 +124,7 @@ private slots:
     void destroyingMidStreamReleasesEverything();
     void closingMidReceptionKeepsThePart();
     void strayOrLateSignallingIsIgnored();
+    void senderCandidatesWaitWithTheOffer();
     void onlyTheNewestFinishedTransfersAreKept();
     void onlyThePeerMovesATransferOn();
     void cancelEndsBothSidesAtOnce_data();
@@ -678,6 +679,30 @@ void TransferEngineTest::closingMidReceptionKeepsThePart()
     QCOMPARE(QFileInfo(part->path).size(), part->bytesHeld);
     QCOMPARE(sha256Of(part->path), sha256Of(source, part->bytesHeld));
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, 20000);
+}
+
+// The sender's candidates come while its offer waits for the user, and wait with it: a receiver
+// that learned the sender's addresses only from the sender's checks could not reach a sender behind
+// a router that refuses what it did not ask for. This sender ignores the receiver's candidates, so
+// only the receiver's checks to the sender's own addresses can connect them.
+void TransferEngineTest::senderCandidatesWaitWithTheOffer()
+{
+    const QString id = newId();
+    ScriptedSender sender(m_runtime.get(), m_sender->socket.get(), m_bob.id, ScriptedSender::Candidates::Ignored);
+    QVERIFY(sender.channel());
+    sender.offer(id, QStringLiteral("early.txt"), 5, [](DataChannel *channel) {
+        channel->send(QByteArrayLiteral("early"));
+        channel->send(QByteArray());
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->offers.size(), 1, TransferTimeoutMs);
+    QTRY_VERIFY(sender.candidatesSent() > 0);
+    QTest::qWait(500); // the candidates follow the offer through the service
+    m_receiver->engine->acceptOffer(m_receiver->offers.constFirst());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QFile saved(m_receiver->downloadDir.filePath(QStringLiteral("early.txt")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArrayLiteral("early"));
 }
 
 // Signalling that names a finished transfer or one never seen changes nothing: a finished record
