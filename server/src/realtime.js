@@ -42,8 +42,12 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout, cha
     store.transaction(() => {
       const transfer = store.transferById(transferId);
       if (!transfer || (transfer.sender_id !== me.id && transfer.receiver_id !== me.id)) return;
-      if (transfer.status === status || !canChangeStatus(transfer.status, status)) return;
-      store.setTransferStatus(transfer.id, status);
+      // Only the receiver knows that the file arrived whole and was saved. The sender's "completed"
+      // says that every byte went out, so the record stays open for the receiver's word, which may
+      // still be a failure (a damaged file, a full disk, a channel closed before the end).
+      const recorded = status === 'completed' && transfer.sender_id === me.id ? 'transferring' : status;
+      if (transfer.status === recorded || !canChangeStatus(transfer.status, recorded)) return;
+      store.setTransferStatus(transfer.id, recorded);
     });
   }
 

@@ -168,6 +168,8 @@ describe('realtime connection', () => {
     const failed = await initiate();
     const declined = await initiate();
     const untouched = await initiate();
+    const sentOnly = await initiate();
+    const brokenAfterSending = await initiate();
     const steps = [
       [sb, a.id, done, 'completed'],
       [sa, b.id, done, 'failed'], // a late failure does not undo completion
@@ -175,17 +177,21 @@ describe('realtime connection', () => {
       [sb, a.id, declined, 'declined'],
       [sbuddy, a.id, untouched, 'failed'], // not a party of that transfer
       [sa, b.id, untouched, 'transferring'], // not a reported outcome
+      [sa, b.id, sentOnly, 'completed'], // sent, but only the receiver knows it arrived
+      [sa, b.id, brokenAfterSending, 'completed'],
+      [sb, a.id, brokenAfterSending, 'failed'], // the receiver could not save it
     ];
     for (const [socket, target, transferId, status] of steps) socket.emit('transfer_status', { targetUserId: target, transferId, status });
     for (const socket of [sa, sb]) await flush(socket, buddy.id);
     await flush(sbuddy, a.id);
     assert.deepEqual(
-      [done, failed, declined, untouched].map(statusOf),
-      ['completed', 'failed', 'declined', 'pending'],
+      [done, failed, declined, untouched, sentOnly, brokenAfterSending].map(statusOf),
+      ['completed', 'failed', 'declined', 'pending', 'transferring', 'failed'],
     );
   });
 
   it('never records a status that rewrites a transfer\'s outcome', async () => {
+    // Every status here is the sender's.
     const { a, b, buddy, sa } = await pair('history');
     const cases = [
       // [status the record has, status reported, status it keeps]
@@ -194,7 +200,7 @@ describe('realtime connection', () => {
       ['completed', 'failed', 'completed'],
       ['declined', 'failed', 'declined'],
       ['transferring', 'declined', 'transferring'],
-      ['transferring', 'completed', 'completed'],
+      ['transferring', 'completed', 'transferring'], // the sender's word alone does not end it
       ['pending', 'failed', 'failed'],
     ];
     const ids = cases.map(([initial]) => t.store.insertTransfer({
