@@ -330,6 +330,8 @@ void TestFriendsModel::failedReloadKeepsLists()
     QCOMPARE(model.friends()->count(), 1);
     QCOMPARE(toasts.count(), 0);
     QVERIFY(!model.loading());
+    // And they stay on screen: no error block takes their place.
+    QCOMPARE(model.loadError(), QString());
 }
 
 void TestFriendsModel::chatButtonOpensConversation()

@@ -83,6 +83,10 @@ void FriendsModel::load()
         if (pending->error) {
             qCWarning(lcFriends).noquote() << "Load friends error:" << pending->error->message;
         } else {
+            if (!m_loaded) {
+                m_loaded = true;
+                emit loadErrorChanged();
+            }
             m_friends->setEntries(pending->friends);
             m_incoming->setEntries(pending->requests.incoming);
             m_outgoing->setEntries(pending->requests.outgoing);

@@ -42,7 +42,8 @@ class FriendsModel : public QObject, public QQmlParserStatus
     /// True until the first load has finished, and while a failed load is retried; the refreshes
     /// after an action leave it false.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    /// Why the lists could not be loaded; empty after a load that succeeded.
+    /// Why the lists could not be loaded; empty once a load has succeeded, since a later failure
+    /// leaves the lists it brought on screen.
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     /// The toast text; no toast is shown while it is empty.
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -69,7 +70,7 @@ public:
     bool searching() const { return m_searching; }
     bool canSearch() const;
     bool loading() const { return m_loading; }
-    QString loadError() const { return m_recovery->error(); }
+    QString loadError() const { return m_loaded ? QString() : m_recovery->error(); }
     QString toast() const { return m_toast; }
     QString pendingRemoval() const { return m_pendingRemoval; }
 
@@ -130,6 +131,7 @@ private:
     bool m_searching = false;
     bool m_canSearch = false;
     bool m_loading = true;
+    bool m_loaded = false;
     bool m_started = false;
     QString m_toast;
     QString m_pendingRemoval;
