@@ -23,12 +23,17 @@ QString scaledPictureDataUrl(const QString &path, QString *error)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const int side = ProfileModel::MaxPictureSide;
+    // Decoded at the size it is sent at: a photo of many megapixels would otherwise take a hundred
+    // megabytes and hold the window while it decodes in full.
+    const QSize stored = reader.size();
+    if (stored.isValid() && (stored.width() > side || stored.height() > side))
+        reader.setScaledSize(stored.scaled(side, side, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull()) {
         *error = QStringLiteral("the file is not a readable image (%1)").arg(reader.errorString());
         return {};
     }
-    const int side = ProfileModel::MaxPictureSide;
     if (image.width() > side || image.height() > side)
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const bool transparent = image.hasAlphaChannel();
