@@ -47,9 +47,11 @@ OutgoingTransfer::~OutgoingTransfer()
 
 bool OutgoingTransfer::applyAnswer(const QJsonObject &answer, qint64 offset)
 {
-    // Only an offer still waiting takes an answer; a later one would renegotiate a running link.
-    if (!m_peer || m_record.status != Transfer::Status::Connecting)
+    // Only an offer still waiting takes an answer, and only one: a later one would renegotiate a
+    // link already under way.
+    if (!m_peer || m_record.status != Transfer::Status::Connecting || m_answered)
         return false;
+    m_answered = true;
     if (offset > 0 && m_reader) {
         // The digest still covers the whole file: the part the receiver holds is read, not sent.
         m_offset = m_requested = offset;
@@ -58,7 +60,14 @@ bool OutgoingTransfer::applyAnswer(const QJsonObject &answer, qint64 offset)
         QMetaObject::invokeMethod(
             m_reader, [reader = m_reader, offset] { reader->hashPrefix(offset); }, Qt::QueuedConnection);
     }
-    m_peer->setRemoteDescription(answer);
+    // An answer the stack cannot use leaves nothing to wait for.
+    const QPointer<OutgoingTransfer> self(this);
+    m_peer->setRemoteDescription(answer, [self](const QString &error) {
+        if (!self || error.isEmpty())
+            return;
+        qWarning().noquote() << "Transfer" << self->m_record.id << "- the receiver's answer cannot be used:" << error;
+        self->fail(QStringLiteral("Connection failed"));
+    });
     return true;
 }
 

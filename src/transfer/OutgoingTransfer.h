@@ -52,6 +52,7 @@ private:
     bool m_streaming = false;
     bool m_pumping = false;
     bool m_finished = false;
+    bool m_answered = false; // an answer was taken; the receiver's others (another device of its user) are not
     bool m_confirmed = false; // the receiver has said it is done with the file
     bool m_awaitingReceiver = false; // the cleanup delay is over and waits for that word
 };

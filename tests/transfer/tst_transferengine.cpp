@@ -125,6 +125,7 @@ private slots:
     void closingMidReceptionKeepsThePart();
     void strayOrLateSignallingIsIgnored();
     void senderCandidatesWaitWithTheOffer();
+    void unusableAnswerFailsTheSend();
     void onlyTheNewestFinishedTransfersAreKept();
     void onlyThePeerMovesATransferOn();
     void cancelEndsBothSidesAtOnce_data();
@@ -703,6 +704,26 @@ void TransferEngineTest::senderCandidatesWaitWithTheOffer()
     QFile saved(m_receiver->downloadDir.filePath(QStringLiteral("early.txt")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArrayLiteral("early"));
+}
+
+// An answer the stack cannot apply leaves nothing to wait for: the send fails instead of showing
+// "connecting" for ever.
+void TransferEngineTest::unusableAnswerFailsTheSend()
+{
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("answered.bin")), 1000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->offers.size(), 1, TransferTimeoutMs);
+
+    m_receiver->socket->emitEvent(QStringLiteral("file_answer"),
+                                  QJsonObject { { "targetUserId", m_alice.id },
+                                                { "transferId", id },
+                                                { "answer", QJsonObject { { "type", "answer" }, { "sdp", "v=0\r\nnonsense\r\n" } } } });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the receiver's answer cannot be used")));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("failed: Connection failed$")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, TransferTimeoutMs);
+    QCOMPARE(m_sender->engine->transfer(id)->error, QStringLiteral("Connection failed"));
+    QTRY_VERIFY(!m_sender->engine->holdsResources(id));
 }
 
 // Signalling that names a finished transfer or one never seen changes nothing: a finished record
