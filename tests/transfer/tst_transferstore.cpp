@@ -76,6 +76,10 @@ private:
     /// Has Alice offer Bob a small file as \a transferId, with \a changes over a well-formed
     /// offer and without the keys in \a removed.
     void emitOffer(const QString &transferId, const QJsonObject &changes = {}, const QStringList &removed = {});
+    /// Opens Alice's connection with an offer that \a store lists and drops, then has Alice collect the
+    /// statuses she hears as "id:status" in \a heard until the handler returned is removed; none when
+    /// the offer did not arrive.
+    std::optional<SocketIoClient::HandlerId> hearStatuses(TransferStore &store, QStringList &heard);
 
     TestService m_service;
     TestService::Account m_alice;
@@ -85,6 +89,19 @@ private:
     std::unique_ptr<SocketIoClient> m_aliceSocket;
     QJsonObject m_offer;
 };
+
+std::optional<SocketIoClient::HandlerId> TransferStoreTest::hearStatuses(TransferStore &store, QStringList &heard)
+{
+    emitOffer(QStringLiteral("warm-up"));
+    if (!QTest::qWaitFor([&store] { return store.incomingOffers()->rowCount() == 1; }))
+        return std::nullopt;
+    store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
+    return m_aliceSocket->on(QStringLiteral("transfer_status"), [&heard](const QJsonValue &payload) {
+        const QJsonObject status = payload.toObject();
+        heard << IncomingOffer::idText(status.value(QStringLiteral("transferId"))) + QLatin1Char(':')
+                     + status.value(QStringLiteral("status")).toString();
+    });
+}
 
 void TransferStoreTest::initTestCase()
 {
@@ -248,14 +265,9 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed()
     TransferStore store(bob.engine.get());
     store.setSocket(bob.socket.get());
     QStringList statuses;
-    emitOffer(QStringLiteral("warm-up")); // opens Alice's connection before she listens
-    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
-    store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
-    const auto handler = m_aliceSocket->on(QStringLiteral("transfer_status"), [&statuses](const QJsonValue &payload) {
-        const QJsonObject status = payload.toObject();
-        statuses << IncomingOffer::idText(status.value(QStringLiteral("transferId"))) + QLatin1Char(':')
-                        + status.value(QStringLiteral("status")).toString();
-    });
+    const std::optional<SocketIoClient::HandlerId> handler = hearStatuses(store, statuses);
+    QVERIFY(handler);
+    const auto unhook = qScopeGuard([this, handler] { m_aliceSocket->off(*handler); });
 
     emitOffer(QStringLiteral("junk"), changes, removed);
     // A good offer after it: once that is listed, the junk has been looked at too.
@@ -268,7 +280,6 @@ void TransferStoreTest::malformedOffersAreDeclinedAndNeverListed()
         QTRY_COMPARE(statuses, QStringList { QStringLiteral("junk:declined") });
     else
         QVERIFY(statuses.isEmpty());
-    m_aliceSocket->off(handler);
 }
 
 void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()
@@ -382,16 +393,10 @@ void TransferStoreTest::answeredOfferTakesNoSecondAnswer()
     QVERIFY(bob.connect());
     TransferStore store(bob.engine.get());
     store.setSocket(bob.socket.get());
-    emitOffer(QStringLiteral("warm-up")); // opens Alice's connection before she listens
-    QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
-    store.incomingOffers()->removeTransferId(QStringLiteral("warm-up"));
     QStringList heard;
-    const auto handler = m_aliceSocket->on(QStringLiteral("transfer_status"), [&heard](const QJsonValue &payload) {
-        const QJsonObject status = payload.toObject();
-        heard << IncomingOffer::idText(status.value(QStringLiteral("transferId"))) + QLatin1Char(':')
-                     + status.value(QStringLiteral("status")).toString();
-    });
-    const auto unhook = qScopeGuard([this, handler] { m_aliceSocket->off(handler); });
+    const std::optional<SocketIoClient::HandlerId> handler = hearStatuses(store, heard);
+    QVERIFY(handler);
+    const auto unhook = qScopeGuard([this, handler] { m_aliceSocket->off(*handler); });
 
     // An id of its own per case: the transfers of the cases before may still be heard of.
     static int cases = 0;
