@@ -76,6 +76,7 @@ private slots:
     void realtimeConversation();
     void foreignEventsStayOutOfOpenThread();
     void listFollowsSentAndReceivedMessages();
+    void newFriendsMessageJoinsTheList();
     void ownEchoesFollowTheirFriendAcrossAQuickSwitch();
     void typingLineFollowsNotices();
     void closedScreenIgnoresLaterEvents();
@@ -359,6 +360,25 @@ void TestChatModel::foreignEventsStayOutOfOpenThread()
     // Opening cat's thread shows the message from the service's history.
     bobScreen.model.openConversation(m_cat.id);
     QTRY_COMPARE(lastContent(bobScreen.model.messages()), QStringLiteral("psst from cat"));
+}
+
+// A friend made while the page is open writes first: the conversation appears with the message.
+void TestChatModel::newFriendsMessageJoinsTheList()
+{
+    TestContext annWindow(m_service.baseUrl());
+    QVERIFY(annWindow.signInLive(m_ann));
+    ChatScreen screen(annWindow, chatLocation(m_bob.id));
+    QTRY_VERIFY(screen.model.hasOpenConversation());
+    const ConversationListModel *list = screen.model.conversations();
+    const int before = list->count();
+
+    const TestService::Account newcomer = m_service.registerUser(QStringLiteral("chat_newcomer"));
+    m_service.befriend(newcomer, m_ann);
+    m_service.request("POST", QStringLiteral("/chat/") + m_ann.id, newcomer.token,
+                      QJsonObject { { "content", "hello, new here" } });
+    QTRY_COMPARE(list->count(), before + 1);
+    QCOMPARE(previewOf(list, newcomer.id), QStringLiteral("hello, new here"));
+    QCOMPARE(screen.model.openFriendId(), m_bob.id);
 }
 
 void TestChatModel::listFollowsSentAndReceivedMessages()

@@ -346,7 +346,9 @@ void ChatModel::onMessageReceived(const ChatMessage &message)
     const QString &senderId = message.senderId;
     // Each message updates only its own sender's conversation, and joins the thread only when that
     // sender's conversation is the open one; a message from someone else never lands in the wrong thread.
-    m_conversations->setLastMessage(senderId, message);
+    // A friend made since the list was loaded has no entry yet: the list comes again, with it.
+    if (!m_conversations->setLastMessage(senderId, message) && !senderId.isEmpty() && !m_loading && client())
+        loadConversations();
     if (!senderId.isEmpty() && senderId == m_openFriendId && m_messages->append(message))
         emit threadChanged();
 }
