@@ -77,12 +77,17 @@ QString ProfileModel::memberSince() const
 
 namespace {
 
+// Whether a cut of \a text at \a position would split a character in two.
+bool splitsCharacter(const QString &text, qsizetype position)
+{
+    return position > 0 && position < text.size() && text.at(position).isLowSurrogate()
+        && text.at(position - 1).isHighSurrogate();
+}
+
 // The first \a length UTF-16 units of \a text, one less where the last would be half of a character.
 QString leftWhole(const QString &text, qsizetype length)
 {
-    if (length < text.size() && length > 0 && text.at(length).isLowSurrogate() && text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
+    return text.left(splitsCharacter(text, length) ? length - 1 : length);
 }
 
 } // namespace
@@ -103,7 +108,7 @@ int ProfileModel::editBio(const QString &text, int cursorPosition)
         // The units just before the cursor are the ones the edit added; a character split by the cut
         // goes whole.
         qsizetype start = cursor - excess;
-        if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
+        if (splitsCharacter(text, start))
             --start;
         kept = QString(text).remove(start, cursor - start);
         cursor = start;
