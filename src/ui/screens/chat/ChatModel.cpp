@@ -148,8 +148,8 @@ void ChatModel::send()
         // input for the user to shorten.
         qCWarning(lcChat).noquote() << "Send error:"
                                     << QStringLiteral("Message is too long (at most %1 characters)").arg(MaxMessageLength);
-        setSendNotice(QStringLiteral("Message is too long — at most %1 characters").arg(MaxMessageLength));
-        m_sendNoticeTimer.start(TooLongNoticeMs);
+        showSendNotice(QStringLiteral("Message is too long — at most %1 characters").arg(MaxMessageLength),
+                       TooLongNoticeMs);
         return;
     }
     setInputText({});
@@ -205,9 +205,15 @@ void ChatModel::refuseSend(const QString &friendId, const QString &text, int ret
     // The text is not lost: it goes back into the input of its own thread, before anything typed since.
     if (friendId == m_openFriendId)
         setInputText(m_inputText.isEmpty() ? text : text + u' ' + m_inputText);
-    setSendNotice(retryAfter > 0 ? QStringLiteral("Too many messages — try again in %1 s").arg(retryAfter)
-                                 : QStringLiteral("Too many messages — try again shortly"));
-    m_sendNoticeTimer.start(std::clamp(retryAfter, 3, 60) * 1000);
+    showSendNotice(retryAfter > 0 ? QStringLiteral("Too many messages — try again in %1 s").arg(retryAfter)
+                                  : QStringLiteral("Too many messages — try again shortly"),
+                   std::clamp(retryAfter, 3, 60) * 1000);
+}
+
+void ChatModel::showSendNotice(const QString &notice, int ms)
+{
+    setSendNotice(notice);
+    m_sendNoticeTimer.start(ms);
 }
 
 void ChatModel::setSendNotice(const QString &notice)

@@ -131,6 +131,8 @@ private:
     void refuseSend(const QString &friendId, const QString &text, int retryAfter);
     void onSendRefused(const QString &reason, int retryAfter);
     void setSendNotice(const QString &notice);
+    /// Shows \a notice for \a ms milliseconds.
+    void showSendNotice(const QString &notice, int ms);
     void onMessageReceived(const ChatMessage &message);
     void onPeerTyping(const QString &username);
 
