@@ -414,12 +414,12 @@ void TransferEngine::keepCandidatesOf(const IncomingOffer &offer)
 QList<QJsonObject> TransferEngine::takeCandidatesOf(const IncomingOffer &offer)
 {
     const auto kept = m_earlyCandidates.constFind(offer.transferId);
-    if (kept == m_earlyCandidates.constEnd())
+    if (kept == m_earlyCandidates.constEnd() || kept->fromUserId != offer.fromUserId)
         return {};
-    const EarlyCandidates early = *kept;
+    const QList<QJsonObject> candidates = kept->candidates;
     m_earlyCandidates.erase(kept);
     m_earlyCandidatesOrder.removeOne(offer.transferId);
-    return early.fromUserId == offer.fromUserId ? early.candidates : QList<QJsonObject> {};
+    return candidates;
 }
 
 void TransferEngine::takeOfferOnceKept(const QJsonObject &payload, const QString &partOf)
@@ -543,8 +543,7 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
             IncomingOffer withdrawn;
             withdrawn.transferId = id;
             withdrawn.fromUserId = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
-            if (m_earlyCandidates.value(id).fromUserId == withdrawn.fromUserId)
-                takeCandidatesOf(withdrawn);
+            takeCandidatesOf(withdrawn);
             emit offerWithdrawn(id, withdrawn.fromUserId);
         }
         return;

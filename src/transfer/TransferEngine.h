@@ -191,7 +191,7 @@ private:
     };
     /// Starts keeping the candidates of \a offer, just listed.
     void keepCandidatesOf(const IncomingOffer &offer);
-    /// Takes what was kept for \a offer, from its own sender only.
+    /// Takes what was kept for \a offer when it names the offer's own sender; anyone else takes nothing.
     QList<QJsonObject> takeCandidatesOf(const IncomingOffer &offer);
 
     QList<HeldSignal> m_heldSignals;
