@@ -2,6 +2,9 @@
 
 #include "transfer/DownloadFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #ifndef Q_OS_WIN
 #include <sys/file.h>
 #endif
@@ -25,7 +28,7 @@ FileChunkWriter::FileChunkWriter(const QString &directory, const QString &offere
 
 FileChunkWriter::~FileChunkWriter()
 {
-    if (!m_committed && !m_leftOnDisk && !m_file.fileName().isEmpty()) {
+    if (!m_committed && !m_leftOnDisk && !m_unnamed && !m_file.fileName().isEmpty()) {
         m_file.close();
         m_file.remove();
     }
@@ -62,7 +65,7 @@ void FileChunkWriter::finish(const QByteArray &expectedSha256)
     QString error;
     const QString path = DownloadFolder::commitPartialFile(m_file.fileName(), m_directory, m_offeredName, &error);
     if (path.isEmpty()) {
-        fail(error);
+        keepUnnamed(error);
         return;
     }
     m_committed = true;
@@ -86,6 +89,18 @@ void FileChunkWriter::keep(const QString &keptPath)
     // Not removed with this object any more.
     m_committed = true;
     emit kept(keptPath, bytes);
+}
+
+void FileChunkWriter::keepUnnamed(const QString &error)
+{
+    // Every byte is here and checked, only the name is missing: the file is not thrown away. Where
+    // the folder allows it, it leaves the hidden name that the sweep of abandoned partial files takes.
+    m_failed = true;
+    m_unnamed = true;
+    const QFileInfo partial(m_file.fileName());
+    const QString visible = partial.dir().filePath(partial.completeBaseName().mid(1) + QStringLiteral(".received"));
+    const QString where = QFile::rename(partial.filePath(), visible) ? visible : partial.filePath();
+    emit unnamed(error, where);
 }
 
 bool FileChunkWriter::ensureOpen()

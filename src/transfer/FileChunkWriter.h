@@ -41,6 +41,9 @@ signals:
     /// The file is saved at \a path; \a sha256 is its digest, \a verified whether it matched the sender's.
     void finished(const QString &path, const QByteArray &sha256, bool verified);
     void failed(const QString &error);
+    /// The whole file arrived and checked out, but the folder gave it no name (\a error says why);
+    /// it stays on disk at \a path.
+    void unnamed(const QString &error, const QString &path);
     /// The file's digest differs from the sender's; the file is gone.
     void damaged();
     /// The partial file is open at \a path.
@@ -52,6 +55,7 @@ private:
     bool ensureOpen();
     bool openPart();
     void fail(const QString &error);
+    void keepUnnamed(const QString &error);
 
     QString m_directory;
     QString m_offeredName;
@@ -61,5 +65,6 @@ private:
     Sha256 m_hash;
     bool m_failed = false;
     bool m_committed = false;
+    bool m_unnamed = false; // whole and checked, left on disk without its name
     std::atomic<bool> m_leftOnDisk = false;
 };

@@ -7,6 +7,7 @@
 #include "transfer/webrtc/PeerConnection.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QThread>
 #include <QTimer>
 
@@ -25,6 +26,10 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, P
     m_writer->moveToThread(ioThread);
     connect(m_writer, &FileChunkWriter::failed, this,
             [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
+    connect(m_writer, &FileChunkWriter::unnamed, this, [this](const QString &message, const QString &path) {
+        fail(QStringLiteral("Could not save the file: %1. What arrived is in %2")
+                 .arg(message, QDir::toNativeSeparators(path)));
+    });
     connect(m_writer, &FileChunkWriter::damaged, this, [this] {
         m_damaged = true;
         fail(QStringLiteral("The file arrived damaged"));

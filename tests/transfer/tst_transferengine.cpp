@@ -6,6 +6,7 @@
 #include "TestService.h"
 #include "TransferTestPeer.h"
 
+#include "transfer/DownloadFolder.h"
 #include "transfer/PartialFileIndex.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
@@ -135,6 +136,7 @@ private slots:
     void digestDecidesWhatIsKept();
     void senderWithoutDigestStillCompletes();
     void resumeContinuesTheKeptPart();
+    void wholeFileWithoutANameIsKept();
     void receiverWithoutResumeGetsTheWholeFile();
 
 private:
@@ -1066,6 +1068,41 @@ void TransferEngineTest::resumeContinuesTheKeptPart()
     QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("large.bin"))), sha256Of(source));
     QCOMPARE(QDir(m_receiver->downloadDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QVERIFY(!partials.entry(first).has_value());
+}
+
+void TransferEngineTest::wholeFileWithoutANameIsKept()
+{
+    QTemporaryDir data;
+    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")));
+    m_receiver->engine->setPartialFiles(&partials);
+    autoAccept();
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("taken.bin")), 300000);
+    // Every name the file could be given is taken already.
+    const QDir folder(m_receiver->downloadDir.path());
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        QFile taken(folder.filePath(DownloadFolder::numberedName(QStringLiteral("taken.bin"), attempt)));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Failed, TransferTimeoutMs);
+
+    // Received whole and checked, it stays where the message says, out of the sweeps' way.
+    const QString error = m_receiver->engine->transfer(id)->error;
+    static const QRegularExpression message(
+        QStringLiteral("^Could not save the file: No free file name for taken\\.bin\\. What arrived is in (.+)$"));
+    const QRegularExpressionMatch match = message.match(error);
+    QVERIFY2(match.hasMatch(), qPrintable(error));
+    const QString kept = QDir::fromNativeSeparators(match.captured(1));
+    QCOMPARE(QFileInfo(kept).dir().canonicalPath(), folder.canonicalPath());
+    QVERIFY(!QFileInfo(kept).fileName().startsWith(QLatin1Char('.')));
+    // Still there once the reception has let go of it.
+    QTest::qWait(200);
+    QCOMPARE(sha256Of(kept), sha256Of(source));
+    QVERIFY(!partials.entry(id).has_value());
+    QCOMPARE(DownloadFolder::sweepStalePartialFiles(folder.path(), QDateTime::currentDateTime().addDays(30)), 0);
+    QVERIFY(QFile::exists(kept));
 }
 
 void TransferEngineTest::receiverWithoutResumeGetsTheWholeFile()
