@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStandardPaths>
 #include <QQmlExtensionPlugin>
 #include <QSystemTrayIcon>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "AppIcon.h"
 #include "Host.h"
 #include "RenderBackend.h"
+#include "SingleInstance.h"
 #include "StartupTrace.h"
 #include "service/BuildInfo.h"
 #include "service/PersistedStorage.h"
@@ -47,6 +49,21 @@ int main(int argc, char *argv[])
         QApplication::setQuitOnLastWindowClosed(false);
         RenderBackend::chooseForMachine();
 
+        // A second start (a launcher clicked while the app waits in the tray) shows the running window.
+        SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        switch (instance.claim()) {
+        case SingleInstance::Claim::Running:
+            break;
+        case SingleInstance::Claim::HandedOver:
+            return 0;
+        case SingleInstance::Claim::Unanswered:
+            return fail(QStringLiteral("%1 is already running (process %2) but does not answer. Close it, or end "
+                                       "that process, and start again.")
+                            .arg(BuildInfo::productName())
+                            .arg(instance.runningProcess()));
+        }
+        StartupTrace::instance().mark("single instance claimed");
+
         PersistedStorage storage(std::make_unique<QtKeychainBackend>(BuildInfo::appId()));
         // Every window reads the sign-in synchronously, so the keyring is read before the first one.
         storage.loadSecrets();
@@ -59,6 +76,7 @@ int main(int argc, char *argv[])
         Host host(&storage, std::move(options));
         if (const QString error = host.start(); !error.isEmpty())
             return fail(error);
+        QObject::connect(&instance, &SingleInstance::activationRequested, &host, &Host::showMain);
 
         const int code = QApplication::exec();
         storage.flush();
