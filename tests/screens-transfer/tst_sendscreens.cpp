@@ -479,9 +479,13 @@ void SendScreensTest::sendsInOrder()
     QVERIFY(sent.wait(20000));
     QTRY_VERIFY(!model.sending());
 
-    // No offer could leave without a realtime connection: no success notice.
+    // No offer could leave without a realtime connection: no success notice, and as no transfer
+    // began, no card either; the files stay chosen, in their order.
     QVERIFY(!model.sentNotice());
-    QCOMPARE(model.files()->rowCount(), 0);
+    QStringList kept;
+    for (const ChosenFile &file : model.files()->files())
+        kept.append(file.name);
+    QCOMPARE(kept, (QStringList { "order-1.txt", "order-2.zzqx", "order-3.txt", "order-1.txt" }));
     QVERIFY(model.friendSelected()); // the send view stays
 
     // One record per file, in list order, the repeated file twice.
@@ -617,17 +621,23 @@ void SendScreensTest::sentNoticeFollowsTheOffers_data()
 {
     QTest::addColumn<bool>("quick");
     QTest::addColumn<bool>("linkUp");
-    QTest::newRow("Send Files, link up") << false << true;
-    QTest::newRow("Quick Send, link up") << true << true;
-    QTest::newRow("Send Files, link down") << false << false;
-    QTest::newRow("Quick Send, link down") << true << false;
+    // A second file, removed after it was chosen: refused before its transfer begins.
+    QTest::addColumn<bool>("fileGone");
+    QTest::newRow("Send Files, link up") << false << true << false;
+    QTest::newRow("Quick Send, link up") << true << true << false;
+    QTest::newRow("Send Files, link down") << false << false << false;
+    QTest::newRow("Quick Send, link down") << true << false << false;
+    QTest::newRow("Send Files, a file gone") << false << true << true;
+    QTest::newRow("Quick Send, a file gone") << true << true << true;
 }
 
 void SendScreensTest::sentNoticeFollowsTheOffers()
 {
     QFETCH(bool, quick);
     QFETCH(bool, linkUp);
+    QFETCH(bool, fileGone);
     const QString file = writeFile("notice.txt", "n");
+    const QString gone = writeFile("gone.txt", "g");
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     // Down: a realtime address where nothing answers, while the service's HTTP side works.
@@ -653,19 +663,39 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     QTRY_VERIFY_WITH_TIMEOUT(!model->friends().isEmpty(), 20000);
     model->selectFriend(indexOf(*model, m_ben.username));
     model->addFiles({ QUrl::fromLocalFile(file) });
+    if (fileGone) {
+        model->addFiles({ QUrl::fromLocalFile(gone) });
+        QVERIFY(QFile::remove(gone));
+    }
 
     QSignalSpy sent(model.get(), &SendToFriendModel::sent);
     model->send();
     QVERIFY(sent.wait(20000));
-    if (linkUp) {
+    const QList<Transfer> transfers = store.transfers()->transfers();
+    QCOMPARE(transfers.size(), 1);
+    if (fileGone) {
+        // The file that went has no card: it stays chosen, and nothing claims it was sent.
+        QVERIFY(!model->sentNotice());
+        QCOMPARE(model->files()->rowCount(), 1);
+        QCOMPARE(model->files()->files().first().path, gone);
+        QCOMPARE(transfers.first().fileName, QStringLiteral("notice.txt"));
+        // Both recorded in the same moment, so in no set order.
+        const auto statuses = [&] {
+            QStringList both = historyStatuses(m_ann, 2);
+            both.sort();
+            return both;
+        };
+        QTRY_COMPARE(statuses(), QStringList({ "failed", "pending" }));
+    } else if (linkUp) {
         QVERIFY(model->sentNotice());
+        QCOMPARE(model->files()->rowCount(), 0);
         QCOMPARE(historyStatuses(m_ann, 1), QStringList { "pending" });
         // The notice goes away by itself.
         QTRY_VERIFY_WITH_TIMEOUT(!model->sentNotice(), model->noticeMs() + 5000);
     } else {
+        // The card says what happened to the file.
         QVERIFY(!model->sentNotice());
-        const QList<Transfer> transfers = store.transfers()->transfers();
-        QCOMPARE(transfers.size(), 1);
+        QCOMPARE(model->files()->rowCount(), 0);
         QCOMPARE(transfers.first().status, Transfer::Status::Failed);
         QCOMPARE(transfers.first().error, QStringLiteral("Not connected"));
         QTRY_COMPARE(historyStatuses(m_ann, 1), QStringList { "failed" });
@@ -728,7 +758,7 @@ void SendScreensTest::quickSendsToFriendChosenLast()
     QVERIFY(sent.wait(20000));
     QVERIFY(!model.sending());
     QVERIFY(!model.sentNotice());
-    QCOMPARE(model.files()->rowCount(), 0);
+    QCOMPARE(model.files()->rowCount(), 1); // refused by a store with no link, before any card
 
     const TestService::Answer answer = m_service.request("GET", "/transfers?limit=1", m_ann.token);
     const QJsonObject record = answer.body.toObject().value("transfers").toArray().at(0).toObject();

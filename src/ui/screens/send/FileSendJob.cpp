@@ -2,7 +2,10 @@
 
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
+#include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
+
+#include <algorithm>
 
 #include <QDebug>
 #include <QUuid>
@@ -50,26 +53,34 @@ void FileSendJob::sendNext()
             emit failed(QStringLiteral("The window's transfer services are gone."));
             return;
         }
-        const ChosenFile &file = m_files.at(m_next);
+        const int index = m_next;
         const QString transferId = transferIdFor(*transfer);
         ++m_unsettled;
         const QPointer<FileSendJob> self(this);
-        m_store->sendFile(transferId, m_peerId, m_peerName, file.path, [self, transferId](const QString &error) {
-            if (self)
-                self->offerSettled(transferId, error);
-        });
+        m_store->sendFile(transferId, m_peerId, m_peerName, m_files.at(index).path,
+                          [self, index, transferId](const QString &error) {
+                              if (self)
+                                  self->offerSettled(index, transferId, error);
+                          });
         ++m_next;
         sendNext();
     });
     reply.onFailed(this, [this](const ServiceError &error) { emit failed(error.message); });
 }
 
-void FileSendJob::offerSettled(const QString &transferId, const QString &error)
+void FileSendJob::offerSettled(int index, const QString &transferId, const QString &error)
 {
     --m_unsettled;
     if (!error.isEmpty()) {
         m_allOffered = false;
         qWarning().noquote() << "Send error:" << error;
+        // A transfer that began has its card, which says that it failed; a file refused before
+        // that would otherwise leave the screen without a trace.
+        const bool shown = m_store && std::any_of(m_store->transfers()->transfers().cbegin(),
+                                                  m_store->transfers()->transfers().cend(),
+                                                  [&](const Transfer &transfer) { return transfer.id == transferId; });
+        if (!shown)
+            m_unsent.append(index);
         // The record was made as pending; nobody else will ever say that this one did not happen.
         if (m_api) {
             m_api->updateStatus(transferId, QStringLiteral("failed")).onFailed(this, [](const ServiceError &failure) {
@@ -82,6 +93,12 @@ void FileSendJob::offerSettled(const QString &transferId, const QString &error)
 
 void FileSendJob::finishWhenSettled()
 {
-    if (m_next >= m_files.size() && m_unsettled == 0)
-        emit finished(m_allOffered);
+    if (m_next < m_files.size() || m_unsettled > 0)
+        return;
+    // In the order they were chosen, however their offers settled.
+    std::sort(m_unsent.begin(), m_unsent.end());
+    QList<ChosenFile> unsent;
+    for (int index : std::as_const(m_unsent))
+        unsent.append(m_files.at(index));
+    emit finished(m_allOffered, unsent);
 }

@@ -31,15 +31,17 @@ public:
 
 signals:
     /// Every file has been handed over; \a allOffered is false when some offer never went out
-    /// (the realtime link stayed down), whose record is then marked failed.
-    void finished(bool allOffered);
+    /// (the realtime link stayed down), whose record is then marked failed. \a unsent are the files
+    /// refused before their transfer began (a file that can no longer be read, say), which no
+    /// progress card shows.
+    void finished(bool allOffered, const QList<ChosenFile> &unsent);
     /// A service call failed or answered without a transfer record; later files were not touched.
     void failed(const QString &error);
 
 private:
     void sendNext();
-    /// One file's offer went out, or failed to with \a error.
-    void offerSettled(const QString &transferId, const QString &error);
+    /// The offer of file \a index went out, or failed to with \a error.
+    void offerSettled(int index, const QString &transferId, const QString &error);
     void finishWhenSettled();
 
     QPointer<TransfersApi> m_api;
@@ -50,4 +52,5 @@ private:
     int m_next = 0;
     int m_unsettled = 0;
     bool m_allOffered = true;
+    QList<int> m_unsent; // indexes into m_files
 };

@@ -123,9 +123,11 @@ void SendToFriendModel::send()
     setSending(true);
     // The job works on the list as it is now; rows added while it runs are not sent.
     auto *job = new FileSendJob(m_transfersApi, transferStore(), user.id, user.username, m_files->files(), this);
-    connect(job, &FileSendJob::finished, this, [this, job](bool allOffered) {
+    connect(job, &FileSendJob::finished, this, [this, job](bool allOffered, const QList<ChosenFile> &unsent) {
         job->deleteLater();
         m_files->clear();
+        // Files refused before their transfer began have no card to say so: they stay chosen.
+        m_files->append(unsent);
         // Files whose offer never left show as failed on their cards; "sent" would be untrue.
         if (allOffered) {
             setSentNotice(true);
