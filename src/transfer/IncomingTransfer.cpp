@@ -27,7 +27,7 @@ IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, P
     connect(m_writer, &FileChunkWriter::failed, this,
             [this](const QString &message) { fail(QStringLiteral("Could not save the file: %1").arg(message)); });
     connect(m_writer, &FileChunkWriter::unnamed, this, [this](const QString &message, const QString &path) {
-        fail(QStringLiteral("Could not save the file: %1. What arrived is in %2")
+        fail(QStringLiteral("Could not save the file: %1. The whole file is kept as %2")
                  .arg(message, QDir::toNativeSeparators(path)));
     });
     connect(m_writer, &FileChunkWriter::damaged, this, [this] {

@@ -1091,7 +1091,7 @@ void TransferEngineTest::wholeFileWithoutANameIsKept()
     // Received whole and checked, it stays where the message says, out of the sweeps' way.
     const QString error = m_receiver->engine->transfer(id)->error;
     static const QRegularExpression message(
-        QStringLiteral("^Could not save the file: No free file name for taken\\.bin\\. What arrived is in (.+)$"));
+        QStringLiteral("^Could not save the file: No free file name for taken\\.bin\\. The whole file is kept as (.+)$"));
     const QRegularExpressionMatch match = message.match(error);
     QVERIFY2(match.hasMatch(), qPrintable(error));
     const QString kept = QDir::fromNativeSeparators(match.captured(1));
