@@ -2,7 +2,7 @@
 
 const { Server } = require('socket.io');
 const { hashToken } = require('./security');
-const { HttpError, postMessage, canChangeStatus } = require('./rules');
+const { HttpError, postMessage, canChangeStatus, recordedStatus } = require('./rules');
 const { RateLimited } = require('./limits');
 
 const RELAYED_EVENTS = ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status'];
@@ -42,10 +42,7 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout, cha
     store.transaction(() => {
       const transfer = store.transferById(transferId);
       if (!transfer || (transfer.sender_id !== me.id && transfer.receiver_id !== me.id)) return;
-      // Only the receiver knows that the file arrived whole and was saved. The sender's "completed"
-      // says that every byte went out, so the record stays open for the receiver's word, which may
-      // still be a failure (a damaged file, a full disk, a channel closed before the end).
-      const recorded = status === 'completed' && transfer.sender_id === me.id ? 'transferring' : status;
+      const recorded = recordedStatus(transfer, me.id, status);
       if (transfer.status === recorded || !canChangeStatus(transfer.status, recorded)) return;
       store.setTransferStatus(transfer.id, recorded);
     });

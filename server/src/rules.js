@@ -75,6 +75,13 @@ function canChangeStatus(current, requested) {
   return current === requested || (NEXT_STATUSES[current] || []).includes(requested);
 }
 
+// Only the receiver knows that the file arrived whole and was saved. The sender's "completed" says
+// that every byte went out, so the record stays open for the receiver's word, which may still be a
+// failure (a damaged file, a full disk, a channel closed before the end).
+function recordedStatus(transfer, userId, reported) {
+  return reported === 'completed' && transfer.sender_id === userId ? 'transferring' : reported;
+}
+
 function statusChangeRefusal(current, requested) {
   if (NEXT_STATUSES[current] && NEXT_STATUSES[current].length === 0) return `This transfer is already ${current}`;
   return `A ${current} transfer cannot become ${requested}`;
@@ -91,5 +98,6 @@ module.exports = {
   cleanMessageContent,
   postMessage,
   canChangeStatus,
+  recordedStatus,
   statusChangeRefusal,
 };

@@ -122,16 +122,19 @@ describe('transfer records', () => {
       [sam, undefined, undefined, 400],
       [sam, 'failed', 'no-such-transfer', 404],
       [tia, 'transferring', undefined, 200],
-      [sam, 'completed', undefined, 200],
-      [tia, 'failed', undefined, 409], // completed stays completed
+      // Every byte went out, which is not yet a saved file: the receiver has the last word.
+      [sam, 'completed', undefined, 200, 'transferring'],
+      [tia, 'failed', undefined, 200],
+      [tia, 'completed', undefined, 409], // failed stays failed
     ];
-    for (const [who, status, id, code] of cases) {
+    for (const [who, status, id, code, recorded = status] of cases) {
       const res = await patch(who, status, id);
       assert.equal(res.status, code, `${who.username} ${status} ${id}`);
+      if (code === 200) assert.equal(res.body.transfer.status, recorded, `${who.username} ${status}`);
     }
     const latest = (await t.api('GET', '/transfers?limit=1', { token: sam.token })).body.transfers[0];
     assert.equal(latest.id, transfer.id);
-    assert.equal(latest.status, 'completed');
+    assert.equal(latest.status, 'failed');
   });
 
   it('moves a status only forward, and keeps an outcome once reached', async () => {

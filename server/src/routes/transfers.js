@@ -2,7 +2,8 @@
 
 const express = require('express');
 const {
-  HttpError, TRANSFER_STATUSES, requireFriend, transferOut, userCache, canChangeStatus, statusChangeRefusal,
+  HttpError, TRANSFER_STATUSES, requireFriend, transferOut, userCache, canChangeStatus, recordedStatus,
+  statusChangeRefusal,
 } = require('../rules');
 const { handle, bodyOf, parseLimit, requireString, parseFileDescription } = require('./common');
 
@@ -36,8 +37,11 @@ function transfersRoutes({ store }) {
       if (current.sender_id !== req.user.id && current.receiver_id !== req.user.id) {
         throw new HttpError(403, 'Only the sender or the receiver can update this transfer');
       }
-      if (!canChangeStatus(current.status, status)) throw new HttpError(409, statusChangeRefusal(current.status, status));
-      return store.setTransferStatus(current.id, status);
+      const recorded = recordedStatus(current, req.user.id, status);
+      if (!canChangeStatus(current.status, recorded)) {
+        throw new HttpError(409, statusChangeRefusal(current.status, recorded));
+      }
+      return store.setTransferStatus(current.id, recorded);
     });
     res.json({ transfer: transferOut(store, row) });
   }));
