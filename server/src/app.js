@@ -5,7 +5,7 @@ const { openDatabase } = require('./db');
 const { Store } = require('./store');
 const { createApi } = require('./api');
 const { createRealtime } = require('./realtime');
-const { seedDemo } = require('./seed');
+const { seedDemo, openDemoAccounts } = require('./seed');
 const { DEFAULT_COST } = require('./security');
 const { mergeLimits, SignInGuard, RateLimiter } = require('./limits');
 
@@ -61,6 +61,14 @@ async function createService(options = {}) {
   let httpServer;
   try {
     if (seed === 'demo') await seedDemo(store, passwordCost);
+    // A database seeded earlier on loopback still holds them when opened on the network later.
+    if (!isLoopback(host)) {
+      const open = await openDemoAccounts(store);
+      if (open.length > 0) {
+        throw new Error(`This database holds demo accounts with published passwords (${open.join(', ')}); `
+          + 'serve it on a loopback host only (127.0.0.1, ::1 or localhost), or use another database');
+      }
+    }
 
     // The HTTP routes need the realtime hub, which needs the HTTP server.
     const hub = {};

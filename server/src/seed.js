@@ -3,7 +3,7 @@
 // Demo data for trying the app by hand and for the app's own test suites.
 // Running it again only adds what is missing.
 
-const { hashPassword, DEFAULT_COST } = require('./security');
+const { hashPassword, verifyPassword, DEFAULT_COST } = require('./security');
 
 const DEMO_ACCOUNTS = [
   {
@@ -98,4 +98,14 @@ async function seedDemo(store, passwordCost = DEFAULT_COST) {
   return users;
 }
 
-module.exports = { seedDemo, DEMO_ACCOUNTS };
+// The demo accounts in the database that still sign in with their published password.
+async function openDemoAccounts(store) {
+  const open = [];
+  for (const account of DEMO_ACCOUNTS) {
+    const user = store.userByEmail(account.email);
+    if (user && await verifyPassword(account.password, user.password_hash)) open.push(account.email);
+  }
+  return open;
+}
+
+module.exports = { seedDemo, openDemoAccounts, DEMO_ACCOUNTS };

@@ -2,6 +2,9 @@
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const { startService } = require('../test-support/helpers');
 const { createService } = require('../src/app');
 const { seedDemo } = require('../src/seed');
@@ -48,5 +51,20 @@ describe('demo seed', () => {
 
   it('is refused on a host other than loopback', async () => {
     await assert.rejects(createService({ host: '0.0.0.0', port: 0, seed: 'demo' }), /loopback/);
+  });
+
+  it('keeps a database it seeded off the network later', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brisko-seed-'));
+    const db = path.join(dir, 'service.db');
+    try {
+      const seeded = await createService({ db, seed: 'demo', passwordCost: 1024 });
+      await seeded.close();
+      await assert.rejects(createService({ db, host: '0.0.0.0', port: 0 }), /demo accounts.*loopback/);
+      // On loopback it still opens, seed or not.
+      const again = await createService({ db });
+      await again.close();
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   });
 });
