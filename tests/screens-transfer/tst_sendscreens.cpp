@@ -623,12 +623,16 @@ void SendScreensTest::sentNoticeFollowsTheOffers_data()
     QTest::addColumn<bool>("linkUp");
     // A second file, removed after it was chosen: refused before its transfer begins.
     QTest::addColumn<bool>("fileGone");
-    QTest::newRow("Send Files, link up") << false << true << false;
-    QTest::newRow("Quick Send, link up") << true << true << false;
-    QTest::newRow("Send Files, link down") << false << false << false;
-    QTest::newRow("Quick Send, link down") << true << false << false;
-    QTest::newRow("Send Files, a file gone") << false << true << true;
-    QTest::newRow("Quick Send, a file gone") << true << true << true;
+    // A file chosen while the send runs: not part of it.
+    QTest::addColumn<bool>("addedMeanwhile");
+    QTest::newRow("Send Files, link up") << false << true << false << false;
+    QTest::newRow("Quick Send, link up") << true << true << false << false;
+    QTest::newRow("Send Files, link down") << false << false << false << false;
+    QTest::newRow("Quick Send, link down") << true << false << false << false;
+    QTest::newRow("Send Files, a file gone") << false << true << true << false;
+    QTest::newRow("Quick Send, a file gone") << true << true << true << false;
+    QTest::newRow("Send Files, a file added meanwhile") << false << true << false << true;
+    QTest::newRow("Quick Send, a file added meanwhile") << true << true << false << true;
 }
 
 void SendScreensTest::sentNoticeFollowsTheOffers()
@@ -636,8 +640,10 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     QFETCH(bool, quick);
     QFETCH(bool, linkUp);
     QFETCH(bool, fileGone);
+    QFETCH(bool, addedMeanwhile);
     const QString file = writeFile("notice.txt", "n");
     const QString gone = writeFile("gone.txt", "g");
+    const QString late = writeFile("late.txt", "l");
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
     // Down: a realtime address where nothing answers, while the service's HTTP side works.
@@ -670,10 +676,20 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
 
     QSignalSpy sent(model.get(), &SendToFriendModel::sent);
     model->send();
+    if (addedMeanwhile) {
+        QVERIFY(model->sending());
+        model->addFiles({ QUrl::fromLocalFile(late) });
+    }
     QVERIFY(sent.wait(20000));
     const QList<Transfer> transfers = store.transfers()->transfers();
     QCOMPARE(transfers.size(), 1);
-    if (fileGone) {
+    if (addedMeanwhile) {
+        // The sent file leaves the list; the one chosen meanwhile waits for its own send.
+        QVERIFY(model->sentNotice());
+        QCOMPARE(model->files()->rowCount(), 1);
+        QCOMPARE(model->files()->files().first().path, late);
+        QCOMPARE(transfers.first().fileName, QStringLiteral("notice.txt"));
+    } else if (fileGone) {
         // The file that went has no card: it stays chosen, and nothing claims it was sent.
         QVERIFY(!model->sentNotice());
         QCOMPARE(model->files()->rowCount(), 1);

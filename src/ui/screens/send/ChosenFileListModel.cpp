@@ -1,5 +1,7 @@
 #include "ChosenFileListModel.h"
 
+#include <algorithm>
+
 #include "common/Format.h"
 #include "transfer/FileKind.h"
 
@@ -102,6 +104,16 @@ void ChosenFileListModel::removeAt(int row)
     m_files.removeAt(row);
     endRemoveRows();
     emit countChanged();
+}
+
+void ChosenFileListModel::removeFiles(const QList<ChosenFile> &files)
+{
+    for (const ChosenFile &file : files) {
+        const auto row = std::find_if(m_files.cbegin(), m_files.cend(),
+                                      [&](const ChosenFile &chosen) { return chosen.path == file.path; });
+        if (row != m_files.cend())
+            removeAt(int(row - m_files.cbegin()));
+    }
 }
 
 void ChosenFileListModel::clear()

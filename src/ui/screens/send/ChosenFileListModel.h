@@ -56,6 +56,8 @@ public:
     void append(const QList<ChosenFile> &files);
     /// Removes the row at \a row; nothing happens for a row that does not exist.
     void removeAt(int row);
+    /// Removes one row for each of \a files: the first one with its path.
+    void removeFiles(const QList<ChosenFile> &files);
     void clear();
 
     /// The summary line for \a count files of \a totalBytes in all.

@@ -95,10 +95,10 @@ void FileSendJob::finishWhenSettled()
 {
     if (m_next < m_files.size() || m_unsettled > 0)
         return;
-    // In the order they were chosen, however their offers settled.
-    std::sort(m_unsent.begin(), m_unsent.end());
-    QList<ChosenFile> unsent;
-    for (int index : std::as_const(m_unsent))
-        unsent.append(m_files.at(index));
-    emit finished(m_allOffered, unsent);
+    QList<ChosenFile> begun;
+    for (int index = 0; index < m_files.size(); ++index) {
+        if (!m_unsent.contains(index))
+            begun.append(m_files.at(index));
+    }
+    emit finished(m_allOffered, begun);
 }

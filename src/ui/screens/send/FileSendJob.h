@@ -31,10 +31,10 @@ public:
 
 signals:
     /// Every file has been handed over; \a allOffered is false when some offer never went out
-    /// (the realtime link stayed down), whose record is then marked failed. \a unsent are the files
-    /// refused before their transfer began (a file that can no longer be read, say), which no
-    /// progress card shows.
-    void finished(bool allOffered, const QList<ChosenFile> &unsent);
+    /// (the realtime link stayed down), whose record is then marked failed. \a begun are the files
+    /// whose transfer began, each now shown by its progress card; a file refused before that (one
+    /// that can no longer be read, say) is not among them.
+    void finished(bool allOffered, const QList<ChosenFile> &begun);
     /// A service call failed or answered without a transfer record; later files were not touched.
     void failed(const QString &error);
 

@@ -121,13 +121,14 @@ void SendToFriendModel::send()
         return;
     const User user = selectedFriend().user;
     setSending(true);
-    // The job works on the list as it is now; rows added while it runs are not sent.
+    // The job works on the list as it is now; rows added while it runs are not sent, and stay.
     auto *job = new FileSendJob(m_transfersApi, transferStore(), user.id, user.username, m_files->files(), this);
-    connect(job, &FileSendJob::finished, this, [this, job](bool allOffered, const QList<ChosenFile> &unsent) {
+    connect(job, &FileSendJob::finished, this, [this, job, to = user.id](bool allOffered, const QList<ChosenFile> &begun) {
         job->deleteLater();
-        m_files->clear();
-        // Files refused before their transfer began have no card to say so: they stay chosen.
-        m_files->append(unsent);
+        // Each file whose transfer began has its card now. One refused before that has no card to
+        // say so, and stays chosen; so does the list of a friend chosen since.
+        if (friendSelected() && selectedFriend().user.id == to)
+            m_files->removeFiles(begun);
         // Files whose offer never left show as failed on their cards; "sent" would be untrue.
         if (allOffered) {
             setSentNotice(true);
