@@ -122,6 +122,12 @@ void TransferEngine::setStallMs(int ms)
 
 void TransferEngine::attach(SocketIoClient *socket)
 {
+    // An offer held for a link that goes is not sent on the next one, which may be another
+    // account's after a sign-out.
+    if (socket != m_socket) {
+        for (const QString &id : m_heldOffers.keys())
+            giveUpHeldOffer(id);
+    }
     if (m_socket) {
         for (SocketIoClient::HandlerId id : std::as_const(m_handlerIds))
             m_socket->off(id);
@@ -627,11 +633,7 @@ void TransferEngine::holdOffer(const QString &transferId, const QString &event, 
     // on its way; held here, it gets a deadline.
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, transferId] {
-        if (PeerTransfer *transfer = m_transfers.value(transferId))
-            transfer->fail(NotConnected);
-        dropHeldOffer(transferId);
-    });
+    connect(timer, &QTimer::timeout, this, [this, transferId] { giveUpHeldOffer(transferId); });
     m_heldOffers.insert(transferId, { timer, std::move(done) });
     m_heldSignals.append({ transferId, event, payload });
     timer->start(m_offerWaitMs);
@@ -650,6 +652,13 @@ void TransferEngine::releaseHeldOffers()
         delete offer.timer;
         offer.done({});
     }
+}
+
+void TransferEngine::giveUpHeldOffer(const QString &transferId)
+{
+    if (PeerTransfer *transfer = m_transfers.value(transferId))
+        transfer->fail(NotConnected);
+    dropHeldOffer(transferId);
 }
 
 void TransferEngine::dropHeldOffer(const QString &transferId)

@@ -169,6 +169,8 @@ private:
     void holdOffer(const QString &transferId, const QString &event, const QJsonObject &payload, Completion done);
     /// Sends everything held back, in the order it was made.
     void releaseHeldOffers();
+    /// Fails the transfer whose offer is held for \a transferId, and drops the offer.
+    void giveUpHeldOffer(const QString &transferId);
     /// Forgets what is held for \a transferId; its offer never went out.
     void dropHeldOffer(const QString &transferId);
     // Notes that a transfer finished and let go; the oldest finished beyond the limit are forgotten.

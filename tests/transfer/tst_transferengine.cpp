@@ -443,14 +443,16 @@ void TransferEngineTest::notConnected()
 
 void TransferEngineTest::offerWaitsForTheLink_data()
 {
-    QTest::addColumn<bool>("linkReturns");
-    QTest::newRow("link returns within the wait") << true;
-    QTest::newRow("link stays down") << false;
+    QTest::addColumn<QString>("link");
+    QTest::newRow("link returns within the wait") << "returns";
+    QTest::newRow("link stays down") << "stays down";
+    // Signed out, say, and another account's link in its place.
+    QTest::newRow("link replaced by another") << "replaced";
 }
 
 void TransferEngineTest::offerWaitsForTheLink()
 {
-    QFETCH(bool, linkReturns);
+    QFETCH(QString, link);
     constexpr int WaitMs = 1500;
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("held.bin")), 200000);
     QVERIFY(!source.isEmpty());
@@ -472,7 +474,7 @@ void TransferEngineTest::offerWaitsForTheLink()
     QCOMPARE(sendError, QStringLiteral("pending"));
     QCOMPARE(m_sender->lastStatus(id), Connecting);
 
-    if (linkReturns) {
+    if (link == QLatin1String("returns")) {
         late.open();
         QTRY_COMPARE(sendError, QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
@@ -482,6 +484,16 @@ void TransferEngineTest::offerWaitsForTheLink()
         QCOMPARE(arrived.first(), QStringLiteral("file_offer"));
         QCOMPARE(arrived.count(QStringLiteral("file_offer")), 1);
         QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("held.bin"))), sha256Of(source));
+    } else if (link == QLatin1String("replaced")) {
+        // The offer was meant for the link that went: it ends now and never goes out on the next.
+        SocketIoClient next(QUrl(m_service.baseUrl()), m_alice.token);
+        m_sender->engine->attach(&next);
+        QCOMPARE(sendError, QStringLiteral("Not connected"));
+        QCOMPARE(m_sender->lastStatus(id), Failed);
+        next.open();
+        QTRY_VERIFY(next.isConnected());
+        QTest::qWait(1000);
+        QCOMPARE(arrived, QStringList());
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(sendError, QStringLiteral("Not connected"), WaitMs * 3);
         QCOMPARE(m_sender->lastStatus(id), Failed);
