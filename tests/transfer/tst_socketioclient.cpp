@@ -203,6 +203,26 @@ private slots:
         QVERIFY(client.isConnected());
     }
 
+    void retryNowRenewsALinkThatMayBeDead()
+    {
+        // A heartbeat far longer than the test: only retryNow() can notice the frozen server.
+        SocketIoTestServer server;
+        QVERIFY(server.start(0, 20000, 20000));
+        SocketIoClient client(QUrl(server.baseUrl()), QStringLiteral("good"), fastOptions());
+        QSignalSpy connectedSpy(&client, &SocketIoClient::connected);
+        QSignalSpy disconnectedSpy(&client, &SocketIoClient::disconnected);
+        client.open();
+        QTRY_COMPARE(connectedSpy.count(), 1);
+
+        server.freeze();
+        client.retryNow();
+        QCOMPARE(disconnectedSpy.count(), 1);
+        QCOMPARE(disconnectedSpy.first().first().toString(), QStringLiteral("link renewed"));
+        server.thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.count(), 2, 15000);
+        QVERIFY(client.isConnected());
+    }
+
     void tenQuickAttemptsThenPatientOnes_data()
     {
         QTest::addColumn<bool>("listening");

@@ -24,6 +24,7 @@ const QString ReasonTransportClose = QStringLiteral("transport close");
 const QString ReasonTransportError = QStringLiteral("transport error");
 const QString ReasonParseError = QStringLiteral("parse error");
 const QString ReasonTimeout = QStringLiteral("timeout");
+const QString ReasonRenewed = QStringLiteral("link renewed");
 } // namespace
 
 SocketIoClient::SocketIoClient(const QUrl &serviceUrl, const QString &token, Options options, QObject *parent)
@@ -381,6 +382,14 @@ void SocketIoClient::scheduleReconnect()
 
 void SocketIoClient::retryNow()
 {
+    if (m_state == State::Connected) {
+        // After a suspend or a change of network the link can be dead without a word, and the
+        // heartbeat would only tell a whole interval later, with messages lost meanwhile; a new
+        // link costs one handshake.
+        fail(ReasonRenewed);
+        if (m_state != State::Waiting)
+            return;
+    }
     if (m_state != State::Waiting && m_state != State::Down)
         return;
     const bool wasDown = m_state == State::Down;

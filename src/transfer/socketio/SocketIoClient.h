@@ -51,7 +51,8 @@ public:
     void close();
     /// Makes the next attempt now instead of after its wait: the network came back, the machine
     /// woke up, or the user asked. Also revives a connection the service ended or refused, since
-    /// that is the user's own call. Does nothing while connected, connecting or closed.
+    /// that is the user's own call, and renews a connected link, which may have died unnoticed
+    /// meanwhile. Does nothing while connecting or closed.
     void retryNow();
     /// True while the client will make another attempt by itself.
     bool willRetry() const { return m_state == State::Waiting || m_state == State::Opening; }
