@@ -72,7 +72,7 @@ private slots:
     void switchingEmptiesThreadAtOnce();
     void sendsOverHttpWhenDisconnected();
     void blankInputIsNotSent();
-    void failedSendIsLogged();
+    void failedSendKeepsTheText();
     void realtimeConversation();
     void foreignEventsStayOutOfOpenThread();
     void listFollowsSentAndReceivedMessages();
@@ -273,7 +273,7 @@ void TestChatModel::blankInputIsNotSent()
     QCOMPARE(stored.body.toObject().value("messages").toArray().size(), 0);
 }
 
-void TestChatModel::failedSendIsLogged()
+void TestChatModel::failedSendKeepsTheText()
 {
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(m_ann));
@@ -286,7 +286,9 @@ void TestChatModel::failedSendIsLogged()
     screen.model.editInput(QStringLiteral("anyone?"));
     screen.model.send();
     QTRY_VERIFY(!screen.model.sending());
-    QCOMPARE(screen.model.inputText(), QString());
+    // Back in the input for another try, with the service's reason.
+    QCOMPARE(screen.model.inputText(), QStringLiteral("anyone?"));
+    QCOMPARE(screen.model.sendNotice(), QStringLiteral("Message not sent — You can only do this with friends"));
     QCOMPARE(screen.model.messages()->count(), 0);
 }
 

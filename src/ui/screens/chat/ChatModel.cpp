@@ -186,7 +186,10 @@ void ChatModel::send()
                 // The service's text names the same number of seconds as its Retry-After.
                 static const QRegularExpression seconds(QStringLiteral("(\\d+) s\\b"));
                 refuseSend(friendId, text, seconds.match(error.serviceText()).captured(1).toInt());
+                return;
             }
+            giveBack(friendId, text);
+            showSendNotice(QStringLiteral("Message not sent — %1").arg(error.message), NotSentNoticeMs);
         });
 }
 
@@ -200,11 +203,16 @@ void ChatModel::onSendRefused(const QString &reason, int retryAfter)
     refuseSend(refused.friendId, refused.content, retryAfter);
 }
 
-void ChatModel::refuseSend(const QString &friendId, const QString &text, int retryAfter)
+void ChatModel::giveBack(const QString &friendId, const QString &text)
 {
     // The text is not lost: it goes back into the input of its own thread, before anything typed since.
     if (friendId == m_openFriendId)
         setInputText(m_inputText.isEmpty() ? text : text + u' ' + m_inputText);
+}
+
+void ChatModel::refuseSend(const QString &friendId, const QString &text, int retryAfter)
+{
+    giveBack(friendId, text);
     showSendNotice(retryAfter > 0 ? QStringLiteral("Too many messages — try again in %1 s").arg(retryAfter)
                                   : QStringLiteral("Too many messages — try again shortly"),
                    std::clamp(retryAfter, 3, 60) * 1000);

@@ -51,8 +51,8 @@ class ChatModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     /// Whose typing notice is shown; empty for none.
     Q_PROPERTY(QString typingName READ typingName NOTIFY typingNameChanged)
-    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s" or
-    /// "Message is too long — at most 5000 characters"; empty for none.
+    /// Why the last message was held back, e.g. "Too many messages — try again in 12 s",
+    /// "Message is too long — at most 5000 characters" or "Message not sent — <reason>"; empty for none.
     Q_PROPERTY(QString sendNotice READ sendNotice NOTIFY sendNoticeChanged)
 
 public:
@@ -62,6 +62,8 @@ public:
     static constexpr int MaxMessageLength = 5000;
     /// How long the notice about a message too long stays, in milliseconds.
     static constexpr int TooLongNoticeMs = 5000;
+    /// How long the notice about a message the service did not take stays, in milliseconds.
+    static constexpr int NotSentNoticeMs = 5000;
 
     explicit ChatModel(QObject *parent = nullptr);
     AppContext *context() const { return m_context; }
@@ -126,6 +128,8 @@ private:
     void setSending(bool sending);
     void setTypingName(const QString &name);
     void onMessageSent(const ChatMessage &message);
+    /// Puts the unsent \a text back into the input, when its thread (\a friendId) is still open.
+    void giveBack(const QString &friendId, const QString &text);
     /// The service held back the message \a text to \a friendId for \a retryAfter seconds (0: unknown):
     /// the text goes back into the input and a notice says when to try again.
     void refuseSend(const QString &friendId, const QString &text, int retryAfter);
