@@ -141,7 +141,7 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
     initiate(m_service, bob, ann, QStringLiteral("b1.txt"));
     initiate(m_service, bob, ann, QStringLiteral("b2.txt"));
     QCOMPARE(m_service
-                 .request("PATCH", QStringLiteral("/transfers/") + first, ann.token,
+                 .request("PATCH", QStringLiteral("/transfers/") + first, bob.token,
                           QJsonObject { { "status", "completed" } })
                  .status,
              200);
