@@ -1,5 +1,6 @@
-#include "TestService.h"
+#include "RecordingServer.h"
 #include "TestContext.h"
+#include "TestService.h"
 
 #include "screens/friends/FriendsModel.h"
 #include "shell/Navigation.h"
@@ -39,6 +40,7 @@ private slots:
     void searchNeedsTwoCharacters_data();
     void searchNeedsTwoCharacters();
     void enterSearchesWhileSearching();
+    void overtakenAnswersAreDropped();
     void addRemovesResultsAndReloads();
     void answers_data();
     void answers();
@@ -147,6 +149,44 @@ void TestFriendsModel::enterSearchesWhileSearching()
     m_service.thaw();
     QTRY_COMPARE(usernames(model.results()), QStringList { m_cat.username });
     QTRY_VERIFY(!model.searching());
+}
+
+void TestFriendsModel::overtakenAnswersAreDropped()
+{
+    // Each answer below goes to one request, in the order they arrive; the earlier ones are slow.
+    RecordingServer server;
+    QVERIFY(server.listen());
+    const QByteArray older = R"({"friends":[{"user":{"id":"1","username":"older"}}],"incoming":[],"outgoing":[],
+                                 "users":[{"id":"1","username":"older"}]})";
+    const QByteArray newer = R"({"friends":[{"user":{"id":"2","username":"newer"}}],"incoming":[],"outgoing":[],
+                                 "users":[{"id":"2","username":"newer"}]})";
+    constexpr int Slow = 700;
+    RecordingServer::Answer slow { 200, older };
+    slow.delayMs = Slow;
+    const RecordingServer::Answer quick { 200, newer };
+    // The screen's first load, then a reload overtaken by the next; the same for two searches.
+    server.setAnswers({ quick, quick, slow, slow, quick, quick, slow, quick });
+    TestContext window(server.baseUrl());
+    FriendsModel model;
+    startScreen(model, window);
+    QTRY_VERIFY(!model.loading());
+
+    model.load();
+    QVERIFY(server.waitForRequests(4));
+    model.load();
+    QVERIFY(server.waitForRequests(6));
+    model.setQuery(QStringLiteral("ol"));
+    model.search();
+    QVERIFY(server.waitForRequests(7));
+    model.setQuery(QStringLiteral("ne"));
+    model.search();
+    QVERIFY(server.waitForRequests(8));
+
+    QTest::qWait(Slow * 2);
+    QCOMPARE(usernames(model.friends()), QStringList { "newer" });
+    QCOMPARE(usernames(model.results()), QStringList { "newer" });
+    QVERIFY(!model.loading());
+    QVERIFY(!model.searching());
 }
 
 void TestFriendsModel::addRemovesResultsAndReloads()

@@ -1,6 +1,7 @@
 #include "RecordingServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 RecordingServer::RecordingServer(QObject *parent)
@@ -70,8 +71,14 @@ void RecordingServer::onReadyRead(QTcpSocket *socket)
         response += "Content-Length: " + QByteArray::number(declared) + "\r\n";
         response += "Connection: close\r\n\r\n";
         response += answer.body;
-        socket->write(response);
-        socket->disconnectFromHost();
+        const auto send = [socket, response] {
+            socket->write(response);
+            socket->disconnectFromHost();
+        };
+        if (answer.delayMs > 0)
+            QTimer::singleShot(answer.delayMs, socket, send);
+        else
+            send();
         return;
     }
 }

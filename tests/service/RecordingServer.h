@@ -28,6 +28,7 @@ public:
         bool hang = false; ///< accept the request and never answer
         QByteArray location = {}; ///< sent as the Location header when set
         int declaredLength = -1; ///< the Content-Length claimed, when more than the body sent
+        int delayMs = 0; ///< how long the answer waits, so that a later request can overtake it
     };
 
     explicit RecordingServer(QObject *parent = nullptr);

@@ -76,8 +76,10 @@ void FriendsModel::load()
         int outstanding = 2;
     };
     auto pending = std::make_shared<Pending>();
-    auto settle = [this, pending] {
-        if (--pending->outstanding > 0)
+    // Loads may overlap (two answers in quick succession each reload): only the latest is shown.
+    const quint64 generation = ++m_loadGeneration;
+    auto settle = [this, pending, generation] {
+        if (--pending->outstanding > 0 || generation != m_loadGeneration)
             return;
         m_recovery->setError(pending->error ? pending->error->message : QString());
         if (pending->error) {
@@ -130,16 +132,21 @@ void FriendsModel::search()
     if (m_query.size() < MinimumQueryLength || !client())
         return;
     setSearching(true);
+    // An earlier search that answers late is not the query on screen any more.
+    const quint64 generation = ++m_searchGeneration;
     FriendsApi(client())
         .searchUsers(m_query)
         .onFinished(this,
-                    [this](const QList<User> &users) {
+                    [this, generation](const QList<User> &users) {
+                        if (generation != m_searchGeneration)
+                            return;
                         m_results->setEntries(PeopleListModel::fromUsers(users));
                         setSearching(false);
                     })
-        .onFailed(this, [this](const ServiceError &error) {
+        .onFailed(this, [this, generation](const ServiceError &error) {
             qCWarning(lcFriends).noquote() << "Search error:" << error.message;
-            setSearching(false);
+            if (generation == m_searchGeneration)
+                setSearching(false);
         });
 }
 

@@ -132,6 +132,8 @@ private:
     bool m_canSearch = false;
     bool m_loading = true;
     bool m_loaded = false;
+    quint64 m_loadGeneration = 0; // the latest load; earlier answers are dropped
+    quint64 m_searchGeneration = 0; // likewise for searches
     bool m_started = false;
     QString m_toast;
     QString m_pendingRemoval;
