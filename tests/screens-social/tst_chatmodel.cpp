@@ -1,5 +1,6 @@
-#include "TestService.h"
+#include "RecordingServer.h"
 #include "TestContext.h"
+#include "TestService.h"
 
 #include "screens/chat/ChatModel.h"
 #include "shell/Navigation.h"
@@ -66,6 +67,7 @@ private slots:
 
     void preview_data();
     void preview();
+    void overtakenListAnswerIsDropped();
     void threadKeepsEachIdOnce();
     void routeOpensConversationOnce_data();
     void routeOpensConversationOnce();
@@ -137,6 +139,36 @@ void TestChatModel::preview()
     QCOMPARE(ConversationListModel::previewOf(ChatMessage::fromJson(lastMessage)), expected);
 }
 
+void TestChatModel::overtakenListAnswerIsDropped()
+{
+    // Each answer goes to one request, in the order they arrive; the earlier reload is slow.
+    RecordingServer server;
+    QVERIFY(server.listen());
+    const auto list = [](const char *friendId, const char *username) {
+        return QStringLiteral(R"({"conversations":[{"friendId":"%1","friend":{"id":"%1","username":"%2"}}]})")
+            .arg(QLatin1String(friendId), QLatin1String(username))
+            .toUtf8();
+    };
+    constexpr int Slow = 700;
+    RecordingServer::Answer slow { 200, list("1", "older") };
+    slow.delayMs = Slow;
+    const RecordingServer::Answer quick { 200, list("2", "newer") };
+    server.setAnswers({ quick, slow, quick });
+    TestContext window(server.baseUrl());
+    ChatScreen screen(window, QStringLiteral("/chat"));
+    QTRY_VERIFY(!screen.model.loading());
+
+    screen.model.reload();
+    QVERIFY(server.waitForRequests(2));
+    screen.model.reload();
+    QVERIFY(server.waitForRequests(3));
+    QTest::qWait(Slow * 2);
+    QCOMPARE(screen.model.conversations()->count(), 1);
+    QCOMPARE(screen.model.conversations()->index(0).data(ConversationListModel::FriendIdRole).toString(),
+             QStringLiteral("2"));
+    QVERIFY(!screen.model.loading());
+}
+
 void TestChatModel::threadKeepsEachIdOnce()
 {
     MessageListModel messages;
@@ -155,6 +187,17 @@ void TestChatModel::threadKeepsEachIdOnce()
     QCOMPARE(messages.index(0).data(MessageListModel::OwnRole).toBool(), true);
     QCOMPARE(messages.index(1).data(MessageListModel::OwnRole).toBool(), false);
     QCOMPARE(messages.index(1).data(MessageListModel::HasSenderRole).toBool(), false);
+
+    // A history that was read before m3 arrived live keeps it, after its own messages.
+    QVERIFY(messages.append(message("m3", "you", "three")));
+    messages.setHistory({ message("m0", "you", "zero"), message("m1", "me", "one"), message("m2", "you", "two") });
+    QCOMPARE(lastContent(&messages), QStringLiteral("three"));
+    QCOMPARE(messages.count(), 4);
+    // One read after it holds it already: no second copy.
+    messages.setHistory({ message("m0", "you", "zero"), message("m1", "me", "one"), message("m2", "you", "two"),
+                          message("m3", "you", "three") });
+    QCOMPARE(messages.count(), 4);
+    QCOMPARE(lastContent(&messages), QStringLiteral("three"));
 }
 
 void TestChatModel::routeOpensConversationOnce_data()

@@ -105,17 +105,23 @@ void ChatModel::reload()
 
 void ChatModel::loadConversations()
 {
+    // Loads may overlap (two new friends write at once): only the latest answer is shown.
+    const quint64 generation = ++m_conversationsGeneration;
     ChatApi(client())
         .getConversations()
         .onFinished(this,
-                    [this](const QList<Conversation> &conversations) {
+                    [this, generation](const QList<Conversation> &conversations) {
+                        if (generation != m_conversationsGeneration)
+                            return;
                         m_conversations->setConversations(conversations);
                         m_recovery->setError({});
                         updateOpenConversation();
                         setLoading(false);
                     })
-        .onFailed(this, [this](const ServiceError &error) {
+        .onFailed(this, [this, generation](const ServiceError &error) {
             qCWarning(lcChat).noquote() << error.message;
+            if (generation != m_conversationsGeneration)
+                return;
             m_recovery->setError(error.message);
             setLoading(false);
         });
@@ -280,7 +286,7 @@ void ChatModel::loadMessages()
                     [this, generation](const QList<ChatMessage> &messages) {
                         if (generation != m_threadGeneration)
                             return;
-                        m_messages->setMessages(messages);
+                        m_messages->setHistory(messages);
                         emit threadChanged();
                     })
         .onFailed(this, [](const ServiceError &error) { qCWarning(lcChat).noquote() << error.message; });

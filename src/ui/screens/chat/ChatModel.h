@@ -156,6 +156,7 @@ private:
     QTimer m_sendNoticeTimer;
     // Bumped whenever the open thread changes, so a late history answer for another friend is dropped.
     quint64 m_threadGeneration = 0;
+    quint64 m_conversationsGeneration = 0; // the latest load of the list; earlier answers are dropped
     /// Made from the context's realtime connection while there is one.
     ChatChannel *m_channel = nullptr;
     /// Messages sent over the realtime connection whose echo has not come back: the echo names

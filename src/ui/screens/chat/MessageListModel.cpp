@@ -2,6 +2,8 @@
 
 #include "common/DateTexts.h"
 
+#include <algorithm>
+
 MessageListModel::MessageListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -65,6 +67,18 @@ void MessageListModel::setMessages(const QList<ChatMessage> &messages)
     endResetModel();
     if (count() != before)
         emit countChanged();
+}
+
+void MessageListModel::setHistory(const QList<ChatMessage> &history)
+{
+    QList<ChatMessage> thread = history;
+    for (const ChatMessage &message : std::as_const(m_messages)) {
+        const bool held = std::any_of(history.cbegin(), history.cend(),
+                                      [&](const ChatMessage &stored) { return stored.id == message.id; });
+        if (!held)
+            thread.append(message);
+    }
+    setMessages(thread);
 }
 
 bool MessageListModel::append(const ChatMessage &message)

@@ -38,6 +38,9 @@ public:
     void clear();
     /// Replaces the whole thread.
     void setMessages(const QList<ChatMessage> &messages);
+    /// Replaces the thread with \a history, keeping after it the messages added since that it does
+    /// not hold: they arrived live while it was on its way.
+    void setHistory(const QList<ChatMessage> &history);
     /// Appends \a message unless a message with its id is already there; returns whether it was added.
     bool append(const ChatMessage &message);
     bool contains(const QString &messageId) const;
