@@ -34,8 +34,12 @@ bool isWindowsReserved(const QString &name)
                                      QStringLiteral("NUL") };
     if (plain.contains(stem))
         return true;
-    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
-           && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+    if (stem.size() != 4 || !(stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
+        return false;
+    // Digits one to nine, and the superscripts one to three, which Windows treats alike.
+    const QChar digit = stem.at(3);
+    return (digit >= QLatin1Char('1') && digit <= QLatin1Char('9')) || digit == QChar(0x00b9) || digit == QChar(0x00b2)
+           || digit == QChar(0x00b3);
 }
 
 int utf8Size(const QString &text)
