@@ -180,7 +180,7 @@ void IncomingTransfer::releaseFile()
         m_partials->add({ m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize, m_received, kept,
                           QDateTime::currentDateTimeUtc() });
         connect(m_writer, &FileChunkWriter::kept, m_partials.data(),
-                [partials = m_partials.data(), id = m_record.id] { partials->confirmKept(id); });
+                [partials = m_partials.data(), id = m_record.id](const QString &path) { partials->confirmKept(id, path); });
         QMetaObject::invokeMethod(
             m_writer, [writer = m_writer, kept] { writer->keep(kept); }, Qt::QueuedConnection);
     } else if (m_partials && !m_partialPath.isEmpty()) {

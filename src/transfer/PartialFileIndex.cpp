@@ -87,8 +87,13 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
     return recovered;
 }
 
-void PartialFileIndex::confirmKept(const QString &transferId)
+void PartialFileIndex::confirmKept(const QString &transferId, const QString &path)
 {
+    const auto listed = m_entries.constFind(transferId);
+    if (listed == m_entries.constEnd() || listed->path != path) {
+        QFile::remove(path);
+        return;
+    }
     if (const std::optional<Entry> part = usable(transferId)) {
         // Usable only from now on.
         emit changed();

@@ -63,8 +63,10 @@ public:
     /// Removes the parts kept longer than KeepDays before \a now, files and all; returns how many.
     int sweep(const QDateTime &now);
 
-    /// Says that the part of \a transferId is on disk under its kept name, as recorded.
-    void confirmKept(const QString &transferId);
+    /// Says that the part of \a transferId is now on disk at \a path, its kept name. A part given up
+    /// while its file was still being renamed (no longer listed there) is removed instead, since
+    /// nothing would ever find it again.
+    void confirmKept(const QString &transferId, const QString &path);
 
 signals:
     void changed();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void usableOnlyWhileTheFileHoldsWhatWasRecorded_data();
     void usableOnlyWhileTheFileHoldsWhatWasRecorded();
     void survivesARestart();
+    void partGivenUpWhileRenamedIsRemoved();
     void sweepRemovesPartsOlderThanAWeek();
     void recoversWhatAKilledReceptionLeft_data();
     void recoversWhatAKilledReceptionLeft();
@@ -86,6 +88,27 @@ void PartialFileIndexTest::survivesARestart()
     reopened.flush();
     QVERIFY(!QFile::exists(entry.path));
     QVERIFY(!PartialFileIndex(indexPath()).entry(QStringLiteral("kept")).has_value());
+}
+
+void PartialFileIndexTest::partGivenUpWhileRenamedIsRemoved()
+{
+    PartialFileIndex index(indexPath());
+    const PartialFileIndex::Entry listed = part(QStringLiteral("listed"), 200);
+    const PartialFileIndex::Entry dropped = part(QStringLiteral("dropped"), 200);
+    index.add(listed);
+    index.add(dropped);
+    // A new offer found no file yet under the kept name and gave the part up; the rename came after.
+    index.remove(dropped.transferId, true);
+    QVERIFY(writeBytes(dropped.path, 200));
+    QVERIFY(writeBytes(listed.path, 200));
+
+    QSignalSpy kept(&index, &PartialFileIndex::kept);
+    index.confirmKept(dropped.transferId, dropped.path);
+    QVERIFY(!QFile::exists(dropped.path));
+    index.confirmKept(listed.transferId, listed.path);
+    QVERIFY(QFile::exists(listed.path));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(index.usable(listed.transferId).has_value());
 }
 
 void PartialFileIndexTest::sweepRemovesPartsOlderThanAWeek()
