@@ -386,8 +386,9 @@ void SocketIoClient::retryNow()
         // After a suspend or a change of network the link can be dead without a word, and the
         // heartbeat would only tell a whole interval later, with messages lost meanwhile; a new
         // link costs one handshake.
+        const std::weak_ptr<bool> alive = m_alive;
         fail(ReasonRenewed);
-        if (m_state != State::Waiting)
+        if (alive.expired() || m_state != State::Waiting)
             return;
     }
     if (m_state != State::Waiting && m_state != State::Down)

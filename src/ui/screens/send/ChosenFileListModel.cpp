@@ -1,11 +1,11 @@
 #include "ChosenFileListModel.h"
 
-#include <algorithm>
-
 #include "common/Format.h"
 #include "transfer/FileKind.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 ChosenFile ChosenFile::describe(const QString &path)
 {

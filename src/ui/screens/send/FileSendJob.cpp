@@ -5,10 +5,10 @@
 #include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
 
-#include <algorithm>
-
 #include <QDebug>
 #include <QUuid>
+
+#include <algorithm>
 
 FileSendJob::FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId, const QString &peerName,
                          const QList<ChosenFile> &files, QObject *parent)
