@@ -643,7 +643,11 @@ void TestServiceClient::catalogueAgainstService()
     QCOMPARE(transfer.receiverId, bob.id);
     QCOMPARE(transfer.receiver.username, QString("bob"));
 
+    // The sender's "completed" only says every byte went out; the record ends on the receiver's word.
+    QCOMPARE(waitFor(calls.transfers.updateStatus(transfer.id, "completed")).result.status, QString("transferring"));
+    m_storage->setValue("brisko_token", bob.token);
     QCOMPARE(waitFor(calls.transfers.updateStatus(transfer.id, "completed")).result.status, QString("completed"));
+    m_storage->setValue("brisko_token", token);
 
     QCOMPARE(waitFor(calls.transfers.getHistory()).result.size(), 1);
 
