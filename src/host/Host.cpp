@@ -104,10 +104,36 @@ QString Host::start()
                   "the main window ends it.",
                   qUtf8Printable(BuildInfo::productName()));
         m_main->setCloseRule(HostWindow::CloseRule::Close);
-        connect(m_main.get(), &HostWindow::closed, this, &Host::quit);
+        m_quitOnClose = connect(m_main.get(), &HostWindow::closed, this, &Host::quit);
+        if (m_options.trayProbe) {
+            connect(&m_trayWatch, &QTimer::timeout, this, [this] {
+                if (m_options.trayProbe())
+                    onTrayAppeared();
+            });
+            m_trayWatch.start(m_options.trayProbeIntervalMs);
+        }
         return {};
     }
+    setUpTray();
+    return {};
+}
 
+void Host::onTrayAppeared()
+{
+    m_trayWatch.stop();
+    qCInfo(lcHost, "A notification area is available now: closing the main window hides it to the tray.");
+    m_options.trayAvailable = true;
+    disconnect(m_quitOnClose);
+    m_main->setCloseRule(HostWindow::CloseRule::Hide);
+    setUpTray();
+    for (HostWindow *window : { m_main.get(), m_quickTransfer.get() }) {
+        if (window)
+            window->context()->setTrayAvailable(true);
+    }
+}
+
+void Host::setUpTray()
+{
     m_tray = std::make_unique<TrayIcon>();
     connect(m_tray.get(), &TrayIcon::openRequested, this, &Host::showMain);
     connect(m_tray.get(), &TrayIcon::quickTransferRequested, this, [this] { openQuickTransfer(); });
@@ -127,7 +153,6 @@ QString Host::start()
                 [this](const QModelIndex &, int first, int last) { announceOffers(first, last); });
         connect(store, &TransferStore::transferEnded, this, &Host::announceArrival);
     }
-    return {};
 }
 
 void Host::paceFramesToTransfers()

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "FileActions.h"
@@ -42,6 +44,10 @@ public:
         QUrl rootQml = QUrl(QStringLiteral("qrc:/Brisko/Main.qml"));
         /// Whether the desktop shows notification-area icons.
         bool trayAvailable = true;
+        /// While there is no notification area, asked every trayProbeIntervalMs whether one has
+        /// appeared (a panel that starts after the app, as at log-in); never asked when null.
+        std::function<bool()> trayProbe;
+        int trayProbeIntervalMs = 5000;
         /// The system's colour scheme for every window; not owned. The platform's when null.
         ColorSchemeSource *colorScheme = nullptr;
         /// Where received files go; the folder chosen in Settings, else the user's download folder, when empty.
@@ -109,6 +115,11 @@ private:
     bool mainOutOfSight() const;
     /// Slows the main window's frames while a transfer moves bytes.
     void paceFramesToTransfers();
+    /// Puts up the tray icon and connects its menu and notices.
+    void setUpTray();
+    /// A notification area appeared after the start: the tray takes over, and closing the main
+    /// window hides it again.
+    void onTrayAppeared();
 
     PersistedStorage *m_storage;
     Options m_options;
@@ -125,4 +136,8 @@ private:
     std::unique_ptr<HostWindow> m_quickTransfer;
     // Where a click on the tray's last notice leads: the transfers page for an arrival.
     QString m_noticeRoute;
+    // Runs while there is no notification area, asking Options::trayProbe.
+    QTimer m_trayWatch;
+    // Closing the main window ends the program while there is no tray.
+    QMetaObject::Connection m_quitOnClose;
 };

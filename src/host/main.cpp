@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
         Host::Options options;
         options.serviceUrl = BuildInfo::serviceUrl();
         options.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        options.trayProbe = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
         StartupTrace::instance().mark("notification area checked");
         Host host(&storage, std::move(options));
         if (const QString error = host.start(); !error.isEmpty())

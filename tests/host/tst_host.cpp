@@ -39,13 +39,16 @@ struct HostFixture {
     std::unique_ptr<Host> host;
 
     explicit HostFixture(bool trayAvailable = true,
-                         const QUrl &rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")))
+                         const QUrl &rootQml = QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")),
+                         std::function<bool()> trayProbe = {})
     {
         storage.loadSecrets();
         Host::Options options;
         options.serviceUrl = QStringLiteral("http://127.0.0.1:9");
         options.rootQml = rootQml;
         options.trayAvailable = trayAvailable;
+        options.trayProbe = std::move(trayProbe);
+        options.trayProbeIntervalMs = 10;
         options.colorScheme = &colorScheme;
         options.dataFolder = dir.path();
         host = std::make_unique<Host>(&storage, std::move(options));
@@ -99,6 +102,7 @@ private slots:
     void trayLogoutSignsOutEveryWindow();
     void exitEndsWithCodeZero();
     void withoutTrayClosingMainEndsTheProgram();
+    void aTrayThatAppearsLaterTakesOver();
     void pageLoadFailureStopsStartUp();
     void noticesOnlyWhileOutOfSight_data();
     void noticesOnlyWhileOutOfSight();
@@ -484,6 +488,41 @@ void TestHost::withoutTrayClosingMainEndsTheProgram()
     QVERIFY(f.host->mainWindow()->isVisible());
 
     QCOMPARE(runUntilExit([&f] { f.host->mainWindow()->context()->windowOps()->close(); }), 0);
+}
+
+void TestHost::aTrayThatAppearsLaterTakesOver()
+{
+    // As at log-in, when the app starts before the panel that holds the notification area.
+    bool panelUp = false;
+    HostFixture f(false, QUrl(QStringLiteral("qrc:/test/HostTestPage.qml")), [&panelUp] { return panelUp; });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No notification area is available"));
+    QCOMPARE(f.host->start(), QString());
+    QCOMPARE(f.host->openQuickTransfer(), QString());
+    HostWindow *main = f.host->mainWindow();
+    QSignalSpy mainChanged(main->context(), &AppContext::trayAvailableChanged);
+    QSignalSpy quickChanged(f.host->quickTransferWindow()->context(), &AppContext::trayAvailableChanged);
+    QTest::qWait(50);
+    QVERIFY(!f.host->tray());
+    QCOMPARE(main->closeRule(), HostWindow::CloseRule::Close);
+
+    panelUp = true;
+    QTRY_VERIFY(f.host->tray());
+    QCOMPARE(main->closeRule(), HostWindow::CloseRule::Hide);
+    QVERIFY(main->context()->trayAvailable());
+    QVERIFY(f.host->quickTransferWindow()->context()->trayAvailable());
+    QCOMPARE(mainChanged.size(), 1);
+    QCOMPARE(quickChanged.size(), 1);
+
+    // Closing the main window now only hides it: the program goes on until something else ends it.
+    QCOMPARE(runUntilExit([main] {
+                 main->context()->windowOps()->close();
+                 QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(7); });
+             }),
+             7);
+    QVERIFY(!main->isVisible());
+    // And the tray brings it back.
+    f.action(QStringLiteral("open"))->trigger();
+    QTRY_VERIFY(main->isVisible());
 }
 
 void TestHost::pageLoadFailureStopsStartUp()

@@ -155,6 +155,10 @@ void QuickWindowTest::titleBarOpensQuickWindowOnlyWithoutTray()
     desktop.click(button);
     QVERIFY(desktop.host->quickTransferWindow());
     QVERIFY(QTest::qWaitForWindowExposed(desktop.host->quickTransferWindow()));
+
+    // A notification area that appears later takes over the way there.
+    desktop.host->mainWindow()->context()->setTrayAvailable(true);
+    QTRY_VERIFY(!desktop.visible(QStringLiteral("quickTransferButton")));
 }
 
 QTEST_MAIN(QuickWindowTest)

@@ -22,3 +22,11 @@ QString AppContext::openQuickTransfer()
         return QStringLiteral("Quick Transfer cannot be opened from this window.");
     return m_parts.openQuickTransfer();
 }
+
+void AppContext::setTrayAvailable(bool available)
+{
+    if (m_parts.trayAvailable == available)
+        return;
+    m_parts.trayAvailable = available;
+    emit trayAvailableChanged();
+}

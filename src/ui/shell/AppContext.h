@@ -37,8 +37,9 @@ class AppContext : public QObject
     /// window shows its own screen only.
     Q_PROPERTY(bool framed READ framed CONSTANT)
     /// Whether the desktop has a notification area with the app's tray icon; without one the main
-    /// window offers the way to the quick-transfer window itself.
-    Q_PROPERTY(bool trayAvailable READ trayAvailable CONSTANT)
+    /// window offers the way to the quick-transfer window itself. Becomes true when a notification
+    /// area appears after the start.
+    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
     /// Where the page is: the route on screen and the history.
     Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
     /// The colour-theme preference and the theme in force.
@@ -88,6 +89,7 @@ public:
     QString homeRoute() const { return m_parts.homeRoute; }
     bool framed() const;
     bool trayAvailable() const { return m_parts.trayAvailable; }
+    void setTrayAvailable(bool available);
     Navigation *navigation() const { return m_parts.navigation; }
     ThemeStore *themeStore() const { return m_parts.themeStore; }
     SessionStore *session() const { return m_parts.session; }
@@ -105,6 +107,9 @@ public:
 
     /// Opens the quick-transfer window, or brings it forward; returns an error text, empty on success.
     Q_INVOKABLE QString openQuickTransfer();
+
+signals:
+    void trayAvailableChanged();
 
 protected:
     /// For a context that builds its own parts and hands them over with setParts().
