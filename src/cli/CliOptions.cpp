@@ -43,7 +43,15 @@ const char Description[] =
     "                             sender and text; with --send TEXT, send TEXT to them instead\n"
     "\n"
     "The password is read from one line of standard input with --password-stdin, otherwise from\n"
-    "the BRISKO_PASSWORD environment variable; it is never taken from an argument.";
+    "the BRISKO_PASSWORD environment variable; it is never taken from an argument.\n"
+    "\n"
+    "Relay servers: after sign-in, the relays the service lends (with short-lived credentials) are\n"
+    "used besides --ice-servers. A list with credentials of its own is better given in the\n"
+    "BRISKO_ICE_SERVERS environment variable than on the command line, where other users of the\n"
+    "machine can read it; --ice-servers wins where both are set.\n"
+    "\n"
+    "With --json, transfer events carry \"path\": \"direct\" or \"relayed\" once the peers are\n"
+    "connected, and \"completed\" carries the file's \"localPath\".";
 
 const char ExitCodes[] = "\nExit codes:\n"
                          "  0  success\n"
@@ -62,7 +70,7 @@ struct Parser {
         parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                      QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
-        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
+        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, noIceRestart, loopbackOnly, dir, count,
                             timeout, retryInterval, from, limit, send, resume });
     }
 
@@ -79,9 +87,14 @@ struct Parser {
     QCommandLineOption json { QStringLiteral("json"),
                               QStringLiteral("Print one JSON object per event on standard output, for scripts.") };
     QCommandLineOption iceServers { QStringLiteral("ice-servers"),
-                                    QStringLiteral("send, receive: \"none\" or comma-separated stun: URLs "
-                                                   "(default: the built-in list)."),
+                                    QStringLiteral("send, receive: \"none\" or a comma-separated list of "
+                                                   "stun:HOST:PORT and turn:USER:PASSWORD@HOST:PORT[?transport=udp|tcp] "
+                                                   "(turns: alike) servers, used with the relays the service "
+                                                   "lends (default: the built-in list)."),
                                     QStringLiteral("LIST") };
+    QCommandLineOption noIceRestart { QStringLiteral("no-ice-restart"),
+                                      QStringLiteral("send, receive: when the connection breaks mid-transfer, fail "
+                                                     "and leave it to a resume instead of reconnecting.") };
     QCommandLineOption loopbackOnly { QStringLiteral("loopback-only"),
                                       QStringLiteral(
                                           "send, receive: connect peers over the loopback interface only.") };
@@ -214,6 +227,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         { &p.from, receiving },
         { &p.timeout, options.transfersFiles() },
         { &p.iceServers, options.transfersFiles() },
+        { &p.noIceRestart, options.transfersFiles() },
         { &p.retryInterval, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
         { &p.limit, options.m_command == History },
@@ -238,23 +252,20 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     options.m_passwordStdin = p.parser.isSet(p.passwordStdin);
     options.m_json = p.parser.isSet(p.json);
 
-    options.m_iceServers = BuildInfo::stunServers();
-    if (p.parser.isSet(p.iceServers)) {
-        const QString list = p.parser.value(p.iceServers).trimmed();
-        options.m_iceServers.clear();
-        if (list != QLatin1String("none")) {
-            for (const QString &entry : list.split(QLatin1Char(','))) {
-                const QString url = entry.trimmed();
-                // TURN would need credentials, which have no safe way onto a command line.
-                if (!url.startsWith(QLatin1String("stun:")) && !url.startsWith(QLatin1String("stuns:")))
-                    return usageError(
-                        QStringLiteral("--ice-servers takes \"none\" or stun: URLs; \"%1\" is neither.").arg(url));
-                if (url.section(QLatin1Char(':'), 1).isEmpty())
-                    return usageError(QStringLiteral("--ice-servers: \"%1\" names no host.").arg(url));
-                options.m_iceServers.append(url);
-            }
-        }
+    options.m_iceServers = BuildInfo::iceServers();
+    const QString iceServersFromEnvironment = qEnvironmentVariable("BRISKO_ICE_SERVERS");
+    if (p.parser.isSet(p.iceServers) || !iceServersFromEnvironment.isEmpty()) {
+        const bool fromArgument = p.parser.isSet(p.iceServers);
+        QString error;
+        const std::optional<QList<IceServer>> servers =
+            IceServer::parseList(fromArgument ? p.parser.value(p.iceServers) : iceServersFromEnvironment, &error);
+        if (!servers)
+            return usageError(QStringLiteral("%1: %2.")
+                                  .arg(fromArgument ? QStringLiteral("--ice-servers") : QStringLiteral("BRISKO_ICE_SERVERS"),
+                                       error));
+        options.m_iceServers = *servers;
     }
+    options.m_restartsIce = !p.parser.isSet(p.noIceRestart);
     options.m_loopbackOnly = p.parser.isSet(p.loopbackOnly);
     options.m_resume = p.parser.isSet(p.resume);
 

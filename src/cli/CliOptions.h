@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "service/TransfersApi.h"
+#include "transfer/webrtc/IceServer.h"
 
 /// Everything brisko-cli was asked to do, checked before anything touches the network.
 class CliOptions
@@ -29,7 +30,9 @@ public:
     QStringList arguments() const { return m_arguments; }
 
     /// STUN servers for peer connections; empty means none.
-    QStringList iceServers() const { return m_iceServers; }
+    QList<IceServer> iceServers() const { return m_iceServers; }
+    /// Whether a connection that breaks mid-transfer is started afresh.
+    bool restartsIce() const { return m_restartsIce; }
     bool loopbackOnly() const { return m_loopbackOnly; }
     /// send: continue interrupted transfers of the same files where possible.
     bool resume() const { return m_resume; }
@@ -62,7 +65,8 @@ private:
     bool m_json = false;
     QString m_command;
     QStringList m_arguments;
-    QStringList m_iceServers;
+    QList<IceServer> m_iceServers;
+    bool m_restartsIce = true;
     bool m_loopbackOnly = false;
     bool m_resume = false;
     QString m_directory;

@@ -39,6 +39,7 @@ CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObj
     chain.partials = m_partials.get();
     chain.realtime.patientRetryMs = settings.retryIntervalMs;
     m_chain = std::make_unique<TransferChain>(session, chain);
+    m_chain->engine()->setRestartsIce(settings.restartsIce);
     RealtimeConnection *realtime = m_chain->realtime();
 
     connect(realtime, &RealtimeConnection::socketChanged, this, &CliTransfers::watchSocket);

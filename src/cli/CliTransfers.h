@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "transfer/webrtc/IceServer.h"
+
 #include <memory>
 
 class DownloadFolder;
@@ -26,7 +28,8 @@ class CliTransfers : public QObject
 public:
     struct Settings {
         QString serverUrl;
-        QStringList iceServers;
+        QList<IceServer> iceServers;
+        bool restartsIce = true;
         bool loopbackOnly = false;
         /// Where received files go; empty for the user's download folder.
         QString directory;

@@ -113,7 +113,7 @@ void TransferReporter::completed(const Transfer &transfer, const QString &localP
         event.insert(QStringLiteral("speed"), average);
         if (clock.answeredAfterNs >= 0)
             event.insert(QStringLiteral("acceptSeconds"), waitSeconds);
-        event.insert(QStringLiteral("path"), isSend(transfer) ? localPath : transfer.savedPath);
+        event.insert(QStringLiteral("localPath"), isSend(transfer) ? localPath : transfer.savedPath);
         if (!transfer.sha256.isEmpty())
             event.insert(QStringLiteral("sha256"), transfer.sha256);
         // Whether the saved file matched the sender's digest; a sender that sends none leaves it unchecked.
@@ -174,5 +174,9 @@ QJsonObject TransferReporter::record(TransferEvent::Type event, const Transfer &
     // The byte a transfer that continues an interrupted one went on from.
     if (transfer.resumedFrom > 0)
         record.insert(QStringLiteral("resumedFrom"), transfer.resumedFrom);
+    // Once the peers have found a way to each other: straight, or through a relay server.
+    if (transfer.path != Transfer::Path::Unknown)
+        record.insert(QStringLiteral("path"), transfer.path == Transfer::Path::Relayed ? QStringLiteral("relayed")
+                                                                                      : QStringLiteral("direct"));
     return record;
 }

@@ -59,7 +59,7 @@ public:
         FileActions::Opener fileOpener;
         FileActions::Selector fileSelector;
         /// STUN/TURN servers for every peer connection.
-        QStringList iceServers = BuildInfo::stunServers();
+        QList<IceServer> iceServers = BuildInfo::iceServers();
         /// Which interfaces peer connections gather candidates on.
         WebRtcRuntime::NetworkScope networkScope = WebRtcRuntime::NetworkScope::AllInterfaces;
         /// Where every window looks for QML modules besides the built-in ones; Qt's own paths when empty.

@@ -43,7 +43,7 @@ public:
         ColorSchemeSource *colorScheme = nullptr;
         WebRtcRuntime *webrtc = nullptr;
         /// STUN/TURN servers for the window's peer connections.
-        QStringList iceServers;
+        QList<IceServer> iceServers;
         /// Where received files are saved.
         DownloadFolder *downloads = nullptr;
         /// Where this machine's received files were saved, by transfer id.

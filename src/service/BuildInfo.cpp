@@ -2,6 +2,8 @@
 
 #include "BriskoConfig.h"
 
+#include <QDebug>
+
 namespace BuildInfo {
 QString serviceUrl()
 {
@@ -32,8 +34,16 @@ QString installedExecutable()
     return QString::fromUtf8(BriskoConfig::kInstalledExecutable);
 }
 
-QStringList stunServers()
+QList<IceServer> iceServers()
 {
-    return QString::fromUtf8(BriskoConfig::kStunServers).split(u',', Qt::SkipEmptyParts);
+    QList<IceServer> servers;
+    for (const QString &entry : QString::fromUtf8(BriskoConfig::kIceServers).split(u',', Qt::SkipEmptyParts)) {
+        QString error;
+        if (const std::optional<IceServer> server = IceServer::parse(entry, &error))
+            servers.append(*server);
+        else
+            qWarning().noquote() << "Left out a built-in ICE server:" << error;
+    }
+    return servers;
 }
 } // namespace BuildInfo

@@ -45,6 +45,11 @@ TypedReply<TransferRecord> TransfersApi::updateStatus(const QString &id, const Q
              &transferOf };
 }
 
+TypedReply<RelayGrant> TransfersApi::relayServers()
+{
+    return { m_client->get(QStringLiteral("/ice-servers")), &RelayGrant::fromJson };
+}
+
 TypedReply<User> TransfersApi::updateBio(const QString &userId, const QString &bio)
 {
     return updateProfile(userId, { { QStringLiteral("bio"), bio } });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/RelayGrant.h"
 #include "service/TransferRecord.h"
 #include "service/TypedReply.h"
 #include "service/User.h"
@@ -28,6 +29,9 @@ public:
     TypedReply<std::optional<TransferRecord>> initiate(const QString &receiverId, const QString &fileName,
                                                        qint64 fileSize, const QString &fileType);
     TypedReply<TransferRecord> updateStatus(const QString &id, const QString &status);
+    /// The relay servers the service lends this user, with fresh credentials; a service that lends
+    /// none answers 404.
+    TypedReply<RelayGrant> relayServers();
     /// Completes with the user's updated own record.
     TypedReply<User> updateBio(const QString &userId, const QString &bio);
     /// \a dataUrl is a base64 `data:image/…` address; completes with the user's updated own record.

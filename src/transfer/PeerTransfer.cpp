@@ -24,10 +24,154 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
     connect(peer, &PeerConnection::iceCandidate, this, &PeerTransfer::candidateFound);
     connect(peer, &PeerConnection::iceCandidateError, this,
             [](const QString &message) { qWarning().noquote() << "ICE candidate error:" << message; });
-    connect(peer, &PeerConnection::stateChanged, this, [this](PeerConnection::State state) {
-        if (state == PeerConnection::State::Failed)
-            drop(QStringLiteral("Connection failed"));
+    connect(peer, &PeerConnection::stateChanged, this,
+            [this](PeerConnection::State state) { connectionStateChanged(int(state)); });
+    connect(peer, &PeerConnection::pathChosen, this, [this](bool relayed) {
+        const Transfer::Path path = relayed ? Transfer::Path::Relayed : Transfer::Path::Direct;
+        if (m_record.path == path)
+            return;
+        m_record.path = path;
+        // Before the channel opens the next report carries it; a path that changes later is told at once.
+        if (m_record.status == Transfer::Status::Transferring)
+            report(TransferEvent::Type::Progress);
     });
+}
+
+void PeerTransfer::setIceRestart(bool here, bool peer)
+{
+    m_restartsHere = here;
+    m_peerRestarts = peer;
+}
+
+void PeerTransfer::connectionStateChanged(int value)
+{
+    const auto state = PeerConnection::State(value);
+    if (state == PeerConnection::State::Connected) {
+        m_everConnected = true;
+        if (std::exchange(m_restarting, false)) {
+            qInfo().noquote() << "Transfer" << m_record.id << "- the connection is back";
+            m_awaitingRestartAnswer = false;
+            if (m_restartDeadline)
+                m_restartDeadline->stop();
+        }
+        return;
+    }
+    if (state != PeerConnection::State::Failed || m_record.isFinished())
+        return;
+    if (!tryRestart())
+        drop(connectionFailure());
+}
+
+bool PeerTransfer::tryRestart()
+{
+    // A connection never made has nothing to come back to: ICE has tried every path it knows.
+    if (!m_everConnected || !m_restartsHere || !m_peerRestarts || !m_peer)
+        return false;
+    if (!m_restarting) {
+        m_restarting = true;
+        qInfo().noquote() << "Transfer" << m_record.id << "- the connection broke; starting it afresh";
+        if (!m_restartDeadline) {
+            m_restartDeadline = new QTimer(this);
+            m_restartDeadline->setSingleShot(true);
+            connect(m_restartDeadline, &QTimer::timeout, this, [this] {
+                if (m_restarting)
+                    drop(connectionFailure());
+            });
+        }
+        m_restartDeadline->start(m_restartWindowMs);
+    }
+    // The sender offers, as it did at the start; the receiver asks for that, in case the sender has
+    // not noticed yet.
+    if (m_record.direction == Transfer::Direction::Send)
+        offerRestart();
+    else
+        emit restartAsked();
+    return true;
+}
+
+void PeerTransfer::offerRestart()
+{
+    if (!m_peer || m_record.isFinished())
+        return;
+    if (m_awaitingRestartAnswer) {
+        // Offered already; the peer may not have heard it.
+        emit restartDescription(m_restartOffer);
+        return;
+    }
+    m_awaitingRestartAnswer = true;
+    const QPointer<PeerTransfer> self(this);
+    m_peer->restartIce([self](const QJsonObject &offer, const QString &error) {
+        if (!self || self->m_record.isFinished())
+            return;
+        if (!error.isEmpty()) {
+            qWarning().noquote() << "Transfer" << self->m_record.id << "- cannot start the connection afresh:" << error;
+            self->drop(self->connectionFailure());
+            return;
+        }
+        self->m_restartOffer = offer;
+        emit self->restartDescription(offer);
+    });
+}
+
+void PeerTransfer::takeRestartDescription(const QJsonObject &description)
+{
+    if (!m_peer || m_record.isFinished() || !m_restartsHere)
+        return;
+    const QString type = description.value(QStringLiteral("type")).toString();
+    const QPointer<PeerTransfer> self(this);
+    if (type == QLatin1String("offer") && m_record.direction == Transfer::Direction::Receive) {
+        m_peer->answerOffer(description, [self](const QJsonObject &answer, const QString &error) {
+            if (!self || self->m_record.isFinished())
+                return;
+            if (!error.isEmpty()) {
+                qWarning().noquote() << "Transfer" << self->m_record.id << "- cannot answer the new offer:" << error;
+                return;
+            }
+            emit self->restartDescription(answer);
+        });
+    } else if (type == QLatin1String("answer") && m_record.direction == Transfer::Direction::Send
+               && m_awaitingRestartAnswer) {
+        m_awaitingRestartAnswer = false;
+        m_peer->setRemoteDescription(description, [self](const QString &error) {
+            if (self && !error.isEmpty())
+                qWarning().noquote() << "Transfer" << self->m_record.id << "- cannot use the new answer:" << error;
+        });
+    }
+}
+
+void PeerTransfer::restartRequested()
+{
+    if (m_record.direction != Transfer::Direction::Send || m_record.isFinished() || !m_restartsHere || !m_peer)
+        return;
+    // The receiver saw the connection break first; this side may still think it holds.
+    if (m_restarting || tryRestart())
+        offerRestart();
+}
+
+void PeerTransfer::signallingBack()
+{
+    if (!m_restarting || m_record.isFinished())
+        return;
+    if (m_record.direction == Transfer::Direction::Send)
+        offerRestart();
+    else
+        emit restartAsked();
+}
+
+QString PeerTransfer::connectionFailure() const
+{
+    const QString friendName = m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
+    if (m_everConnected)
+        return QStringLiteral("Lost the connection to %1").arg(friendName);
+    if (!m_relayConfigured)
+        return QStringLiteral("Could not reach %1 directly from this network, and no relay server is set up")
+            .arg(friendName);
+    if (m_peer && !m_peer->relayProblem().isEmpty())
+        return QStringLiteral("Could not reach %1 directly, and %2").arg(friendName, m_peer->relayProblem());
+    if (m_peer && !m_peer->gatheredRelay())
+        return QStringLiteral("Could not reach %1 directly, and the relay server gave this side no address")
+            .arg(friendName);
+    return QStringLiteral("Could not reach %1, neither directly nor through the relay server").arg(friendName);
 }
 
 PeerTransfer::~PeerTransfer()

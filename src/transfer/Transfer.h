@@ -45,6 +45,8 @@ struct Transfer {
     Q_PROPERTY(bool interrupted MEMBER interrupted)
     /// Failed only: a user ended it on purpose, on this side or on the other.
     Q_PROPERTY(bool cancelled MEMBER cancelled)
+    /// Which way the bytes go, once the peers have found one: straight between them or through a relay.
+    Q_PROPERTY(Path path MEMBER path)
 
 public:
     /// Which way the file goes, seen from this side.
@@ -53,6 +55,9 @@ public:
     /// Where a transfer stands; Completed and Failed are final.
     enum class Status { Connecting, Transferring, Completed, Failed };
     Q_ENUM(Status)
+    /// The network path: Direct covers host, server-reflexive and peer-reflexive addresses.
+    enum class Path { Unknown, Direct, Relayed };
+    Q_ENUM(Path)
 
     QString id;
     QString fileName;
@@ -72,6 +77,7 @@ public:
     QString error;
     bool interrupted = false;
     bool cancelled = false;
+    Path path = Path::Unknown;
 
     bool operator==(const Transfer &other) const = default;
 
@@ -96,7 +102,8 @@ public:
                  { QStringLiteral("resumedFrom"), resumedFrom },
                  { QStringLiteral("error"), error },
                  { QStringLiteral("interrupted"), interrupted },
-                 { QStringLiteral("cancelled"), cancelled } };
+                 { QStringLiteral("cancelled"), cancelled },
+                 { QStringLiteral("path"), QVariant::fromValue(path) } };
     }
 };
 

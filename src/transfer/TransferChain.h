@@ -4,8 +4,10 @@
 #include <QStringList>
 
 #include "transfer/socketio/SocketIoClient.h"
+#include "transfer/webrtc/IceServer.h"
 
 class DownloadFolder;
+class IceServerSource;
 class NetworkWatcher;
 class RealtimeConnection;
 class LocalFileIndex;
@@ -32,8 +34,8 @@ public:
         WebRtcRuntime *webrtc = nullptr;
         /// Where received files are saved.
         DownloadFolder *downloads = nullptr;
-        /// STUN/TURN servers for the peer connections.
-        QStringList iceServers;
+        /// The built-in STUN/TURN servers of the peer connections; relays the service lends are added.
+        QList<IceServer> iceServers;
         /// Where files received to completion are recorded; may be null.
         LocalFileIndex *receivedFiles = nullptr;
         /// Where files sent are recorded, so that sends that broke off can resume; may be null.
@@ -49,10 +51,12 @@ public:
     RealtimeConnection *realtime() const { return m_realtime; }
     TransferEngine *engine() const { return m_engine; }
     TransferStore *store() const { return m_store; }
+    IceServerSource *iceServers() const { return m_iceServers; }
 
 private:
     SessionStore *m_session;
     RealtimeConnection *m_realtime;
     TransferEngine *m_engine;
     TransferStore *m_store;
+    IceServerSource *m_iceServers;
 };

@@ -27,6 +27,11 @@ const QString FileOffer = QStringLiteral("file_offer");
 const QString FileAnswer = QStringLiteral("file_answer");
 const QString IceCandidate = QStringLiteral("ice_candidate");
 const QString TransferStatus = QStringLiteral("transfer_status");
+// An event of our own, relayed like the others: a new offer or answer that starts ICE afresh on a
+// running transfer's connection ("description"), or a receiver's request for one ("request"). Peers
+// and services that do not know it never send it, and the offer and answer say who does.
+const QString IceRestart = QStringLiteral("ice_restart");
+const QString IceRestartField = QStringLiteral("iceRestart");
 // transfer_status "failed" may say why: the user on that side cancelled it.
 const QString CancelledField = QStringLiteral("reason");
 const QString CancelledWord = QStringLiteral("cancelled");
@@ -94,8 +99,8 @@ TransferEngine::Completion orNothing(TransferEngine::Completion done)
 
 } // namespace
 
-TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads, const QStringList &iceServers,
-                               QObject *parent)
+TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads,
+                               const QList<IceServer> &iceServers, QObject *parent)
     : QObject(parent)
     , m_runtime(runtime)
     , m_downloads(downloads)
@@ -140,6 +145,12 @@ void TransferEngine::attach(SocketIoClient *socket)
         m_socketConnected = connect(socket, &SocketIoClient::connected, this, [this] {
             releaseHeldOffers();
             announceKeptParts();
+            // What a peer sent about a broken connection while this side was away is lost.
+            const QList<QPointer<PeerTransfer>> transfers(m_transfers.cbegin(), m_transfers.cend());
+            for (const QPointer<PeerTransfer> &transfer : transfers) {
+                if (transfer)
+                    transfer->signallingBack();
+            }
         });
         const QPointer<TransferEngine> self(this);
         auto handler = [self](void (TransferEngine::*method)(const QJsonObject &)) {
@@ -153,6 +164,7 @@ void TransferEngine::attach(SocketIoClient *socket)
             socket->on(FileAnswer, handler(&TransferEngine::handleAnswer)),
             socket->on(IceCandidate, handler(&TransferEngine::handleIceCandidate)),
             socket->on(TransferStatus, handler(&TransferEngine::handleRemoteStatus)),
+            socket->on(IceRestart, handler(&TransferEngine::handleIceRestart)),
         };
     }
     if (changed)
@@ -222,6 +234,7 @@ void TransferEngine::startSend(const QString &transferId, const QString &resumeO
     // An extra field a receiver that does not know it ignores: it then gets a new offer for the whole file.
     if (!resumeOf.isEmpty())
         payload.insert(ResumeOfField, resumeOf);
+    advertise(payload);
     peer->createOffer(relayDescription(FileOffer, QStringLiteral("offer"), payload, finish));
 }
 
@@ -259,7 +272,9 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         }
         answerPayload.insert(ResumeFromField, record.resumedFrom);
     }
+    advertise(answerPayload);
     auto *transfer = new IncomingTransfer(record, start, peer, &m_ioThread, m_stallMs, this);
+    transfer->setIceRestart(m_restartsIce, offer.restartsIce);
     adopt(transfer);
 
     // An offer that could not be answered would otherwise keep its connection and writer.
@@ -345,7 +360,19 @@ void TransferEngine::adopt(PeerTransfer *transfer)
         older->deleteLater();
     }
     m_transfers.insert(id, transfer);
+    transfer->setRelayConfigured(IceServer::anyRelay(m_iceServers));
+    transfer->setRestartWindowMs(m_restartWindowMs);
     connect(transfer, &PeerTransfer::reported, this, &TransferEngine::transferEvent);
+    connect(transfer, &PeerTransfer::restartDescription, this, [this, transfer](const QJsonObject &description) {
+        emitSignal(IceRestart, { { QStringLiteral("targetUserId"), transfer->record().peerId },
+                                 { QStringLiteral("transferId"), transfer->record().id },
+                                 { QStringLiteral("description"), description } });
+    });
+    connect(transfer, &PeerTransfer::restartAsked, this, [this, transfer] {
+        emitSignal(IceRestart, { { QStringLiteral("targetUserId"), transfer->record().peerId },
+                                 { QStringLiteral("transferId"), transfer->record().id },
+                                 { QStringLiteral("request"), true } });
+    });
     connect(transfer, &PeerTransfer::candidateFound, this, [this, transfer](const QJsonObject &candidate) {
         if (!m_socket)
             return;
@@ -369,9 +396,11 @@ void TransferEngine::adopt(PeerTransfer *transfer)
 PeerTransfer *TransferEngine::find(const QJsonObject &payload) const
 {
     PeerTransfer *transfer = m_transfers.value(transferIdOf(payload));
-    // Only the transfer's own peer moves it on. The service names the sender of every message it
-    // relays, so another user who learned the id can neither answer in the peer's place nor end it.
-    if (!transfer || IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))) != transfer->record().peerId)
+    // Only the transfer's own peer moves it on: where the service names who sent a message, another
+    // user who learned the id can neither answer in the peer's place nor end it. A service that names
+    // only the sender of an offer leaves the others unnamed; they are taken as the peer's.
+    const QString sender = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
+    if (!transfer || (!sender.isEmpty() && sender != transfer->record().peerId))
         return nullptr;
     return transfer;
 }
@@ -474,8 +503,11 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
     qint64 offset = payload.value(ResumeFromField).toInteger(0);
     if (offset < 0 || offset > transfer->record().fileSize)
         offset = 0;
-    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset))
+    const bool restarts = payload.value(IceRestartField).toBool();
+    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset)) {
+        transfer->setIceRestart(m_restartsIce, restarts);
         emit answerReceived(id);
+    }
 }
 
 void TransferEngine::handleIceCandidate(const QJsonObject &payload)
@@ -486,9 +518,11 @@ void TransferEngine::handleIceCandidate(const QJsonObject &payload)
         return;
     }
     // An offer still waiting for the user: its own sender's candidates wait with it.
+    // As with find(), an unnamed sender is taken as the offer's own.
     const auto early = m_earlyCandidates.find(transferIdOf(payload));
+    const QString sender = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
     if (early != m_earlyCandidates.end() && early->candidates.size() < CandidatesKeptPerOffer
-        && IncomingOffer::idText(payload.value(QStringLiteral("fromUserId"))) == early->fromUserId)
+        && (sender.isEmpty() || sender == early->fromUserId))
         early->candidates.append(candidate);
 }
 
@@ -568,6 +602,23 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
     }
     if (self)
         emit peerStatusReceived(id, *status);
+}
+
+void TransferEngine::handleIceRestart(const QJsonObject &payload)
+{
+    PeerTransfer *transfer = find(payload);
+    if (!transfer || !m_restartsIce)
+        return;
+    if (payload.value(QStringLiteral("request")).toBool())
+        transfer->restartRequested();
+    else if (payload.value(QStringLiteral("description")).isObject())
+        transfer->takeRestartDescription(payload.value(QStringLiteral("description")).toObject());
+}
+
+void TransferEngine::advertise(QJsonObject &payload) const
+{
+    if (m_restartsIce)
+        payload.insert(IceRestartField, true);
 }
 
 void TransferEngine::sendStatus(const Transfer &transfer, PeerStatus status, bool cancelled)

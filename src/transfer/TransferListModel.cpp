@@ -42,6 +42,8 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
         return t.error;
     case CancelledRole:
         return t.cancelled;
+    case RelayedRole:
+        return t.path == Transfer::Path::Relayed;
     }
     return {};
 }
@@ -60,7 +62,8 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
              { StatusRole, "status" },
              { SpeedRole, "speed" },
              { ErrorRole, "error" },
-             { CancelledRole, "cancelled" } };
+             { CancelledRole, "cancelled" },
+             { RelayedRole, "relayed" } };
 }
 
 QVariantMap TransferListModel::get(int row) const

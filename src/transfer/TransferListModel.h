@@ -29,6 +29,8 @@ public:
         ErrorRole,
         /// Failed only: whether a user cancelled it.
         CancelledRole,
+        /// Whether the bytes go through a relay server.
+        RelayedRole,
     };
     Q_ENUM(Role)
 

@@ -40,10 +40,11 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
     connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
     connect(m_engine, &TransferEngine::offerWithdrawn, this, [this](const QString &transferId, const QString &fromUserId) {
-        // Only the sender of an offer takes it back.
+        // Only the sender of an offer takes it back; a service that does not name senders leaves the
+        // word unnamed, and it is taken as the sender's.
         const QList<IncomingOffer> offers = m_incomingOffers->offers();
         const bool bySender = std::any_of(offers.cbegin(), offers.cend(), [&](const IncomingOffer &offer) {
-            return offer.transferId == transferId && offer.fromUserId == fromUserId;
+            return offer.transferId == transferId && (fromUserId.isEmpty() || offer.fromUserId == fromUserId);
         });
         if (bySender)
             m_incomingOffers->removeTransferId(transferId);

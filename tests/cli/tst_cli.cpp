@@ -247,8 +247,13 @@ void TestCli::usageErrors_data()
     QTest::newRow("--resume for receive") << QStringList { "receive", "--resume" } << true << true;
     QTest::newRow("--from for friends") << QStringList { "friends", "--from", "bob" } << true << true;
     QTest::newRow("--loopback-only for friends") << QStringList { "friends", "--loopback-only" } << true << true;
-    QTest::newRow("TURN server") << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true
-                                 << true;
+    QTest::newRow("TURN server without credentials")
+        << QStringList { "receive", "--ice-servers", "turn:relay.example:3478" } << true << true;
+    QTest::newRow("TURN server with an odd transport")
+        << QStringList { "receive", "--ice-servers", "turn:u:p@relay.example:3478?transport=sctp" } << true << true;
+    QTest::newRow("TURN server with a mistyped password")
+        << QStringList { "receive", "--ice-servers", "turn:alice:secret:relay.example:3478" } << true << true;
+    QTest::newRow("--no-ice-restart for friends") << QStringList { "friends", "--no-ice-restart" } << true << true;
     QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
     QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
     QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true
@@ -494,7 +499,7 @@ void TestCli::sendAndReceiveSeveralFiles()
     QCOMPARE(completed.size(), files.size());
     QStringList savedNames;
     for (const QJsonObject &event : completed) {
-        const QString path = event.value(QStringLiteral("path")).toString();
+        const QString path = event.value(QStringLiteral("localPath")).toString();
         const QString name = event.value(QStringLiteral("file")).toString();
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(inbox.path()).absoluteFilePath());
         QCOMPARE(event.value(QStringLiteral("peer")).toString(), alice.username);

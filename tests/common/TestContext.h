@@ -62,7 +62,7 @@ public:
             parts.transferStore = chain->store();
         } else {
             parts.realtime = new RealtimeConnection(QUrl(baseUrl), this);
-            auto *engine = new TransferEngine(nullptr, &m_downloads, QStringList {}, this);
+            auto *engine = new TransferEngine(nullptr, &m_downloads, {}, this);
             parts.transferStore = new TransferStore(engine, this);
         }
         parts.windowOps = options.windowOps;

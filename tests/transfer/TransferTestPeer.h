@@ -25,7 +25,7 @@ struct TransferTestPeer {
     {
         socket = std::make_unique<SocketIoClient>(QUrl(service.baseUrl()), account.token);
         downloads.setPath(downloadDir.path());
-        engine = std::make_unique<TransferEngine>(runtime, &downloads, QStringList {});
+        engine = std::make_unique<TransferEngine>(runtime, &downloads, QList<IceServer> {});
         QObject::connect(engine.get(), &TransferEngine::transferEvent,
                          [this](const TransferEvent &event) { events.append(event); });
         QObject::connect(engine.get(), &TransferEngine::offerReceived,

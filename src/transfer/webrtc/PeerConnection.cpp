@@ -155,6 +155,8 @@ void PeerConnectionPrivate::OnDataChannel(rtc::scoped_refptr<webrtc::DataChannel
 
 void PeerConnectionPrivate::OnIceCandidate(const webrtc::IceCandidateInterface *candidate)
 {
+    if (candidate->candidate().type() == cricket::RELAY_PORT_TYPE)
+        gate->post([owner = owner] { owner->m_gatheredRelay = true; });
     std::string line;
     candidate->ToString(&line);
     const QJsonObject json { { QStringLiteral("candidate"), fromStd(line) },
@@ -167,6 +169,22 @@ void PeerConnectionPrivate::OnIceCandidate(const webrtc::IceCandidateInterface *
 void PeerConnectionPrivate::OnConnectionChange(webrtc::PeerConnectionInterface::PeerConnectionState state)
 {
     gate->post([owner = owner, state = fromNative(state)] { owner->setState(state); });
+}
+
+void PeerConnectionPrivate::OnIceCandidateError(const std::string &, int, const std::string &url, int errorCode,
+                                                const std::string &errorText)
+{
+    gate->post([owner = owner, url = fromStd(url), errorCode, text = fromStd(errorText)] {
+        owner->noteServerError(url, errorCode, text);
+    });
+}
+
+void PeerConnectionPrivate::OnIceSelectedCandidatePairChanged(const cricket::CandidatePairChangeEvent &event)
+{
+    const cricket::CandidatePair &pair = event.selected_candidate_pair;
+    const bool relayed = pair.local_candidate().type() == cricket::RELAY_PORT_TYPE
+                         || pair.remote_candidate().type() == cricket::RELAY_PORT_TYPE;
+    gate->post([owner = owner, relayed] { owner->setPath(relayed); });
 }
 
 PeerConnection::PeerConnection(QObject *parent)
@@ -306,6 +324,16 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
     });
 }
 
+void PeerConnection::restartIce(DescriptionCallback done)
+{
+    d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
+        // The next offer carries new ICE credentials; the stack gathers and checks afresh once both
+        // sides have applied it.
+        connection->RestartIce();
+        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
+    });
+}
+
 void PeerConnection::close()
 {
     if (d->connection)
@@ -320,6 +348,34 @@ void PeerConnection::remoteDescriptionApplied()
     const QList<QJsonObject> pending = std::exchange(m_pendingCandidates, {});
     for (const QJsonObject &candidate : pending)
         addIceCandidate(candidate);
+}
+
+void PeerConnection::setPath(bool relayed)
+{
+    if (m_pathKnown && m_relayed == relayed)
+        return;
+    m_pathKnown = true;
+    m_relayed = relayed;
+    Q_EMIT pathChosen(relayed);
+}
+
+void PeerConnection::noteServerError(const QString &url, int code, const QString &text)
+{
+    // Only relays matter for what a user is told; a STUN server that does not answer costs nothing
+    // where a relay exists, and changes nothing where none does.
+    if (!url.startsWith(QLatin1String("turn:")) && !url.startsWith(QLatin1String("turns:")))
+        return;
+    // The stack's URL carries no credentials; the host is what a user can look into.
+    const QString server = url.section(QLatin1Char(':'), 1).section(QLatin1Char('?'), 0, 0);
+    if (code == 401 || code == 403 || code == 441)
+        m_relayProblem = QStringLiteral("the relay server %1 refused the credentials").arg(server);
+    else if (code == 701)
+        m_relayProblem = QStringLiteral("the relay server %1 could not be reached").arg(server);
+    else if (code == 486 || code == 508)
+        m_relayProblem = QStringLiteral("the relay server %1 has no room for another connection").arg(server);
+    else
+        m_relayProblem = QStringLiteral("the relay server %1 answered with error %2").arg(server).arg(code);
+    Q_UNUSED(text)
 }
 
 void PeerConnection::setState(State state)

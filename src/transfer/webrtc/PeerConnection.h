@@ -22,6 +22,8 @@ class PeerConnection : public QObject
     Q_OBJECT
     /// The aggregate connection state as last reported by the stack.
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    /// Whether the pair of addresses ICE chose last goes through a relay (a turn: server).
+    Q_PROPERTY(bool relayed READ relayed NOTIFY pathChosen)
 
 public:
     enum class State { New, Connecting, Connected, Disconnected, Failed, Closed };
@@ -35,6 +37,14 @@ public:
     ~PeerConnection() override;
 
     State state() const { return m_state; }
+    bool relayed() const { return m_relayed; }
+    /// Whether ICE has chosen a pair of addresses yet.
+    bool pathKnown() const { return m_pathKnown; }
+    /// Whether this side has an address on a relay server to offer.
+    bool gatheredRelay() const { return m_gatheredRelay; }
+    /// Why the last relay server that failed could not be used, in words for a sentence ("refused the
+    /// credentials"), with the server's address; empty when none failed.
+    QString relayProblem() const { return m_relayProblem; }
 
     /// Creates a data channel (ordered and reliable), owned by this object; nullptr with
     /// \a error set on failure.
@@ -53,6 +63,9 @@ public:
     /// Adds a remote candidate; held back until the remote description has been applied.
     /// Failures are reported through iceCandidateError().
     void addIceCandidate(const QJsonObject &candidate);
+    /// Starts ICE afresh on this connection (new credentials, new candidates) and creates the offer
+    /// that carries it, applied as the local description; the data channels stay as they are.
+    void restartIce(DescriptionCallback done);
     /// Closes the connection and its channels; no notifications follow.
     void close();
 
@@ -62,6 +75,8 @@ signals:
     /// A remote candidate could not be parsed or added.
     void iceCandidateError(const QString &message);
     void stateChanged(PeerConnection::State state);
+    /// ICE chose a pair of addresses, or another one.
+    void pathChosen(bool relayed);
     /// The remote side opened a data channel; it is owned by this object.
     void dataChannelReceived(DataChannel *channel);
 
@@ -72,8 +87,14 @@ private:
     explicit PeerConnection(QObject *parent);
     void remoteDescriptionApplied();
     void setState(State state);
+    void setPath(bool relayed);
+    void noteServerError(const QString &url, int code, const QString &text);
 
     State m_state = State::New;
+    bool m_relayed = false;
+    bool m_pathKnown = false;
+    bool m_gatheredRelay = false;
+    QString m_relayProblem;
     bool m_remoteDescriptionSet = false;
     QList<QJsonObject> m_pendingCandidates;
     std::unique_ptr<PeerConnectionPrivate> d;

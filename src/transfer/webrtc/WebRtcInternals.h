@@ -6,6 +6,7 @@
 
 #include <api/data_channel_interface.h>
 #include <api/peer_connection_interface.h>
+#include <p2p/base/port.h>
 #include <rtc_base/thread.h>
 
 #include <QString>
@@ -53,6 +54,9 @@ struct PeerConnectionPrivate final : public webrtc::PeerConnectionObserver {
     void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override { }
     void OnIceCandidate(const webrtc::IceCandidateInterface *candidate) override;
     void OnConnectionChange(webrtc::PeerConnectionInterface::PeerConnectionState state) override;
+    void OnIceCandidateError(const std::string &address, int port, const std::string &url, int errorCode,
+                             const std::string &errorText) override;
+    void OnIceSelectedCandidatePairChanged(const cricket::CandidatePairChangeEvent &event) override;
 
     /// Runs \a task on the stack's signaling thread. Called from there, the connection's methods run
     /// at once; called from the main thread, each one waits until that thread gets to it, which took

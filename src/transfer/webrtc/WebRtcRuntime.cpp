@@ -99,7 +99,8 @@ WebRtcRuntime::~WebRtcRuntime()
     d->networkThread->Stop();
 }
 
-PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServers, QObject *parent, QString *error)
+PeerConnection *WebRtcRuntime::createPeerConnection(const QList<IceServer> &iceServers, QObject *parent,
+                                                    QString *error)
 {
     if (!d->factory) {
         if (error)
@@ -109,9 +110,11 @@ PeerConnection *WebRtcRuntime::createPeerConnection(const QStringList &iceServer
 
     webrtc::PeerConnectionInterface::RTCConfiguration configuration;
     configuration.sdp_semantics = webrtc::SdpSemantics::kUnifiedPlan;
-    for (const QString &url : iceServers) {
+    for (const IceServer &entry : iceServers) {
         webrtc::PeerConnectionInterface::IceServer server;
-        server.urls.push_back(url.toStdString());
+        server.urls.push_back(entry.url.toStdString());
+        server.username = entry.username.toStdString();
+        server.password = entry.password.toStdString();
         configuration.servers.push_back(server);
     }
 

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QList>
+
+#include "transfer/webrtc/IceServer.h"
 
 #include <memory>
 
@@ -27,9 +29,9 @@ public:
 
     NetworkScope networkScope() const { return m_scope; }
 
-    /// A new peer connection using \a iceServers (stun:/turn: URLs, may be empty), owned by
-    /// \a parent; nullptr with \a error set when the stack refuses it.
-    PeerConnection *createPeerConnection(const QStringList &iceServers, QObject *parent, QString *error = nullptr);
+    /// A new peer connection using \a iceServers (may be empty), owned by \a parent; nullptr with
+    /// \a error set when the stack refuses it.
+    PeerConnection *createPeerConnection(const QList<IceServer> &iceServers, QObject *parent, QString *error = nullptr);
 
 private:
     friend class PeerConnection;

@@ -27,6 +27,10 @@ Item {
     property bool resumable
     /// Failed receptions: whether a part is kept for the sender to go on from.
     property bool discardable
+    /// Whether the bytes go through a relay server rather than straight to the other user.
+    property bool relayed
+    /// The other user.
+    property string peerName
 
     readonly property bool finished: ProgressText.finished(status)
     readonly property bool failed: status === Transfer.Failed
@@ -231,6 +235,11 @@ Item {
                 elide: Text.ElideRight
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeStatus
+            }
+            RelayMark {
+                objectName: "relayMark"
+                visible: card.relayed
+                peerName: card.peerName
             }
             // Figures of equal width, so that a changing speed keeps still.
             TabularText {

@@ -46,6 +46,8 @@ Item {
             required speed
             required cancelled
             required error
+            required relayed
+            required peerName
             width: list.width
             // Read again when the status changes: the file is recorded before the card completes.
             openable: status === Transfer.Completed && direction === Transfer.Receive && stack.fileActions !== null
