@@ -8,6 +8,7 @@ const { friendsRoutes } = require('./routes/friends');
 const { usersRoutes } = require('./routes/users');
 const { transfersRoutes } = require('./routes/transfers');
 const { chatRoutes } = require('./routes/chat');
+const { iceServersRoutes } = require('./routes/iceservers');
 
 // Bodies are read in full before anything else happens, so each route gets
 // only the room it needs. Signing in needs a few fields; the profile update
@@ -53,7 +54,7 @@ function jsonBody(limit) {
   });
 }
 
-function createApi({ store, hub, log, passwordCost, signIns, chatLimiter }) {
+function createApi({ store, hub, log, passwordCost, signIns, chatLimiter, turnIssuer }) {
   const app = express();
   app.disable('x-powered-by');
   // Plain key=value parsing: a repeated or bracketed key must not turn a
@@ -61,7 +62,7 @@ function createApi({ store, hub, log, passwordCost, signIns, chatLimiter }) {
   app.set('query parser', 'simple');
 
   const requireAuth = authenticate(store);
-  const ctx = { store, hub, requireAuth, passwordCost, signIns, chatLimiter };
+  const ctx = { store, hub, requireAuth, passwordCost, signIns, chatLimiter, turnIssuer };
 
   const api = express.Router();
   api.use('/auth', jsonBody(BODY_LIMITS.auth), authRoutes(ctx));
@@ -73,6 +74,7 @@ function createApi({ store, hub, log, passwordCost, signIns, chatLimiter }) {
   api.use('/users', usersRoutes(ctx));
   api.use('/transfers', transfersRoutes(ctx));
   api.use('/chat', chatRoutes(ctx));
+  api.use('/ice-servers', iceServersRoutes(ctx));
 
   app.use('/api', api);
   app.use((req, res, next) => next(new HttpError(404, 'Not found')));

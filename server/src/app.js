@@ -8,6 +8,7 @@ const { createRealtime } = require('./realtime');
 const { seedDemo, openDemoAccounts } = require('./seed');
 const { DEFAULT_COST } = require('./security');
 const { mergeLimits, SignInGuard, RateLimiter } = require('./limits');
+const { createTurnIssuer } = require('./turn');
 
 const defaultLog = { error: (...args) => console.error(...args) };
 
@@ -28,7 +29,11 @@ function urlHost(host) {
  * sessionIdleMs (a session unused this long expires; 30 days),
  * sessionTouchMs (how old a session's last-use stamp may get before a use
  * rewrites it; 1 minute), limits (overrides of DEFAULT_LIMITS in limits.js,
- * per group: { signInPerAccount: { free: 2 } } keeps the other defaults).
+ * per group: { signInPerAccount: { free: 2 } } keeps the other defaults),
+ * turn ({ urls, secret, ttlSeconds }: the TURN relay GET /api/ice-servers
+ * hands out credentials for; urls are turn: or turns: URLs, secret is the
+ * relay's static-auth-secret, ttlSeconds how long a credential lasts, 86400
+ * by default; without it the route answers 404).
  * Resolves to { url, port, store, close() }.
  */
 async function createService(options = {}) {
@@ -44,8 +49,10 @@ async function createService(options = {}) {
     sessionIdleMs,
     sessionTouchMs,
     limits: limitOverrides,
+    turn,
   } = options;
   const limits = mergeLimits(limitOverrides);
+  const turnIssuer = turn ? createTurnIssuer(turn) : null;
 
   if (seed !== undefined && seed !== 'demo') throw new Error(`Unknown seed "${seed}" (only "demo" exists)`);
   // The demo accounts have published passwords; keep them off the network.
@@ -75,7 +82,7 @@ async function createService(options = {}) {
     const signIns = new SignInGuard(limits);
     // One budget per user for chat over HTTP and over the realtime link.
     const chatLimiter = new RateLimiter(limits.chat);
-    const app = createApi({ store, hub, log, passwordCost, signIns, chatLimiter });
+    const app = createApi({ store, hub, log, passwordCost, signIns, chatLimiter, turnIssuer });
     httpServer = http.createServer(app);
     const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout, chatLimiter });
     Object.assign(hub, { toUser: realtime.toUser, dropToken: realtime.dropToken });

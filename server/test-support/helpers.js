@@ -3,6 +3,8 @@
 // Shared by the files in test/; kept out of that folder so the test runner
 // does not pick it up as a test file of its own.
 
+const { spawn } = require('node:child_process');
+const path = require('node:path');
 const { io: connectSocket } = require('socket.io-client');
 const { createService } = require('../src/app');
 
@@ -11,11 +13,10 @@ const quietLog = { error: () => {} };
 // A cheaper scrypt keeps the suites quick; the hash format is the same.
 const TEST_PASSWORD_COST = 1024;
 
-// One service per test file; every helper talks to it over real HTTP.
-async function startService(options = {}) {
-  const service = await createService({
-    db: ':memory:', host: '127.0.0.1', port: 0, log: quietLog, passwordCost: TEST_PASSWORD_COST, ...options,
-  });
+const MAIN = path.join(__dirname, '..', 'src', 'main.js');
+
+// HTTP and realtime clients of the service at `url`, in this process or not.
+function clientOf(url) {
   const sockets = new Set();
   let counter = 0;
 
@@ -26,7 +27,7 @@ async function startService(options = {}) {
       init.headers['Content-Type'] = 'application/json';
       init.body = raw !== undefined ? raw : JSON.stringify(body);
     }
-    const res = await fetch(`${service.url}/api${path}`, init);
+    const res = await fetch(`${url}/api${path}`, init);
     const text = await res.text();
     let json;
     try {
@@ -59,7 +60,7 @@ async function startService(options = {}) {
 
   // Resolves with a connected socket, or rejects with the connect error.
   function connect(token) {
-    const socket = connectSocket(service.url, {
+    const socket = connectSocket(url, {
       path: '/socket.io/',
       transports: ['websocket'],
       auth: token === undefined ? {} : { token },
@@ -75,12 +76,45 @@ async function startService(options = {}) {
     });
   }
 
-  async function stop() {
+  function disconnectAll() {
     for (const socket of sockets) socket.disconnect();
+  }
+
+  return { url, api, register, befriend, connect, disconnectAll };
+}
+
+// One service per test file; every helper talks to it over real HTTP.
+async function startService(options = {}) {
+  const service = await createService({
+    db: ':memory:', host: '127.0.0.1', port: 0, log: quietLog, passwordCost: TEST_PASSWORD_COST, ...options,
+  });
+  const { disconnectAll, ...client } = clientOf(service.url);
+
+  async function stop() {
+    disconnectAll();
     await service.close();
   }
 
-  return { service, url: service.url, store: service.store, api, register, befriend, connect, stop };
+  return { service, store: service.store, ...client, stop };
+}
+
+// Runs a service script as a process of its own and resolves `url` with the
+// address it announces, as the app's own test fixture reads it.
+function launch(args, script = MAIN) {
+  const child = spawn(process.execPath, [script, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+  child.out = '';
+  child.err = '';
+  child.stderr.on('data', (d) => { child.err += d; });
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const url = new Promise((resolve, reject) => {
+    child.stdout.on('data', (d) => {
+      child.out += d;
+      const match = /listening on (http:\/\/\S+)/.exec(child.out);
+      if (match) resolve(match[1]);
+    });
+    exited.then(({ code }) => reject(new Error(`exited with ${code}: ${child.err}`)));
+  });
+  return { child, url, exited };
 }
 
 function nextEvent(socket, event, predicate = () => true) {
@@ -108,4 +142,6 @@ const eventsNamed = (socket, event) => socket.received.filter((r) => r.event ===
 const ISO_MS = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
-module.exports = { startService, nextEvent, flush, eventsNamed, ISO_MS, UUID };
+module.exports = {
+  startService, clientOf, launch, MAIN, nextEvent, flush, eventsNamed, ISO_MS, UUID,
+};

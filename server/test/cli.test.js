@@ -2,31 +2,10 @@
 
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-
-const MAIN = path.join(__dirname, '..', 'src', 'main.js');
-
-// Starts main.js and resolves with the announced URL, as the app's own test
-// fixture reads it.
-function launch(args) {
-  const child = spawn(process.execPath, [MAIN, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
-  child.out = '';
-  child.err = '';
-  child.stderr.on('data', (d) => { child.err += d; });
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  const url = new Promise((resolve, reject) => {
-    child.stdout.on('data', (d) => {
-      child.out += d;
-      const match = /listening on (http:\/\/\S+)/.exec(child.out);
-      if (match) resolve(match[1]);
-    });
-    exited.then(({ code }) => reject(new Error(`exited with ${code}: ${child.err}`)));
-  });
-  return { child, url, exited };
-}
+const { launch } = require('../test-support/helpers');
 
 describe('command line', () => {
   it('announces the address in exactly one line and stops cleanly on SIGTERM and SIGINT', async () => {
