@@ -33,7 +33,9 @@ function urlHost(host) {
  * turn ({ urls, secret, ttlSeconds }: the TURN relay GET /api/ice-servers
  * hands out credentials for; urls are turn: or turns: URLs, secret is the
  * relay's static-auth-secret, ttlSeconds how long a credential lasts, 86400
- * by default; without it the route answers 404).
+ * by default; without it the route answers 404),
+ * relayBody(event, body, sender) (what a relayed realtime event carries,
+ * null to drop it; only the interop tests' plainer service replaces it).
  * Resolves to { url, port, store, close() }.
  */
 async function createService(options = {}) {
@@ -50,6 +52,7 @@ async function createService(options = {}) {
     sessionTouchMs,
     limits: limitOverrides,
     turn,
+    relayBody,
   } = options;
   const limits = mergeLimits(limitOverrides);
   const turnIssuer = turn ? createTurnIssuer(turn) : null;
@@ -84,7 +87,9 @@ async function createService(options = {}) {
     const chatLimiter = new RateLimiter(limits.chat);
     const app = createApi({ store, hub, log, passwordCost, signIns, chatLimiter, turnIssuer });
     httpServer = http.createServer(app);
-    const realtime = createRealtime(httpServer, { store, log, pingInterval, pingTimeout, chatLimiter });
+    const realtime = createRealtime(httpServer, {
+      store, log, pingInterval, pingTimeout, chatLimiter, relayBody,
+    });
     Object.assign(hub, { toUser: realtime.toUser, dropToken: realtime.dropToken });
 
     await new Promise((resolve, reject) => {

@@ -83,7 +83,9 @@ function parseArgs(argv) {
   return options;
 }
 
-async function main() {
+// serviceOptions are added to what the command line gives; the interop
+// tests' plainer service passes its relay shaping this way.
+async function main(serviceOptions = {}) {
   let options;
   try {
     options = parseArgs(process.argv.slice(2));
@@ -98,7 +100,7 @@ async function main() {
 
   let service;
   try {
-    service = await createService(options);
+    service = await createService({ ...options, ...serviceOptions });
   } catch (err) {
     console.error(`Brisko service failed to start: ${err.message}`);
     process.exit(1);
@@ -120,4 +122,6 @@ async function main() {
   process.on('SIGTERM', stop);
 }
 
-main();
+if (require.main === module) main();
+
+module.exports = { main, parseArgs };

@@ -12,7 +12,15 @@ const userRoom = (userId) => `user:${userId}`;
 const tokenRoom = (tokenHash) => `token:${tokenHash}`;
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
-function createRealtime(httpServer, { store, log, pingInterval, pingTimeout, chatLimiter }) {
+// The receiver acts on who sent the event; only the service knows that.
+const stampSender = (event, body, sender) => ({ ...body, fromUserId: sender.id, fromUsername: sender.username });
+
+// relayBody(event, body, sender) gives what a relayed event carries to its
+// target, or null to drop it; sender is { id, username }. Only the interop
+// tests replace it, to stand in for a plainer service than this one.
+function createRealtime(httpServer, {
+  store, log, pingInterval, pingTimeout, chatLimiter, relayBody = stampSender,
+}) {
   const options = { path: '/socket.io/', serveClient: false, transports: ['websocket', 'polling'] };
   if (pingInterval !== undefined) options.pingInterval = pingInterval;
   if (pingTimeout !== undefined) options.pingTimeout = pingTimeout;
@@ -55,10 +63,8 @@ function createRealtime(httpServer, { store, log, pingInterval, pingTimeout, cha
     const { targetUserId, ...body } = payload;
     if (event === 'transfer_status') recordStatus(me, body);
     if (!store.areFriends(me.id, targetUserId)) return;
-    // The receiver acts on who sent the event; only the service knows that.
-    body.fromUserId = me.id;
-    body.fromUsername = me.username;
-    io.to(userRoom(targetUserId)).emit(event, body);
+    const relayed = relayBody(event, body, { id: me.id, username: me.username });
+    if (relayed) io.to(userRoom(targetUserId)).emit(event, relayed);
   }
 
   function sendMessage(socket, payload) {

@@ -14,6 +14,7 @@ const quietLog = { error: () => {} };
 const TEST_PASSWORD_COST = 1024;
 
 const MAIN = path.join(__dirname, '..', 'src', 'main.js');
+const OFFER_ONLY_MAIN = path.join(__dirname, 'offer-only-main.js');
 
 // HTTP and realtime clients of the service at `url`, in this process or not.
 function clientOf(url) {
@@ -143,5 +144,5 @@ const ISO_MS = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
 module.exports = {
-  startService, clientOf, launch, MAIN, nextEvent, flush, eventsNamed, ISO_MS, UUID,
+  startService, clientOf, launch, MAIN, OFFER_ONLY_MAIN, nextEvent, flush, eventsNamed, ISO_MS, UUID,
 };

@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <QtTest>
 
-TestService::TestService() = default;
+TestService::TestService(Kind kind)
+    : m_kind(kind)
+{
+}
 
 TestService::~TestService()
 {
@@ -19,8 +22,14 @@ TestService::~TestService()
 
 bool TestService::start(const QStringList &extraArguments)
 {
-    QStringList args { QStringLiteral(BRISKO_SERVER_MAIN), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"),           QStringLiteral("0"),      QStringLiteral("--db"),
+    const QString script =
+        m_kind == Kind::OfferOnly ? QStringLiteral(BRISKO_OFFER_ONLY_MAIN) : QStringLiteral(BRISKO_SERVER_MAIN);
+    QStringList args { script,
+                       QStringLiteral("--host"),
+                       QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--port"),
+                       QStringLiteral("0"),
+                       QStringLiteral("--db"),
                        QStringLiteral(":memory:") };
     args += extraArguments;
     m_error.clear();

@@ -26,7 +26,12 @@ public:
         QJsonValue body;
     };
 
-    TestService();
+    /// Which service runs: the full one (server/src/main.js), or a plainer one for interop tests
+    /// (server/test-support/offer-only-main.js) that relays only the four basic transfer events,
+    /// names the sender on file_offer alone and passes on no ice_restart.
+    enum class Kind { Full, OfferOnly };
+
+    explicit TestService(Kind kind = Kind::Full);
     ~TestService();
     TestService(const TestService &) = delete;
     TestService &operator=(const TestService &) = delete;
@@ -61,6 +66,7 @@ public:
                    const QJsonObject &body = {}, bool withBody = false);
 
 private:
+    Kind m_kind;
     NodeProcess m_process;
     QString m_error;
     QString m_dbPath;
