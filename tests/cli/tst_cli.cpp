@@ -507,6 +507,8 @@ void TestCli::sendAndReceiveSeveralFiles()
         // Each file was checked against the sender's digest, which the event names.
         QCOMPARE(event.value(QStringLiteral("sha256")).toString().toLatin1(), sha256(path));
         QVERIFY(event.value(QStringLiteral("verified")).toBool());
+        // Two processes on one machine reach each other without a relay.
+        QCOMPARE(event.value(QStringLiteral("path")).toString(), QStringLiteral("direct"));
         savedNames.append(QFileInfo(path).fileName());
     }
     savedNames.sort();

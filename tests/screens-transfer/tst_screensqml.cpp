@@ -340,6 +340,14 @@ void ScreensQmlTest::progressCards()
     };
     QCOMPARE(visibleCount(QStringLiteral("cancelButton")), 2);
     QCOMPARE(visibleCount(QStringLiteral("dismissButton")), 0);
+    // Only a transfer that goes through a relay server says so.
+    QCOMPARE(visibleCount(QStringLiteral("relayMark")), 0);
+    running.path = Transfer::Path::Relayed;
+    m_window->transferStore()->transfers()->upsert(running);
+    QTRY_COMPARE(visibleCount(QStringLiteral("relayMark")), 1);
+    running.path = Transfer::Path::Direct;
+    m_window->transferStore()->transfers()->upsert(running);
+    QTRY_COMPARE(visibleCount(QStringLiteral("relayMark")), 0);
     running.status = Transfer::Status::Completed;
     running.progress = 1;
     m_window->transferStore()->transfers()->upsert(running);
