@@ -227,14 +227,24 @@ Item {
                 }
             }
             Text {
+                id: statusText
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize,
                                               card.cancelled, card.error)
                 textFormat: Text.PlainText
+                // Why a transfer failed is worth a second line; what is cut still shows on hover.
+                wrapMode: card.failed ? Text.Wrap : Text.NoWrap
+                maximumLineCount: card.failed ? 2 : 1
                 elide: Text.ElideRight
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontSizeStatus
+
+                HoverHandler { id: statusHover }
+                PlainToolTip {
+                    visible: statusHover.hovered && statusText.truncated
+                    text: statusText.text
+                }
             }
             RelayMark {
                 objectName: "relayMark"
