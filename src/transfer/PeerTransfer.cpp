@@ -49,8 +49,9 @@ void PeerTransfer::connectionStateChanged(int value)
     if (state == PeerConnection::State::Connected) {
         m_everConnected = true;
         if (std::exchange(m_restarting, false)) {
+            // An offer still waiting for its answer keeps waiting: the connection may have come back
+            // by itself, and the peer's answer still has to be applied.
             qInfo().noquote() << "Transfer" << m_record.id << "- the connection is back";
-            m_awaitingRestartAnswer = false;
             if (m_restartDeadline)
                 m_restartDeadline->stop();
         }
@@ -94,10 +95,12 @@ void PeerTransfer::offerRestart()
     if (!m_peer || m_record.isFinished())
         return;
     if (m_awaitingRestartAnswer) {
-        // Offered already; the peer may not have heard it.
-        emit restartDescription(m_restartOffer);
+        // Offered already, and the peer may not have heard it; one still being made goes out when done.
+        if (!m_restartOffer.isEmpty())
+            emit restartDescription(m_restartOffer);
         return;
     }
+    m_restartOffer = {};
     m_awaitingRestartAnswer = true;
     const QPointer<PeerTransfer> self(this);
     m_peer->restartIce([self](const QJsonObject &offer, const QString &error) {
@@ -144,8 +147,10 @@ void PeerTransfer::restartRequested()
     if (m_record.direction != Transfer::Direction::Send || m_record.isFinished() || !m_restartsHere || !m_peer)
         return;
     // The receiver saw the connection break first; this side may still think it holds.
-    if (m_restarting || tryRestart())
+    if (m_restarting)
         offerRestart();
+    else
+        tryRestart();
 }
 
 void PeerTransfer::signallingBack()
