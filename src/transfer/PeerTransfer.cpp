@@ -243,7 +243,11 @@ void PeerTransfer::failedByPeer(bool cancelled)
         return;
     const QString peer = m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
     m_record.cancelled = cancelled;
+    // A peer that gives up before the two ever connected found no path either; this side would say
+    // so a moment later, and that is what the user can act on.
+    const bool noPath = !cancelled && !m_everConnected && m_peer && m_peer->state() != PeerConnection::State::New;
     end(cancelled ? QStringLiteral("Cancelled by %1").arg(peer)
+        : noPath  ? connectionFailure()
                   : QStringLiteral("The transfer failed on %1's side").arg(peer),
         false);
 }

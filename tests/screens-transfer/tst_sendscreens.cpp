@@ -318,14 +318,15 @@ void SendScreensTest::progressTexts()
     QFETCH(QString, side);
 
     QCOMPARE(ProgressText::statusLine(status, progress, bytes, size), line);
-    // A failure a user caused on purpose says so, on both sides; any other keeps the plain word.
+    // A failure says why, a cancel who did it; without a reason the plain word stays.
     if (status == Transfer::Status::Failed) {
-        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, true, QStringLiteral("Cancelled")),
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, QStringLiteral("Cancelled")),
                  QStringLiteral("Cancelled"));
-        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, true, QStringLiteral("Cancelled by bob")),
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, QStringLiteral("Cancelled by bob")),
                  QStringLiteral("Cancelled by bob"));
-        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, false, QStringLiteral("Data channel error")),
-                 QStringLiteral("Failed"));
+        const QString unreachable =
+            QStringLiteral("Could not reach bob directly from this network, and no relay server is set up");
+        QCOMPARE(ProgressText::statusLine(status, progress, bytes, size, unreachable), unreachable);
     }
     QCOMPARE(ProgressText::sideText(status, speed, size), side);
     QCOMPARE(ProgressText::finished(status),

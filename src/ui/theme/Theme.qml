@@ -87,6 +87,8 @@ QtObject {
     readonly property int layerNotice: 100
     /// Widest a floating notice grows before its text wraps.
     readonly property int toastMaxWidth: 360
+    /// Tooltips that explain rather than name wrap at this width.
+    readonly property int toolTipMaxWidth: 320
     readonly property int borderWidth: 1
     readonly property int borderWidthThick: 2
     readonly property int focusRingWidth: 3

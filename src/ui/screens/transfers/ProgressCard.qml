@@ -18,8 +18,7 @@ Item {
     property int status
     /// Bytes per second.
     property real speed
-    /// Failed only: whether a user cancelled it, and why it ended.
-    property bool cancelled
+    /// Failed only: why it ended, in words for the user.
     property string error
     /// Whether the received file can be opened and shown in its folder.
     property bool openable
@@ -231,7 +230,7 @@ Item {
                 objectName: "statusLine"
                 Layout.fillWidth: true
                 text: ProgressText.statusLine(card.status, card.progress, card.bytesTransferred, card.fileSize,
-                                              card.cancelled, card.error)
+                                              card.error)
                 textFormat: Text.PlainText
                 // Why a transfer failed is worth a second line; what is cut still shows on hover.
                 wrapMode: card.failed ? Text.Wrap : Text.NoWrap

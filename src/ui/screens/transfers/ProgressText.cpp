@@ -20,12 +20,13 @@ bool ProgressText::finished(Transfer::Status status)
 }
 
 QString ProgressText::statusLine(Transfer::Status status, double progress, double bytesTransferred, double fileSize,
-                                 bool cancelled, const QString &error)
+                                 const QString &error)
 {
     if (status == Transfer::Status::Completed)
         return QStringLiteral("Complete");
     if (status == Transfer::Status::Failed)
-        return cancelled && !error.isEmpty() ? error : QStringLiteral("Failed");
+        // The reason is written for the user ("Could not reach bob directly from this network, …").
+        return error.isEmpty() ? QStringLiteral("Failed") : error;
     return QStringLiteral("%1% · %2 / %3")
         .arg(percent(progress))
         .arg(Format::fileSize(bytesTransferred), Format::fileSize(fileSize));

@@ -20,11 +20,10 @@ public:
     Q_INVOKABLE static int percent(double progress);
     /// Whether a transfer in \a status has ended, well or not.
     Q_INVOKABLE static bool finished(Transfer::Status status);
-    /// The meta line: "Complete", "Failed", or for example "42% · 10.5 MB / 25 MB". A transfer a user
-    /// cancelled reads as its \a error says: "Cancelled" on the side that cancelled it, "Cancelled by
-    /// bob" on the other.
+    /// The meta line: "Complete", for example "42% · 10.5 MB / 25 MB", or for a failed transfer its
+    /// \a error ("Cancelled by bob", "Could not reach bob directly …"), "Failed" where it has none.
     Q_INVOKABLE static QString statusLine(Transfer::Status status, double progress, double bytesTransferred,
-                                          double fileSize, bool cancelled = false, const QString &error = {});
+                                          double fileSize, const QString &error = {});
     /// The right-hand text: the size once finished, the speed while running and above 0, else nothing.
     Q_INVOKABLE static QString sideText(Transfer::Status status, double speed, double fileSize);
 };

@@ -28,6 +28,7 @@ Rectangle {
     PlainToolTip {
         id: tip
         visible: hover.hovered
+        width: Math.min(implicitWidth, Theme.toolTipMaxWidth)
         text: "No direct path to " + mark.peerName + " was found, so the file goes through a relay server. "
               + "It stays encrypted end to end; only the speed may be lower."
     }

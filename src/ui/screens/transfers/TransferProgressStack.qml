@@ -44,7 +44,6 @@ Item {
             required bytesTransferred
             required status
             required speed
-            required cancelled
             required error
             required relayed
             required peerName
