@@ -2,10 +2,11 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses.
+# Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses, or -DBRISKO_WEBRTC=system to link
+# the packaged libwebrtc instead of building the release one once (scripts/build-webrtc).
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-service test-app test-sanitize format bench bench-transfer bench-startup \
+.PHONY: deps configure build run test test-service test-app test-sanitize format bench bench-transfer bench-webrtc bench-startup \
 	bench-footprint bench-ui-latency screenshots package clean
 
 deps:
@@ -30,10 +31,11 @@ test-app:
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The core and CLI tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
-# folder of their own; any report fails the test that caused it.
+# folder of their own; any report fails the test that caused it. It links the packaged libwebrtc, whose
+# debug checks stop a wrong use of it from our code (a call on the wrong thread, say) where it happens.
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKO_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISKO_SANITIZE=ON -DBRISKO_WEBRTC=system $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target brisko_core_tests
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -L core
 
@@ -51,6 +53,14 @@ bench: build
 
 bench-transfer: build
 	@bench/transfer $(BUILD_DIR)
+
+# The transfer benchmark over both libwebrtc builds in one sitting, runs alternating: this build's and
+# $(SYSTEM_WEBRTC_DIR)'s, which links the packaged library.
+SYSTEM_WEBRTC_DIR ?= $(BUILD_DIR)-system
+bench-webrtc: build
+	@cmake -S . -B $(SYSTEM_WEBRTC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) -DBRISKO_WEBRTC=system >/dev/null
+	@cmake --build $(SYSTEM_WEBRTC_DIR) -j $(JOBS) --target brisko-cli
+	@bench/transfer $(BUILD_DIR) --compare $(SYSTEM_WEBRTC_DIR)
 
 bench-startup: build
 	@bench/startup $(BUILD_DIR)
