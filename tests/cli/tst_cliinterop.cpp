@@ -2,30 +2,17 @@
 // relays nothing but the four basic transfer events. Files still go through whole, either way.
 
 #include "CliProcess.h"
+#include "TestFiles.h"
 #include "TestService.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
+// No STUN server: both ends are on this machine's loopback.
 const QStringList LocalNetwork = { QStringLiteral("--ice-servers"), QStringLiteral("none"),
                                    QStringLiteral("--loopback-only") };
-
-QByteArray sha256(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
-
 } // namespace
 
 class CliInteropTest : public QObject
@@ -79,15 +66,9 @@ void CliInteropTest::filesCrossAServiceThatNamesOnlyOfferSenders()
     const TestService::Account &sender = aliceSends ? m_alice : m_bob;
     const TestService::Account &receiver = aliceSends ? m_bob : m_alice;
 
-    const QString source = m_files.filePath(QStringLiteral("%1-%2.bin").arg(sender.username).arg(size));
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray data(size, Qt::Uninitialized);
-        for (qsizetype i = 0; i < data.size(); ++i)
-            data[i] = char(QRandomGenerator::global()->generate());
-        QCOMPARE(file.write(data), size);
-    }
+    const QString source = TestFiles::writeRandomFile(
+        m_files.filePath(QStringLiteral("%1-%2.bin").arg(sender.username).arg(size)), size);
+    QVERIFY(!source.isEmpty());
     QTemporaryDir inbox;
     CliProcess receiving(as(receiver, { QStringLiteral("receive"), QStringLiteral("--dir"), inbox.path(),
                                         QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--timeout"),
@@ -104,7 +85,7 @@ void CliInteropTest::filesCrossAServiceThatNamesOnlyOfferSenders()
     QCOMPARE(sending.exitCode(), 0);
     QCOMPARE(receiving.exitCode(), 0);
     const QString saved = inbox.filePath(QFileInfo(source).fileName());
-    QCOMPARE(sha256(saved), sha256(source));
+    QCOMPARE(TestFiles::sha256Of(saved), TestFiles::sha256Of(source));
 }
 
 QTEST_GUILESS_MAIN(CliInteropTest)
