@@ -61,9 +61,9 @@ void IceServerSource::fetch()
                         setLent(grant.servers);
                         // The service says how long they hold; renewed well before that.
                         const qint64 ttlMs = grant.ttlSeconds > 0 ? grant.ttlSeconds * 1000 : qint64(3600) * 1000;
-                        const qint64 renewMs = std::clamp<qint64>(qint64(double(ttlMs) * RenewAt),
-                                                                  std::min(ShortestRenewalMs, m_retryMs),
-                                                                  std::numeric_limits<int>::max());
+                        const qint64 renewMs =
+                            std::clamp<qint64>(qint64(double(ttlMs) * RenewAt), std::min(ShortestRenewalMs, m_retryMs),
+                                               std::numeric_limits<int>::max());
                         m_timer.start(int(renewMs));
                         qCInfo(lcIceServers).noquote()
                             << "Relay servers from the service:" << IceServer::displayList(grant.servers);

@@ -66,8 +66,8 @@ void CliInteropTest::filesCrossAServiceThatNamesOnlyOfferSenders()
     const TestService::Account &sender = aliceSends ? m_alice : m_bob;
     const TestService::Account &receiver = aliceSends ? m_bob : m_alice;
 
-    const QString source = TestFiles::writeRandomFile(
-        m_files.filePath(QStringLiteral("%1-%2.bin").arg(sender.username).arg(size)), size);
+    const QString source =
+        TestFiles::writeRandomFile(m_files.filePath(QStringLiteral("%1-%2.bin").arg(sender.username).arg(size)), size);
     QVERIFY(!source.isEmpty());
     QTemporaryDir inbox;
     CliProcess receiving(as(receiver, { QStringLiteral("receive"), QStringLiteral("--dir"), inbox.path(),

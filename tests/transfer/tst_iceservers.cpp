@@ -33,24 +33,42 @@ void IceServersTest::parse_data()
     QTest::addColumn<bool>("relay");
 
     QTest::newRow("stun") << "stun:stun.example.org:19302"
-                          << "stun:stun.example.org:19302" << "" << "" << false;
+                          << "stun:stun.example.org:19302"
+                          << ""
+                          << "" << false;
     QTest::newRow("stun without port") << "stun:203.0.113.3"
-                                       << "stun:203.0.113.3" << "" << "" << false;
+                                       << "stun:203.0.113.3"
+                                       << ""
+                                       << "" << false;
     QTest::newRow("stun IPv6") << "stun:[2001:db8::3]:3478"
-                               << "stun:[2001:db8::3]:3478" << "" << "" << false;
+                               << "stun:[2001:db8::3]:3478"
+                               << ""
+                               << "" << false;
     QTest::newRow("turn udp") << "turn:alice:s3cret@relay.example.org:3478?transport=udp"
-                              << "turn:relay.example.org:3478?transport=udp" << "alice" << "s3cret" << true;
+                              << "turn:relay.example.org:3478?transport=udp"
+                              << "alice"
+                              << "s3cret" << true;
     QTest::newRow("turn tcp") << "turn:alice:pw@203.0.113.3:3478?transport=tcp"
-                              << "turn:203.0.113.3:3478?transport=tcp" << "alice" << "pw" << true;
+                              << "turn:203.0.113.3:3478?transport=tcp"
+                              << "alice"
+                              << "pw" << true;
     QTest::newRow("turns") << "turns:alice:pw@relay.example.org:5349"
-                           << "turns:relay.example.org:5349" << "alice" << "pw" << true;
+                           << "turns:relay.example.org:5349"
+                           << "alice"
+                           << "pw" << true;
     // The form relay services issue: "expiry:user", and a base64 password.
     QTest::newRow("user with colons") << "turn:1767225600:u-42:q0Jx+9/a=@relay.example.org:3478"
-                                      << "turn:relay.example.org:3478" << "1767225600:u-42" << "q0Jx+9/a=" << true;
+                                      << "turn:relay.example.org:3478"
+                                      << "1767225600:u-42"
+                                      << "q0Jx+9/a=" << true;
     QTest::newRow("percent-encoded") << "turn:me%40home:p%3Aw%2Cd@relay.example.org:3478"
-                                     << "turn:relay.example.org:3478" << "me@home" << "p:w,d" << true;
+                                     << "turn:relay.example.org:3478"
+                                     << "me@home"
+                                     << "p:w,d" << true;
     QTest::newRow("spaces around") << "  stun:stun.example.org:3478 "
-                                   << "stun:stun.example.org:3478" << "" << "" << false;
+                                   << "stun:stun.example.org:3478"
+                                   << ""
+                                   << "" << false;
 }
 
 void IceServersTest::parse()
@@ -72,20 +90,32 @@ void IceServersTest::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("other scheme") << "http://relay.example.org" << "no stun:, turn: or turns: address";
-    QTest::newRow("no scheme") << "relay.example.org" << "no stun:, turn: or turns: address";
-    QTest::newRow("empty host") << "stun:" << "names no host";
-    QTest::newRow("path") << "stun:relay.example.org:3478/x" << "no valid HOST:PORT";
-    QTest::newRow("port out of range") << "stun:relay.example.org:70000" << "port out of range";
-    QTest::newRow("turn without credentials") << "turn:relay.example.org:3478" << "needs USER:PASSWORD@";
-    QTest::newRow("turn without password") << "turn:alice@relay.example.org:3478" << "both a user and a password";
-    QTest::newRow("turn with empty password") << "turn:alice:@relay.example.org:3478" << "both a user and a password";
+    QTest::newRow("other scheme") << "http://relay.example.org"
+                                  << "no stun:, turn: or turns: address";
+    QTest::newRow("no scheme") << "relay.example.org"
+                               << "no stun:, turn: or turns: address";
+    QTest::newRow("empty host") << "stun:"
+                                << "names no host";
+    QTest::newRow("path") << "stun:relay.example.org:3478/x"
+                          << "no valid HOST:PORT";
+    QTest::newRow("port out of range") << "stun:relay.example.org:70000"
+                                       << "port out of range";
+    QTest::newRow("turn without credentials") << "turn:relay.example.org:3478"
+                                              << "needs USER:PASSWORD@";
+    QTest::newRow("turn without password") << "turn:alice@relay.example.org:3478"
+                                           << "both a user and a password";
+    QTest::newRow("turn with empty password") << "turn:alice:@relay.example.org:3478"
+                                              << "both a user and a password";
     QTest::newRow("unknown transport") << "turn:alice:pw@relay.example.org:3478?transport=sctp"
                                        << "only ?transport=udp or ?transport=tcp";
-    QTest::newRow("stun with credentials") << "stun:alice:pw@relay.example.org:3478" << "takes no credentials";
-    QTest::newRow("stun with query") << "stun:relay.example.org:3478?transport=udp" << "takes no ?transport=udp";
-    QTest::newRow("second address") << "turn:alice:pw@relay.example.org:3478@203.0.113.9" << "more than one @";
-    QTest::newRow("credentials in a typo") << "turn:alice:pw:relay.example.org:3478" << "needs USER:PASSWORD@";
+    QTest::newRow("stun with credentials") << "stun:alice:pw@relay.example.org:3478"
+                                           << "takes no credentials";
+    QTest::newRow("stun with query") << "stun:relay.example.org:3478?transport=udp"
+                                     << "takes no ?transport=udp";
+    QTest::newRow("second address") << "turn:alice:pw@relay.example.org:3478@203.0.113.9"
+                                    << "more than one @";
+    QTest::newRow("credentials in a typo") << "turn:alice:pw:relay.example.org:3478"
+                                           << "needs USER:PASSWORD@";
 }
 
 void IceServersTest::refusals()
@@ -134,12 +164,13 @@ void IceServersTest::lentServers_data()
     QTest::newRow("STUN left out") << QByteArray(R"({"iceServers":[{"urls":["stun:elsewhere.example:3478",
         "turn:relay.example.org:3478"],"username":"u","credential":"p"}]})")
                                    << QStringList { "turn:relay.example.org:3478" } << qint64(0);
-    QTest::newRow("relay without credentials") << QByteArray(R"({"iceServers":[{"urls":["turn:relay.example.org"]}]})")
-                                               << QStringList {} << qint64(0);
+    QTest::newRow("relay without credentials")
+        << QByteArray(R"({"iceServers":[{"urls":["turn:relay.example.org"]}]})") << QStringList {} << qint64(0);
     QTest::newRow("credentials in the URL refused") << QByteArray(R"({"iceServers":[{"urls":
-        ["turn:x:y@relay.example.org"],"username":"u","credential":"p"}]})") << QStringList {} << qint64(0);
-    QTest::newRow("not a list") << QByteArray(R"({"iceServers":"turn:relay.example.org","ttl":-5})")
-                                << QStringList {} << qint64(0);
+        ["turn:x:y@relay.example.org"],"username":"u","credential":"p"}]})")
+                                                    << QStringList {} << qint64(0);
+    QTest::newRow("not a list") << QByteArray(R"({"iceServers":"turn:relay.example.org","ttl":-5})") << QStringList {}
+                                << qint64(0);
 }
 
 void IceServersTest::lentServers()

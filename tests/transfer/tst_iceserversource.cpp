@@ -103,8 +103,8 @@ void IceServerSourceTest::relaysFollowTheSignIn()
         const QString expiry = relay.username.section(QLatin1Char(':'), 0, 0);
         QCOMPARE(relay.username.section(QLatin1Char(':'), 1), alice.id);
         QVERIFY(qAbs(expiry.toLongLong() - (QDateTime::currentSecsSinceEpoch() + 600)) <= 5);
-        const QByteArray signature = QMessageAuthenticationCode::hash(relay.username.toUtf8(), Secret.toUtf8(),
-                                                                      QCryptographicHash::Sha1);
+        const QByteArray signature =
+            QMessageAuthenticationCode::hash(relay.username.toUtf8(), Secret.toUtf8(), QCryptographicHash::Sha1);
         QCOMPARE(relay.password, QString::fromLatin1(signature.toBase64()));
     }
 

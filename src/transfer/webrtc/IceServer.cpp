@@ -31,8 +31,7 @@ bool fail(QString *error, const QString &message)
 // HOST, [IPv6] or either with :PORT; nothing that could smuggle a path, a user or a second address in.
 bool validHostAndPort(const QString &hostPort, QString *why)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(?:\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+)(?::(\d{1,5}))?$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^(?:\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9._-]+)(?::(\d{1,5}))?$)"));
     const QRegularExpressionMatch match = form.match(hostPort);
     if (!match.hasMatch()) {
         *why = hostPort.isEmpty() ? QStringLiteral("names no host") : QStringLiteral("has no valid HOST:PORT");
