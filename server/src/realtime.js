@@ -5,7 +5,7 @@ const { hashToken } = require('./security');
 const { HttpError, postMessage, canChangeStatus, recordedStatus } = require('./rules');
 const { RateLimited } = require('./limits');
 
-const RELAYED_EVENTS = ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status', 'ice_restart'];
+const RELAYED_EVENTS = ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status'];
 const REPORTED_STATUSES = ['completed', 'failed', 'declined'];
 
 const userRoom = (userId) => `user:${userId}`;

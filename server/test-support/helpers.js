@@ -106,7 +106,8 @@ function launch(args, script = MAIN) {
   child.out = '';
   child.err = '';
   child.stderr.on('data', (d) => { child.err += d; });
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  // 'close', not 'exit': only then has everything the child wrote been read.
+  const exited = new Promise((resolve) => child.once('close', (code, signal) => resolve({ code, signal })));
   const url = new Promise((resolve, reject) => {
     child.stdout.on('data', (d) => {
       child.out += d;

@@ -5,7 +5,7 @@
 // interop tests: the same command line, HTTP API and listening line as
 // src/main.js, but its realtime relay passes on only the four basic transfer
 // events and names the sender on file_offer alone. A client that relies on
-// fromUserId anywhere else, or on ice_restart, shows up against it.
+// fromUserId anywhere else, or on an event of its own, shows up against it.
 
 const { main } = require('../src/main');
 

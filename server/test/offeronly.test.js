@@ -25,7 +25,7 @@ describe('offer-only service', () => {
     assert.equal(run.child.out, `Brisko service listening on ${url}\n`);
   });
 
-  it('names the sender on file_offer only, strips what clients wrote elsewhere, and drops ice_restart', async () => {
+  it('names the sender on file_offer only, strips what clients wrote elsewhere, and relays nothing more', async () => {
     const a = await client.register('plaina');
     const b = await client.register('plainb');
     await client.befriend(a, b);
@@ -46,11 +46,11 @@ describe('offer-only service', () => {
     }
 
     // Events from one connection are relayed in order: the answer behind
-    // the restart proves the restart is not on its way.
+    // an event of some other client's own proves that one is not on its way.
     const marker = nextEvent(sb, 'file_answer', (p) => p.transferId === 'p-2');
-    sa.emit('ice_restart', { targetUserId: b.id, transferId: 'p-2', description: { type: 'offer', sdp: 'v=0\r\n' } });
+    sa.emit('file_extra', { targetUserId: b.id, transferId: 'p-2', note: 'not relayed' });
     sa.emit('file_answer', { targetUserId: b.id, transferId: 'p-2', answer: { type: 'answer', sdp: 'v=0\r\n' } });
     await marker;
-    assert.deepEqual(eventsNamed(sb, 'ice_restart'), []);
+    assert.deepEqual(eventsNamed(sb, 'file_extra'), []);
   });
 });

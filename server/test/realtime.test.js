@@ -58,7 +58,6 @@ describe('realtime connection', () => {
       // Optional words clients add travel as they stand: why a transfer failed, the file's digest.
       ['transfer_status', { transferId: 't-2', status: 'failed', reason: 'cancelled' }],
       ['transfer_status', { transferId: 't-2', status: 'completed', sha256: 'ab'.repeat(32) }],
-      ['ice_restart', { transferId: 't-2', description: { type: 'offer', sdp: 'v=0\r\n' } }],
     ];
     const forgeries = [{}, { fromUserId: a.id, fromUsername: a.username }, { fromUserId: 'someone-else' }];
     for (const [event, body] of cases) {
@@ -75,7 +74,7 @@ describe('realtime connection', () => {
     const outsider = await t.register('dropout');
     await t.befriend(outsider, buddy);
     const so = await t.connect(outsider.token);
-    for (const event of ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status', 'ice_restart']) {
+    for (const event of ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status']) {
       so.emit(event, { targetUserId: b.id, transferId: 'x', status: 'failed' });
       sa.emit(event, { targetUserId: outsider.id, transferId: 'x', status: 'failed' });
     }
@@ -90,7 +89,7 @@ describe('realtime connection', () => {
   it('ignores malformed payloads and keeps serving', async () => {
     const { a, b, sa, sb } = await pair('junk');
     const junk = [undefined, null, 'text', 7, [], ['x'], {}, { targetUserId: 5 }, { targetUserId: { id: b.id } }];
-    for (const event of ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status', 'ice_restart', 'send_message', 'typing']) {
+    for (const event of ['file_offer', 'file_answer', 'ice_candidate', 'transfer_status', 'send_message', 'typing']) {
       for (const payload of junk) sa.emit(event, payload);
     }
     sa.emit('send_message', { friendId: b.id, content: { text: 'object' } });

@@ -70,7 +70,7 @@ struct Parser {
         parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                      QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
-        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, noIceRestart, loopbackOnly, dir, count,
+        parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
                             timeout, retryInterval, from, limit, send, resume });
     }
 
@@ -92,9 +92,6 @@ struct Parser {
                                                    "(turns: alike) servers, used with the relays the service "
                                                    "lends (default: the built-in list)."),
                                     QStringLiteral("LIST") };
-    QCommandLineOption noIceRestart { QStringLiteral("no-ice-restart"),
-                                      QStringLiteral("send, receive: when the connection breaks mid-transfer, fail "
-                                                     "and leave it to a resume instead of reconnecting.") };
     QCommandLineOption loopbackOnly { QStringLiteral("loopback-only"),
                                       QStringLiteral(
                                           "send, receive: connect peers over the loopback interface only.") };
@@ -227,7 +224,6 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         { &p.from, receiving },
         { &p.timeout, options.transfersFiles() },
         { &p.iceServers, options.transfersFiles() },
-        { &p.noIceRestart, options.transfersFiles() },
         { &p.retryInterval, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
         { &p.limit, options.m_command == History },
@@ -265,7 +261,6 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                                        error));
         options.m_iceServers = *servers;
     }
-    options.m_restartsIce = !p.parser.isSet(p.noIceRestart);
     options.m_loopbackOnly = p.parser.isSet(p.loopbackOnly);
     options.m_resume = p.parser.isSet(p.resume);
 

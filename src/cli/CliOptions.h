@@ -31,8 +31,6 @@ public:
 
     /// STUN servers for peer connections; empty means none.
     QList<IceServer> iceServers() const { return m_iceServers; }
-    /// Whether a connection that breaks mid-transfer is started afresh.
-    bool restartsIce() const { return m_restartsIce; }
     bool loopbackOnly() const { return m_loopbackOnly; }
     /// send: continue interrupted transfers of the same files where possible.
     bool resume() const { return m_resume; }
@@ -66,7 +64,6 @@ private:
     QString m_command;
     QStringList m_arguments;
     QList<IceServer> m_iceServers;
-    bool m_restartsIce = true;
     bool m_loopbackOnly = false;
     bool m_resume = false;
     QString m_directory;

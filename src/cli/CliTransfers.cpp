@@ -39,7 +39,9 @@ CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObj
     chain.partials = m_partials.get();
     chain.realtime.patientRetryMs = settings.retryIntervalMs;
     m_chain = std::make_unique<TransferChain>(session, chain);
-    m_chain->engine()->setRestartsIce(settings.restartsIce);
+    // A send that broke off goes on only with `send --resume`: a resume started by the receiver's word
+    // would belong to a process that is about to end, and would take a place of the receiver's --count.
+    m_chain->store()->setAutoResume(false);
     RealtimeConnection *realtime = m_chain->realtime();
 
     connect(realtime, &RealtimeConnection::socketChanged, this, &CliTransfers::watchSocket);

@@ -29,7 +29,6 @@ public:
     struct Settings {
         QString serverUrl;
         QList<IceServer> iceServers;
-        bool restartsIce = true;
         bool loopbackOnly = false;
         /// Where received files go; empty for the user's download folder.
         QString directory;

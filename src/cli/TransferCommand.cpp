@@ -53,7 +53,6 @@ void TransferCommand::startTransfers()
     CliTransfers::Settings settings;
     settings.serverUrl = m_session->serverUrl();
     settings.iceServers = m_options.iceServers();
-    settings.restartsIce = m_options.restartsIce();
     settings.loopbackOnly = m_options.loopbackOnly();
     settings.directory = m_options.directory();
     settings.retryIntervalMs = int(m_options.retryIntervalSeconds() * 1000);

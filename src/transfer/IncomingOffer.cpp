@@ -61,7 +61,6 @@ IncomingOffer IncomingOffer::fromJson(const QJsonObject &json)
     offer.fileSize = json.value(QStringLiteral("fileSize")).toInteger();
     offer.fileType = json.value(QStringLiteral("fileType")).toString();
     offer.resumeOf = idText(json.value(QStringLiteral("resumeOf")));
-    offer.restartsIce = json.value(QStringLiteral("iceRestart")).toBool();
     return offer;
 }
 
@@ -70,8 +69,7 @@ QJsonObject IncomingOffer::toJson() const
     return { { QStringLiteral("transferId"), transferId },     { QStringLiteral("fromUserId"), fromUserId },
              { QStringLiteral("fromUsername"), fromUsername }, { QStringLiteral("offer"), offer },
              { QStringLiteral("fileName"), fileName },         { QStringLiteral("fileSize"), fileSize },
-             { QStringLiteral("fileType"), fileType },         { QStringLiteral("resumeOf"), resumeOf },
-             { QStringLiteral("iceRestart"), restartsIce } };
+             { QStringLiteral("fileType"), fileType },         { QStringLiteral("resumeOf"), resumeOf } };
 }
 
 IncomingOffer IncomingOffer::fromVariantMap(const QVariantMap &map)

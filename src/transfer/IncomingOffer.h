@@ -17,8 +17,6 @@ struct IncomingOffer {
     QString fileType;
     /// The transfer this offer continues, from a sender that resumes one; empty otherwise.
     QString resumeOf;
-    /// The sender can start ICE afresh on a connection that breaks (an extra field others leave out).
-    bool restartsIce = false;
 
     /// The largest file size an offer may name: the largest whole number JSON carries exactly.
     static constexpr qint64 MaxFileSize = qint64(1) << 53;

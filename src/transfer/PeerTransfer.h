@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class DataChannel;
 class PeerConnection;
@@ -32,18 +31,7 @@ public:
     void addRemoteCandidate(const QJsonObject &candidate);
     /// Whether this side has a relay server to fall back on; only changes what a failure says.
     void setRelayConfigured(bool configured) { m_relayConfigured = configured; }
-    /// Whether a connection that breaks is started afresh (both sides must say they can) before
-    /// the transfer is given up.
-    void setIceRestart(bool here, bool peer);
-    /// How long a broken connection may take to come back through a restart (tests shorten it).
-    void setRestartWindowMs(int ms) { m_restartWindowMs = ms; }
-    /// A description the peer sent to start ICE afresh: an offer to answer, or the answer to ours.
-    void takeRestartDescription(const QJsonObject &description);
-    /// The peer lost the connection and asks this side to start ICE afresh.
-    void restartRequested();
-    /// This side's link to the service is back: a restart under way is asked for again, since what the
-    /// peer sent meanwhile may not have reached this side.
-    void signallingBack();
+
     /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
     void fail(const QString &reason);
     /// Fails the transfer because the connection dropped: it may go on once both sides are back.
@@ -68,10 +56,7 @@ signals:
     void reported(const TransferEvent &event);
     /// A local candidate the peer needs.
     void candidateFound(const QJsonObject &candidate);
-    /// A description that starts ICE afresh or answers that, for the peer.
-    void restartDescription(const QJsonObject &description);
-    /// This side asks the peer to start ICE afresh.
-    void restartAsked();
+
     /// How the transfer ended on this side, for the peer to hear.
     void endedHere(Transfer::Status status);
     /// The connection and the file are gone.
@@ -108,10 +93,6 @@ private:
     void end(const QString &reason, bool tellPeer);
     void releasePeer();
     void connectionStateChanged(int state);
-    /// Starts ICE afresh where both sides can; false where the transfer must be given up instead.
-    bool tryRestart();
-    /// The sender's part of a restart: a new offer for the peer.
-    void offerRestart();
     /// Why the connection could not be made or kept, in words a user can act on.
     QString connectionFailure() const;
 
@@ -120,13 +101,4 @@ private:
     bool m_cancelledHere = false;
     bool m_relayConfigured = false;
     bool m_everConnected = false;
-    bool m_restartsHere = false;
-    bool m_peerRestarts = false;
-    // A restart is under way: the connection broke and has not come back yet.
-    bool m_restarting = false;
-    // The sender made a restart offer and waits for its answer.
-    bool m_awaitingRestartAnswer = false;
-    QJsonObject m_restartOffer;
-    QTimer *m_restartDeadline = nullptr;
-    int m_restartWindowMs = 30000;
 };

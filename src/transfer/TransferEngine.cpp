@@ -27,11 +27,6 @@ const QString FileOffer = QStringLiteral("file_offer");
 const QString FileAnswer = QStringLiteral("file_answer");
 const QString IceCandidate = QStringLiteral("ice_candidate");
 const QString TransferStatus = QStringLiteral("transfer_status");
-// An event of our own, relayed like the others: a new offer or answer that starts ICE afresh on a
-// running transfer's connection ("description"), or a receiver's request for one ("request"). Peers
-// and services that do not know it never send it, and the offer and answer say who does.
-const QString IceRestart = QStringLiteral("ice_restart");
-const QString IceRestartField = QStringLiteral("iceRestart");
 // transfer_status "failed" may say why: the user on that side cancelled it.
 const QString CancelledField = QStringLiteral("reason");
 const QString CancelledWord = QStringLiteral("cancelled");
@@ -145,12 +140,6 @@ void TransferEngine::attach(SocketIoClient *socket)
         m_socketConnected = connect(socket, &SocketIoClient::connected, this, [this] {
             releaseHeldOffers();
             announceKeptParts();
-            // What a peer sent about a broken connection while this side was away is lost.
-            const QList<QPointer<PeerTransfer>> transfers(m_transfers.cbegin(), m_transfers.cend());
-            for (const QPointer<PeerTransfer> &transfer : transfers) {
-                if (transfer)
-                    transfer->signallingBack();
-            }
         });
         const QPointer<TransferEngine> self(this);
         auto handler = [self](void (TransferEngine::*method)(const QJsonObject &)) {
@@ -164,7 +153,6 @@ void TransferEngine::attach(SocketIoClient *socket)
             socket->on(FileAnswer, handler(&TransferEngine::handleAnswer)),
             socket->on(IceCandidate, handler(&TransferEngine::handleIceCandidate)),
             socket->on(TransferStatus, handler(&TransferEngine::handleRemoteStatus)),
-            socket->on(IceRestart, handler(&TransferEngine::handleIceRestart)),
         };
     }
     if (changed)
@@ -234,7 +222,6 @@ void TransferEngine::startSend(const QString &transferId, const QString &resumeO
     // An extra field a receiver that does not know it ignores: it then gets a new offer for the whole file.
     if (!resumeOf.isEmpty())
         payload.insert(ResumeOfField, resumeOf);
-    advertise(payload);
     peer->createOffer(relayDescription(FileOffer, QStringLiteral("offer"), payload, finish));
 }
 
@@ -272,9 +259,7 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
         }
         answerPayload.insert(ResumeFromField, record.resumedFrom);
     }
-    advertise(answerPayload);
     auto *transfer = new IncomingTransfer(record, start, peer, &m_ioThread, m_stallMs, this);
-    transfer->setIceRestart(m_restartsIce, offer.restartsIce);
     adopt(transfer);
 
     // An offer that could not be answered would otherwise keep its connection and writer.
@@ -361,18 +346,7 @@ void TransferEngine::adopt(PeerTransfer *transfer)
     }
     m_transfers.insert(id, transfer);
     transfer->setRelayConfigured(IceServer::anyRelay(m_iceServers));
-    transfer->setRestartWindowMs(m_restartWindowMs);
     connect(transfer, &PeerTransfer::reported, this, &TransferEngine::transferEvent);
-    connect(transfer, &PeerTransfer::restartDescription, this, [this, transfer](const QJsonObject &description) {
-        emitSignal(IceRestart, { { QStringLiteral("targetUserId"), transfer->record().peerId },
-                                 { QStringLiteral("transferId"), transfer->record().id },
-                                 { QStringLiteral("description"), description } });
-    });
-    connect(transfer, &PeerTransfer::restartAsked, this, [this, transfer] {
-        emitSignal(IceRestart, { { QStringLiteral("targetUserId"), transfer->record().peerId },
-                                 { QStringLiteral("transferId"), transfer->record().id },
-                                 { QStringLiteral("request"), true } });
-    });
     connect(transfer, &PeerTransfer::candidateFound, this, [this, transfer](const QJsonObject &candidate) {
         if (!m_socket)
             return;
@@ -503,11 +477,8 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
     qint64 offset = payload.value(ResumeFromField).toInteger(0);
     if (offset < 0 || offset > transfer->record().fileSize)
         offset = 0;
-    const bool restarts = payload.value(IceRestartField).toBool();
-    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset)) {
-        transfer->setIceRestart(m_restartsIce, restarts);
+    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset))
         emit answerReceived(id);
-    }
 }
 
 void TransferEngine::handleIceCandidate(const QJsonObject &payload)
@@ -602,23 +573,6 @@ void TransferEngine::handleRemoteStatus(const QJsonObject &payload)
     }
     if (self)
         emit peerStatusReceived(id, *status);
-}
-
-void TransferEngine::handleIceRestart(const QJsonObject &payload)
-{
-    PeerTransfer *transfer = find(payload);
-    if (!transfer || !m_restartsIce)
-        return;
-    if (payload.value(QStringLiteral("request")).toBool())
-        transfer->restartRequested();
-    else if (payload.value(QStringLiteral("description")).isObject())
-        transfer->takeRestartDescription(payload.value(QStringLiteral("description")).toObject());
-}
-
-void TransferEngine::advertise(QJsonObject &payload) const
-{
-    if (m_restartsIce)
-        payload.insert(IceRestartField, true);
 }
 
 void TransferEngine::sendStatus(const Transfer &transfer, PeerStatus status, bool cancelled)

@@ -61,9 +61,6 @@ public:
     static constexpr int OffersWithCandidatesKept = 32;
     /// Candidates kept per waiting offer, at most.
     static constexpr int CandidatesKeptPerOffer = 64;
-    /// How long a connection that broke may take to come back through an ICE restart before the
-    /// transfer is given up (and left to a resume).
-    static constexpr int RestartWindowMs = 30000;
 
     /// What the peer says about a transfer in transfer_status.
     enum class PeerStatus { Completed, Failed, Declined };
@@ -81,11 +78,6 @@ public:
     /// The STUN and TURN servers of the peer connections made from now on.
     void setIceServers(const QList<IceServer> &servers) { m_iceServers = servers; }
     QList<IceServer> iceServers() const { return m_iceServers; }
-    /// Whether a connection that breaks mid-transfer is started afresh where the peer can do so too
-    /// (on by default); off, the transfer fails as interrupted and a resume takes over.
-    void setRestartsIce(bool restarts) { m_restartsIce = restarts; }
-    /// Shortens the time a broken connection has to come back (tests).
-    void setRestartWindowMs(int ms) { m_restartWindowMs = ms; }
     /// Shortens the offer wait (tests).
     void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
     /// Shortens the time a running transfer may go without progress (tests); running ones too.
@@ -169,9 +161,6 @@ private:
     void handleAnswer(const QJsonObject &payload);
     void handleIceCandidate(const QJsonObject &payload);
     void handleRemoteStatus(const QJsonObject &payload);
-    void handleIceRestart(const QJsonObject &payload);
-    /// What this side can do beyond the base protocol, added to its offers and answers.
-    void advertise(QJsonObject &payload) const;
 
     void sendStatus(const Transfer &transfer, PeerStatus status, bool cancelled = false);
     void emitSignal(const QString &event, const QJsonObject &payload);
@@ -219,8 +208,6 @@ private:
     int m_offerWaitMs = OfferWaitMs;
     int m_stallMs = StallMs;
     bool m_sendsDigests = true;
-    bool m_restartsIce = true;
-    int m_restartWindowMs = RestartWindowMs;
     int m_finishedKept = FinishedKept;
 
     WebRtcRuntime *m_runtime;

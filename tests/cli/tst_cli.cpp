@@ -253,7 +253,6 @@ void TestCli::usageErrors_data()
         << QStringList { "receive", "--ice-servers", "turn:u:p@relay.example:3478?transport=sctp" } << true << true;
     QTest::newRow("TURN server with a mistyped password")
         << QStringList { "receive", "--ice-servers", "turn:alice:secret:relay.example:3478" } << true << true;
-    QTest::newRow("--no-ice-restart for friends") << QStringList { "friends", "--no-ice-restart" } << true << true;
     QTest::newRow("empty STUN host") << QStringList { "receive", "--ice-servers", "stun:" } << true << true;
     QTest::newRow("password as an argument") << QStringList { "--password", "secret", "friends" } << true << true;
     QTest::newRow("server with a path") << QStringList { "--server", "http://127.0.0.1:1/api", "friends" } << true

@@ -324,16 +324,6 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
     });
 }
 
-void PeerConnection::restartIce(DescriptionCallback done)
-{
-    d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
-        // The next offer carries new ICE credentials; the stack gathers and checks afresh once both
-        // sides have applied it.
-        connection->RestartIce();
-        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
-    });
-}
-
 void PeerConnection::close()
 {
     if (d->connection)

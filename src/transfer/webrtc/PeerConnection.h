@@ -63,9 +63,6 @@ public:
     /// Adds a remote candidate; held back until the remote description has been applied.
     /// Failures are reported through iceCandidateError().
     void addIceCandidate(const QJsonObject &candidate);
-    /// Starts ICE afresh on this connection (new credentials, new candidates) and creates the offer
-    /// that carries it, applied as the local description; the data channels stay as they are.
-    void restartIce(DescriptionCallback done);
     /// Closes the connection and its channels; no notifications follow.
     void close();
 
