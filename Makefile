@@ -2,8 +2,8 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses, or -DBRISKO_WEBRTC=system to link
-# the packaged libwebrtc instead of building the release one once (scripts/build-webrtc).
+# Extra CMake settings, e.g. CMAKE_ARGS=-DBRISKO_WERROR=ON as CI uses, or -DBRISKO_WEBRTC=release to build
+# the release libwebrtc once (scripts/build-webrtc) and link it instead of the packaged one.
 CMAKE_ARGS ?=
 
 .PHONY: deps configure build run test test-service test-app test-sanitize format bench bench-transfer bench-webrtc bench-startup \
@@ -55,12 +55,12 @@ bench-transfer: build
 	@bench/transfer $(BUILD_DIR)
 
 # The transfer benchmark over both libwebrtc builds in one sitting, runs alternating: this build's and
-# $(SYSTEM_WEBRTC_DIR)'s, which links the packaged library.
-SYSTEM_WEBRTC_DIR ?= $(BUILD_DIR)-system
+# $(RELEASE_WEBRTC_DIR)'s, which links the release build of the library.
+RELEASE_WEBRTC_DIR ?= $(BUILD_DIR)-release
 bench-webrtc: build
-	@cmake -S . -B $(SYSTEM_WEBRTC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) -DBRISKO_WEBRTC=system >/dev/null
-	@cmake --build $(SYSTEM_WEBRTC_DIR) -j $(JOBS) --target brisko-cli
-	@bench/transfer $(BUILD_DIR) --compare $(SYSTEM_WEBRTC_DIR)
+	@cmake -S . -B $(RELEASE_WEBRTC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) -DBRISKO_WEBRTC=release >/dev/null
+	@cmake --build $(RELEASE_WEBRTC_DIR) -j $(JOBS) --target brisko-cli
+	@bench/transfer $(BUILD_DIR) --compare $(RELEASE_WEBRTC_DIR)
 
 bench-startup: build
 	@bench/startup $(BUILD_DIR)
