@@ -231,11 +231,7 @@ bed_home_add() {
     BED_HOME_INDEX[$home]=$index
     BED_HOST_COUNT[$home]=0
     bed_namespace "$router"
-    ip -n "${BED_PREFIX}public" link add "$router" type veth peer name wan netns "$BED_PREFIX$router"
-    ip -n "${BED_PREFIX}public" link set "$router" master br0 up
-    ip -n "$BED_PREFIX$router" addr add "$wan/24" dev wan
-    ip -n "$BED_PREFIX$router" link set wan up
-    ip -n "$BED_PREFIX$router" route add default via "$BED_SINK_IP"
+    bed_plug public br0 "$router" wan "$wan/24" "$BED_SINK_IP"
     # Another home's private address is nowhere to be found from here, and the router says so: with
     # the checks to a peer's host candidates answered by ICMP, ICE gives up on a pair that has no
     # path within about 20 s; where they vanish, it takes over two minutes.
@@ -278,6 +274,16 @@ table ip bed {
 EOF
 }
 
+# bed_plug UPPER BRIDGE LOWER IFACE ADDRESS GATEWAY: LOWER's cable into BRIDGE of UPPER: a veth named
+# LOWER on UPPER's side, IFACE with ADDRESS (CIDR) on LOWER's, and LOWER's default route via GATEWAY.
+bed_plug() {
+    ip -n "$BED_PREFIX$1" link add "$3" type veth peer name "$4" netns "$BED_PREFIX$3"
+    ip -n "$BED_PREFIX$1" link set "$3" master "$2" up
+    ip -n "$BED_PREFIX$3" addr add "$5" dev "$4"
+    ip -n "$BED_PREFIX$3" link set "$4" up
+    ip -n "$BED_PREFIX$3" route add default via "$6"
+}
+
 # bed_client_add CLIENT HOME: a computer in HOME on which CLIENT (also its account's name) runs
 # brisko-cli, with a data, config and cache home of its own: processes of one OS user otherwise
 # share the CLI's index files.
@@ -289,11 +295,7 @@ bed_client_add() {
     BED_CLIENT_HOME[$client]=$home
     BED_CLIENT_HOST[$client]=$host
     bed_namespace "$client"
-    ip -n "$BED_PREFIX$router" link add "$client" type veth peer name eth0 netns "$BED_PREFIX$client"
-    ip -n "$BED_PREFIX$router" link set "$client" master lan up
-    ip -n "$BED_PREFIX$client" addr add "10.$index.0.$((10 + host))/24" dev eth0
-    ip -n "$BED_PREFIX$client" link set eth0 up
-    ip -n "$BED_PREFIX$client" route add default via "10.$index.0.1"
+    bed_plug "$router" lan "$client" eth0 "10.$index.0.$((10 + host))/24" "10.$index.0.1"
     mkdir -p "$BED_WORK/$client"/{data,config,cache,home}
 }
 
