@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 RelayGrant RelayGrant::fromJson(const QJsonValue &answer)
 {
     RelayGrant grant;

@@ -30,7 +30,7 @@ QList<IceServer> IceServerSource::servers() const
 
 void IceServerSource::retryIfUnanswered()
 {
-    if (m_standing == Standing::Unanswered)
+    if (m_unanswered)
         fetch();
 }
 
@@ -40,7 +40,7 @@ void IceServerSource::tokenChanged()
     m_timer.stop();
     // Credentials lent to one user are never used for the next.
     setLent({});
-    m_standing = Standing::None;
+    m_unanswered = false;
     if (!m_session->token().isEmpty())
         fetch();
 }
@@ -50,17 +50,16 @@ void IceServerSource::fetch()
     if (m_session->token().isEmpty())
         return;
     m_timer.stop();
-    m_standing = Standing::Fetching;
+    m_unanswered = false;
     const int generation = m_generation;
     m_api->relayServers()
         .onFinished(this,
                     [this, generation](const RelayGrant &grant) {
                         if (generation != m_generation)
                             return;
-                        m_standing = Standing::Lent;
                         setLent(grant.servers);
                         // The service says how long they hold; renewed well before that.
-                        const qint64 ttlMs = grant.ttlSeconds > 0 ? grant.ttlSeconds * 1000 : qint64(3600) * 1000;
+                        const qint64 ttlMs = (grant.ttlSeconds > 0 ? grant.ttlSeconds : AssumedTtlSecs) * 1000;
                         const qint64 renewMs =
                             std::clamp<qint64>(qint64(double(ttlMs) * RenewAt), std::min(ShortestRenewalMs, m_retryMs),
                                                std::numeric_limits<int>::max());
@@ -73,12 +72,11 @@ void IceServerSource::fetch()
                 return;
             if (error.status == 404) {
                 // A service that lends no relays: the built-in list is all there is.
-                m_standing = Standing::NoneOffered;
                 setLent({});
                 return;
             }
             // Lent credentials may still hold; they are kept until a fetch replaces them.
-            m_standing = Standing::Unanswered;
+            m_unanswered = true;
             qCWarning(lcIceServers).noquote() << "Could not fetch relay servers:" << error.message;
             m_timer.start(m_retryMs);
         });

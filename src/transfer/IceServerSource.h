@@ -22,6 +22,8 @@ public:
     static constexpr double RenewAt = 0.8;
     /// Never renewed sooner than this, whatever the service says.
     static constexpr int ShortestRenewalMs = 30000;
+    /// How long credentials are taken to hold when the service does not say.
+    static constexpr qint64 AssumedTtlSecs = 3600;
 
     /// \a session must outlive this object.
     IceServerSource(SessionStore *session, const QList<IceServer> &builtIn, QObject *parent = nullptr);
@@ -40,8 +42,6 @@ signals:
     void serversChanged();
 
 private:
-    enum class Standing { None, Fetching, Lent, NoneOffered, Unanswered };
-
     void tokenChanged();
     void fetch();
     void setLent(const QList<IceServer> &servers);
@@ -51,7 +51,8 @@ private:
     QList<IceServer> m_builtIn;
     QList<IceServer> m_lent;
     QTimer m_timer;
-    Standing m_standing = Standing::None;
+    // The last fetch found no answer (as opposed to an answer, or a 404 from a service that lends none).
+    bool m_unanswered = false;
     // Answers to a fetch made for an earlier sign-in are dropped.
     int m_generation = 0;
     int m_retryMs = RetryMs;

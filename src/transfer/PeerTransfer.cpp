@@ -24,8 +24,16 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
     connect(peer, &PeerConnection::iceCandidate, this, &PeerTransfer::candidateFound);
     connect(peer, &PeerConnection::iceCandidateError, this,
             [](const QString &message) { qWarning().noquote() << "ICE candidate error:" << message; });
-    connect(peer, &PeerConnection::stateChanged, this,
-            [this](PeerConnection::State state) { connectionStateChanged(int(state)); });
+    connect(peer, &PeerConnection::stateChanged, this, [this](PeerConnection::State state) {
+        if (state == PeerConnection::State::Connected)
+            m_everConnected = true;
+        // ICE has tried every path it knows; a transfer that was under way goes on through a resume,
+        // on a connection of its own, which measured faster than starting ICE afresh on this one (the
+        // bytes flowed again 0.6 s after a 20 s outage, against 3.1 s, and SCTP sometimes gave up
+        // meanwhile).
+        else if (state == PeerConnection::State::Failed)
+            drop(connectionFailure());
+    });
     connect(peer, &PeerConnection::pathChosen, this, [this](bool relayed) {
         const Transfer::Path path = relayed ? Transfer::Path::Relayed : Transfer::Path::Direct;
         if (m_record.path == path)
@@ -37,21 +45,14 @@ PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int sta
     });
 }
 
-void PeerTransfer::connectionStateChanged(int value)
+QString PeerTransfer::peerLabel() const
 {
-    const auto state = PeerConnection::State(value);
-    if (state == PeerConnection::State::Connected)
-        m_everConnected = true;
-    // ICE has tried every path it knows; a transfer that was under way goes on through a resume, on a
-    // connection of its own, which measured faster than starting ICE afresh on this one (the bytes
-    // flowed again 0.6 s after a 20 s outage, against 3.1 s, and SCTP sometimes gave up meanwhile).
-    else if (state == PeerConnection::State::Failed)
-        drop(connectionFailure());
+    return m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
 }
 
 QString PeerTransfer::connectionFailure() const
 {
-    const QString friendName = m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
+    const QString friendName = peerLabel();
     if (m_everConnected)
         return QStringLiteral("Lost the connection to %1").arg(friendName);
     if (!m_relayConfigured)
@@ -127,7 +128,7 @@ void PeerTransfer::failedByPeer(bool cancelled)
 {
     if (m_record.isFinished())
         return;
-    const QString peer = m_record.peerName.isEmpty() ? QStringLiteral("the other side") : m_record.peerName;
+    const QString peer = peerLabel();
     m_record.cancelled = cancelled;
     // A peer that gives up before the two ever connected found no path either; this side would say
     // so a moment later, and that is what the user can act on.

@@ -31,7 +31,6 @@ public:
     void addRemoteCandidate(const QJsonObject &candidate);
     /// Whether this side has a relay server to fall back on; only changes what a failure says.
     void setRelayConfigured(bool configured) { m_relayConfigured = configured; }
-
     /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
     void fail(const QString &reason);
     /// Fails the transfer because the connection dropped: it may go on once both sides are back.
@@ -56,7 +55,6 @@ signals:
     void reported(const TransferEvent &event);
     /// A local candidate the peer needs.
     void candidateFound(const QJsonObject &candidate);
-
     /// How the transfer ended on this side, for the peer to hear.
     void endedHere(Transfer::Status status);
     /// The connection and the file are gone.
@@ -92,7 +90,8 @@ protected:
 private:
     void end(const QString &reason, bool tellPeer);
     void releasePeer();
-    void connectionStateChanged(int state);
+    /// The peer's name for a sentence, or "the other side".
+    QString peerLabel() const;
     /// Why the connection could not be made or kept, in words a user can act on.
     QString connectionFailure() const;
 

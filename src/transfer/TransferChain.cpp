@@ -18,7 +18,7 @@ TransferChain::TransferChain(SessionStore *session, const Setup &setup, QObject 
     , m_store(new TransferStore(m_engine, this))
     , m_iceServers(new IceServerSource(session, setup.iceServers, this))
 {
-    m_engine->setIceServers(m_iceServers->servers());
+    // The engine starts with the built-in list; what the service lends follows.
     connect(m_iceServers, &IceServerSource::serversChanged, this,
             [this] { m_engine->setIceServers(m_iceServers->servers()); });
     m_realtime->setOptions(setup.realtime);

@@ -51,7 +51,6 @@ public:
     RealtimeConnection *realtime() const { return m_realtime; }
     TransferEngine *engine() const { return m_engine; }
     TransferStore *store() const { return m_store; }
-    IceServerSource *iceServers() const { return m_iceServers; }
 
 private:
     SessionStore *m_session;

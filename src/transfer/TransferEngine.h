@@ -77,7 +77,6 @@ public:
     SocketIoClient *socket() const { return m_socket; }
     /// The STUN and TURN servers of the peer connections made from now on.
     void setIceServers(const QList<IceServer> &servers) { m_iceServers = servers; }
-    QList<IceServer> iceServers() const { return m_iceServers; }
     /// Shortens the offer wait (tests).
     void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
     /// Shortens the time a running transfer may go without progress (tests); running ones too.

@@ -21,11 +21,10 @@ QString schemeOf(const QString &text)
     return text.section(QLatin1Char(':'), 0, 0).toLower();
 }
 
-bool fail(QString *error, const QString &message)
+void fail(QString *error, const QString &message)
 {
     if (error)
         *error = message;
-    return false;
 }
 
 // HOST, [IPv6] or either with :PORT; nothing that could smuggle a path, a user or a second address in.

@@ -1,6 +1,7 @@
 #include "transfer/webrtc/PeerConnection.h"
 
 #include "transfer/webrtc/DataChannel.h"
+#include "transfer/webrtc/IceServer.h"
 #include "transfer/webrtc/WebRtcInternals.h"
 
 #include <api/jsep.h>
@@ -172,11 +173,9 @@ void PeerConnectionPrivate::OnConnectionChange(webrtc::PeerConnectionInterface::
 }
 
 void PeerConnectionPrivate::OnIceCandidateError(const std::string &, int, const std::string &url, int errorCode,
-                                                const std::string &errorText)
+                                                const std::string &)
 {
-    gate->post([owner = owner, url = fromStd(url), errorCode, text = fromStd(errorText)] {
-        owner->noteServerError(url, errorCode, text);
-    });
+    gate->post([owner = owner, url = fromStd(url), errorCode] { owner->noteServerError(url, errorCode); });
 }
 
 void PeerConnectionPrivate::OnIceSelectedCandidatePairChanged(const cricket::CandidatePairChangeEvent &event)
@@ -184,7 +183,7 @@ void PeerConnectionPrivate::OnIceSelectedCandidatePairChanged(const cricket::Can
     const cricket::CandidatePair &pair = event.selected_candidate_pair;
     const bool relayed = pair.local_candidate().type() == cricket::RELAY_PORT_TYPE
                          || pair.remote_candidate().type() == cricket::RELAY_PORT_TYPE;
-    gate->post([owner = owner, relayed] { owner->setPath(relayed); });
+    gate->post([owner = owner, relayed] { Q_EMIT owner->pathChosen(relayed); });
 }
 
 PeerConnection::PeerConnection(QObject *parent)
@@ -340,23 +339,15 @@ void PeerConnection::remoteDescriptionApplied()
         addIceCandidate(candidate);
 }
 
-void PeerConnection::setPath(bool relayed)
-{
-    if (m_pathKnown && m_relayed == relayed)
-        return;
-    m_pathKnown = true;
-    m_relayed = relayed;
-    Q_EMIT pathChosen(relayed);
-}
-
-void PeerConnection::noteServerError(const QString &url, int code, const QString &text)
+void PeerConnection::noteServerError(const QString &url, int code)
 {
     // Only relays matter for what a user is told; a STUN server that does not answer costs nothing
-    // where a relay exists, and changes nothing where none does.
-    if (!url.startsWith(QLatin1String("turn:")) && !url.startsWith(QLatin1String("turns:")))
+    // where a relay exists, and changes nothing where none does. The stack's URL carries no
+    // credentials; the host is what a user can look into.
+    const IceServer failed { url, {}, {} };
+    if (!failed.isRelay())
         return;
-    // The stack's URL carries no credentials; the host is what a user can look into.
-    const QString server = url.section(QLatin1Char(':'), 1).section(QLatin1Char('?'), 0, 0);
+    const QString server = failed.hostAndPort();
     if (code == 401 || code == 403 || code == 441)
         m_relayProblem = QStringLiteral("the relay server %1 refused the credentials").arg(server);
     else if (code == 701)
@@ -365,7 +356,6 @@ void PeerConnection::noteServerError(const QString &url, int code, const QString
         m_relayProblem = QStringLiteral("the relay server %1 has no room for another connection").arg(server);
     else
         m_relayProblem = QStringLiteral("the relay server %1 answered with error %2").arg(server).arg(code);
-    Q_UNUSED(text)
 }
 
 void PeerConnection::setState(State state)

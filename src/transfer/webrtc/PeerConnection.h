@@ -22,8 +22,6 @@ class PeerConnection : public QObject
     Q_OBJECT
     /// The aggregate connection state as last reported by the stack.
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    /// Whether the pair of addresses ICE chose last goes through a relay (a turn: server).
-    Q_PROPERTY(bool relayed READ relayed NOTIFY pathChosen)
 
 public:
     enum class State { New, Connecting, Connected, Disconnected, Failed, Closed };
@@ -37,9 +35,6 @@ public:
     ~PeerConnection() override;
 
     State state() const { return m_state; }
-    bool relayed() const { return m_relayed; }
-    /// Whether ICE has chosen a pair of addresses yet.
-    bool pathKnown() const { return m_pathKnown; }
     /// Whether this side has an address on a relay server to offer.
     bool gatheredRelay() const { return m_gatheredRelay; }
     /// Why the last relay server that failed could not be used, in words for a sentence ("refused the
@@ -72,7 +67,7 @@ signals:
     /// A remote candidate could not be parsed or added.
     void iceCandidateError(const QString &message);
     void stateChanged(PeerConnection::State state);
-    /// ICE chose a pair of addresses, or another one.
+    /// ICE chose a pair of addresses, or another one: \a relayed when it goes through a relay server.
     void pathChosen(bool relayed);
     /// The remote side opened a data channel; it is owned by this object.
     void dataChannelReceived(DataChannel *channel);
@@ -84,12 +79,9 @@ private:
     explicit PeerConnection(QObject *parent);
     void remoteDescriptionApplied();
     void setState(State state);
-    void setPath(bool relayed);
-    void noteServerError(const QString &url, int code, const QString &text);
+    void noteServerError(const QString &url, int code);
 
     State m_state = State::New;
-    bool m_relayed = false;
-    bool m_pathKnown = false;
     bool m_gatheredRelay = false;
     QString m_relayProblem;
     bool m_remoteDescriptionSet = false;
