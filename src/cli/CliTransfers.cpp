@@ -28,7 +28,7 @@ CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObj
         m_downloads->setPath(settings.directory);
     m_network = std::make_unique<NetworkWatcher>();
     m_sentFiles = std::make_unique<LocalFileIndex>(LocalFileIndex::defaultFilePath(QStringLiteral("sent-files.json")));
-    m_partials = std::make_unique<PartialFileIndex>(PartialFileIndex::defaultFilePath());
+    m_partials = std::make_unique<PartialFileIndex>(PartialFileIndex::defaultFilePath(), m_downloads.get());
     // Receptions a killed run left behind become parts to go on from; a running one holds its file.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     m_partials->recoverAbandoned(now);

@@ -38,18 +38,7 @@ void ReceiveCommand::connected()
     DownloadFolder::sweepStalePartialFiles(downloads->path(), QDateTime::currentDateTime());
     // Offers are looked at once the store has listed them, outside the model's own signal.
     IncomingOfferListModel *offers = transfers()->store()->incomingOffers();
-    connect(offers, &IncomingOfferListModel::rowsInserted, this, [this] {
-        if (m_answerQueued)
-            return;
-        m_answerQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_answerQueued = false;
-                answerPendingOffers();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(offers, &IncomingOfferListModel::rowsInserted, this, &ReceiveCommand::queueAnswers);
     // The sender goes on with a file accepted here before; the engine takes it without asking.
     connect(transfers()->engine(), &TransferEngine::resumeAccepted, this, [this](const IncomingOffer &offer) {
         if (isFinished())
@@ -66,6 +55,20 @@ void ReceiveCommand::connected()
     answerPendingOffers();
 }
 
+void ReceiveCommand::queueAnswers()
+{
+    if (m_answerQueued)
+        return;
+    m_answerQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_answerQueued = false;
+            answerPendingOffers();
+        },
+        Qt::QueuedConnection);
+}
+
 void ReceiveCommand::answerPendingOffers()
 {
     if (isFinished())
@@ -76,8 +79,13 @@ void ReceiveCommand::answerPendingOffers()
             return;
         if (m_answered.contains(offer.transferId))
             continue;
-        m_answered.insert(offer.transferId);
         const QString reason = refusal(offer);
+        // Every place is taken, but not every one for sure yet: the offer waits for a place to be
+        // given back, or for the files taken to flow.
+        const bool full = m_accepted.size() >= m_options.count();
+        if (full && reason.isEmpty() && m_flowing.size() < m_options.count())
+            continue;
+        m_answered.insert(offer.transferId);
         if (!reason.isEmpty()) {
             transfers()->store()->declineOffer(offer);
             m_reporter.declined(offer, reason);
@@ -110,7 +118,7 @@ QString ReceiveCommand::refusal(const IncomingOffer &offer) const
         return QStringLiteral("not a friend");
     if (!m_fromUserId.isEmpty() && offer.fromUserId != m_fromUserId)
         return QStringLiteral("only files from %1 are taken").arg(m_options.fromUser());
-    if (m_accepted.size() >= m_options.count())
+    if (m_accepted.size() >= m_options.count() && m_flowing.size() >= m_options.count())
         return QStringLiteral("already taking %1 file%2").arg(m_options.count()).arg(m_options.count() == 1 ? "" : "s");
     return {};
 }
@@ -126,14 +134,27 @@ void ReceiveCommand::handleEvent(const TransferEvent &event)
         break;
     case TransferEvent::Type::Progress:
         m_reporter.progress(event.transfer);
+        if (!m_flowing.contains(id)) {
+            m_flowing.insert(id);
+            // Offers beyond the count may now be turned down.
+            queueAnswers();
+        }
         break;
     case TransferEvent::Type::Completed:
+        m_flowing.insert(id);
         m_reporter.completed(event.transfer);
         transferEnded(id, true);
         break;
     case TransferEvent::Type::Failed:
         m_reporter.failed(event.transfer, event.transfer.error.isEmpty() ? QStringLiteral("the transfer failed")
                                                                          : event.transfer.error);
+        if (!m_flowing.contains(id) && !event.transfer.cancelled && event.transfer.path == Transfer::Path::Unknown) {
+            // The two never connected and nothing of it arrived: its place goes to the next offer,
+            // and a sender of offers alone cannot end the run.
+            m_accepted.remove(id);
+            queueAnswers();
+            break;
+        }
         transferEnded(id, false);
         break;
     }

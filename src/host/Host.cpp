@@ -60,7 +60,7 @@ Host::Host(PersistedStorage *storage, Options options, QObject *parent)
     };
     m_receivedFiles = std::make_unique<LocalFileIndex>(dataFile(QStringLiteral("received-files.json")));
     m_sentFiles = std::make_unique<LocalFileIndex>(dataFile(QStringLiteral("sent-files.json")));
-    m_partials = std::make_unique<PartialFileIndex>(dataFile(QStringLiteral("partial-files.json")));
+    m_partials = std::make_unique<PartialFileIndex>(dataFile(QStringLiteral("partial-files.json")), m_downloads.get());
     // Receptions a killed run left half written can still go on; parts older than a week go.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     m_partials->recoverAbandoned(now);

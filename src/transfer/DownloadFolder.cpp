@@ -243,17 +243,22 @@ bool DownloadFolder::isHeld(const QString &path)
 #endif
 }
 
+bool DownloadFolder::isPartFileName(const QString &fileName)
+{
+    static const QRegularExpression ownName(QStringLiteral("^\\.brisko-[0-9a-f]{16}\\.(part|resume)$"));
+    return ownName.match(fileName).hasMatch();
+}
+
 int DownloadFolder::sweepStalePartialFiles(const QString &directory, const QDateTime &now)
 {
-    // Only names createPartialFile() makes, so that no file of the user's is ever touched; a
-    // resumable transfer would keep its partial file under another name.
-    static const QRegularExpression ownName(QStringLiteral("^\\.brisko-[0-9a-f]{16}\\.part$"));
     int removed = 0;
     QDirIterator it(directory, { QStringLiteral(".brisko-*.part") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (!ownName.match(info.fileName()).hasMatch())
+        // Only names createPartialFile() makes, so that no file of the user's is ever touched; a
+        // resumable transfer keeps its partial file under another name.
+        if (!isPartFileName(info.fileName()) || !info.fileName().endsWith(QLatin1String(".part")))
             continue;
         if (info.lastModified().secsTo(now) < StalePartialAgeSecs || isHeld(info.filePath()))
             continue;

@@ -38,6 +38,9 @@ public:
     /// Creates an empty, hidden, uniquely named partial file in \a directory (thread-safe);
     /// returns its path, or an empty text with \a error set.
     static QString createPartialFile(const QString &directory, QString *error);
+    /// Whether \a fileName is a name this app gives its part files: a partial file as
+    /// createPartialFile() names it, or one kept to be resumed (PartialFileIndex::keptPath()).
+    static bool isPartFileName(const QString &fileName);
     /// Whether a writer holds \a path: FileChunkWriter keeps an exclusive lock on the file it writes.
     static bool isHeld(const QString &path);
     /// Removes what crashed runs left in \a directory: partial files named as createPartialFile()

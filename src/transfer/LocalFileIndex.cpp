@@ -21,7 +21,7 @@ const QString PeerNameKey = QStringLiteral("peerName");
 
 LocalFileIndex::LocalFileIndex(const QString &filePath, int maxEntries, QObject *parent)
     : QObject(parent)
-    , m_file(filePath, FilesKey)
+    , m_file(filePath, FilesKey, IdKey)
     , m_maxEntries(maxEntries)
 {
     load();
@@ -46,16 +46,18 @@ bool LocalFileIndex::add(const QString &transferId, Entry entry)
         return false;
     entry.path = QFileInfo(entry.path).absoluteFilePath();
     entry.added = QDateTime::currentDateTimeUtc();
-    m_entries.insert(transferId, std::move(entry));
+    m_entries.insert(transferId, entry);
+    save(transferId, entry);
     if (m_entries.size() > m_maxEntries) {
         QList<QPair<QDateTime, QString>> byAge;
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
             byAge.append({ it->added, it.key() });
         std::sort(byAge.begin(), byAge.end());
-        for (qsizetype i = 0; i < byAge.size() - m_maxEntries; ++i)
+        for (qsizetype i = 0; i < byAge.size() - m_maxEntries; ++i) {
             m_entries.remove(byAge.at(i).second);
+            m_file.remove(byAge.at(i).second);
+        }
     }
-    save();
     emit changed();
     return true;
 }
@@ -64,7 +66,7 @@ void LocalFileIndex::remove(const QString &transferId)
 {
     if (!m_entries.remove(transferId))
         return;
-    save();
+    m_file.remove(transferId);
     emit changed();
 }
 
@@ -123,21 +125,17 @@ void LocalFileIndex::load()
     }
 }
 
-void LocalFileIndex::save()
+void LocalFileIndex::save(const QString &transferId, const Entry &entry)
 {
-    QJsonArray files;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        QJsonObject entry { { IdKey, it.key() },
-                            { PathKey, it->path },
-                            { SizeKey, it->size },
-                            { AddedKey, it->added.toString(Qt::ISODateWithMs) } };
-        if (it->modified.isValid())
-            entry.insert(ModifiedKey, it->modified.toUTC().toString(Qt::ISODateWithMs));
-        if (!it->peerId.isEmpty()) {
-            entry.insert(PeerIdKey, it->peerId);
-            entry.insert(PeerNameKey, it->peerName);
-        }
-        files.append(entry);
+    QJsonObject json { { IdKey, transferId },
+                       { PathKey, entry.path },
+                       { SizeKey, entry.size },
+                       { AddedKey, entry.added.toString(Qt::ISODateWithMs) } };
+    if (entry.modified.isValid())
+        json.insert(ModifiedKey, entry.modified.toUTC().toString(Qt::ISODateWithMs));
+    if (!entry.peerId.isEmpty()) {
+        json.insert(PeerIdKey, entry.peerId);
+        json.insert(PeerNameKey, entry.peerName);
     }
-    m_file.write(files);
+    m_file.put(transferId, json);
 }

@@ -32,8 +32,8 @@ public:
     /// The oldest entries go beyond this many.
     static constexpr int MaxEntries = 2000;
 
-    /// Keeps the index in \a filePath (read now, written after every change, off this thread), at
-    /// most \a maxEntries long.
+    /// Keeps the index in \a filePath (read now, each change written after it, off this thread), at
+    /// most \a maxEntries long. Other processes may change the same file: their entries stay.
     explicit LocalFileIndex(const QString &filePath, int maxEntries = MaxEntries, QObject *parent = nullptr);
 
     /// The index file \a fileName (e.g. "received-files.json") in the user's data folder.
@@ -65,7 +65,7 @@ signals:
 
 private:
     void load();
-    void save();
+    void save(const QString &transferId, const Entry &entry);
 
     JsonListFile m_file;
     int m_maxEntries;

@@ -3,14 +3,20 @@
 #include "transfer/DownloadFolder.h"
 #include "transfer/JsonListFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
-PartialFileIndex::PartialFileIndex(const QString &filePath, QObject *parent)
+namespace {
+const QString IdKey = QStringLiteral("transferId");
+} // namespace
+
+PartialFileIndex::PartialFileIndex(const QString &filePath, const DownloadFolder *folder, QObject *parent)
     : QObject(parent)
-    , m_file(filePath, QStringLiteral("parts"))
+    , m_file(filePath, QStringLiteral("parts"), IdKey)
+    , m_folder(folder)
 {
     load();
 }
@@ -34,8 +40,17 @@ QString PartialFileIndex::keptPath(const QString &partialPath)
 void PartialFileIndex::add(const Entry &entry)
 {
     m_entries.insert(entry.transferId, entry);
-    save();
+    save(entry);
     emit changed();
+}
+
+bool PartialFileIndex::ownPart(const QString &path) const
+{
+    const QFileInfo file(path);
+    if (!m_folder || !DownloadFolder::isPartFileName(file.fileName()) || file.isSymLink())
+        return false;
+    const QString folder = QDir(m_folder->path()).canonicalPath();
+    return !folder.isEmpty() && file.dir().canonicalPath() == folder;
 }
 
 std::optional<PartialFileIndex::Entry> PartialFileIndex::usable(const QString &transferId) const
@@ -44,7 +59,7 @@ std::optional<PartialFileIndex::Entry> PartialFileIndex::usable(const QString &t
     if (it == m_entries.constEnd())
         return std::nullopt;
     const QFileInfo file(it->path);
-    if (it->writing || !file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
+    if (it->writing || !ownPart(it->path) || !file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
         return std::nullopt;
     return *it;
 }
@@ -54,7 +69,8 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
     int recovered = 0;
     bool changes = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (!it->writing) {
+        // Someone else's, or in a folder that another run may be saving to: left as it is.
+        if (!it->writing || !ownPart(it->path)) {
             ++it;
             continue;
         }
@@ -63,13 +79,14 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
             ++it;
             continue;
         }
-        changes = true;
         // Whatever reached the disk before the process died is a sound beginning of the file: it was
         // written in order, and the digest at the end checks it all the same.
         const qint64 held = QFileInfo(it->path).size();
         const QString kept = keptPath(it->path);
+        changes = true;
         if (held <= 0 || held > it->fileSize || (kept != it->path && !QFile::rename(it->path, kept))) {
             QFile::remove(it->path);
+            m_file.remove(it.key());
             it = m_entries.erase(it);
             continue;
         }
@@ -77,13 +94,12 @@ int PartialFileIndex::recoverAbandoned(const QDateTime &now)
         it->bytesHeld = held;
         it->keptAt = now;
         it->writing = false;
+        save(*it);
         ++recovered;
         ++it;
     }
-    if (changes) {
-        save();
+    if (changes)
         emit changed();
-    }
     return recovered;
 }
 
@@ -91,7 +107,8 @@ void PartialFileIndex::confirmKept(const QString &transferId, const QString &pat
 {
     const auto listed = m_entries.constFind(transferId);
     if (listed == m_entries.constEnd() || listed->path != path) {
-        QFile::remove(path);
+        if (ownPart(path))
+            QFile::remove(path);
         return;
     }
     if (const std::optional<Entry> part = usable(transferId)) {
@@ -106,10 +123,10 @@ void PartialFileIndex::remove(const QString &transferId, bool deleteFile)
     const auto it = m_entries.constFind(transferId);
     if (it == m_entries.constEnd())
         return;
-    if (deleteFile)
+    if (deleteFile && ownPart(it->path))
         QFile::remove(it->path);
     m_entries.erase(it);
-    save();
+    m_file.remove(transferId);
     emit changed();
 }
 
@@ -117,17 +134,16 @@ int PartialFileIndex::sweep(const QDateTime &now)
 {
     QStringList old;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (!it->writing && (!it->keptAt.isValid() || it->keptAt.daysTo(now) >= KeepDays))
+        if (!it->writing && ownPart(it->path) && (!it->keptAt.isValid() || it->keptAt.daysTo(now) >= KeepDays))
             old.append(it.key());
     }
     for (const QString &id : std::as_const(old)) {
         QFile::remove(m_entries.value(id).path);
         m_entries.remove(id);
+        m_file.remove(id);
     }
-    if (!old.isEmpty()) {
-        save();
+    if (!old.isEmpty())
         emit changed();
-    }
     return int(old.size());
 }
 
@@ -137,7 +153,7 @@ void PartialFileIndex::load()
     for (const QJsonValue &value : parts) {
         const QJsonObject json = value.toObject();
         Entry entry;
-        entry.transferId = json.value(QStringLiteral("transferId")).toString();
+        entry.transferId = json.value(IdKey).toString();
         entry.senderId = json.value(QStringLiteral("senderId")).toString();
         entry.fileName = json.value(QStringLiteral("fileName")).toString();
         entry.fileSize = json.value(QStringLiteral("fileSize")).toInteger();
@@ -145,23 +161,25 @@ void PartialFileIndex::load()
         entry.path = json.value(QStringLiteral("path")).toString();
         entry.keptAt = QDateTime::fromString(json.value(QStringLiteral("keptAt")).toString(), Qt::ISODate);
         entry.writing = json.value(QStringLiteral("writing")).toBool();
-        if (!entry.transferId.isEmpty() && !entry.path.isEmpty())
-            m_entries.insert(entry.transferId, entry);
+        if (entry.transferId.isEmpty())
+            continue;
+        // Not a name this app gives its parts: nothing of ours, and never touched; the entry goes.
+        if (!DownloadFolder::isPartFileName(QFileInfo(entry.path).fileName())) {
+            m_file.remove(entry.transferId);
+            continue;
+        }
+        m_entries.insert(entry.transferId, entry);
     }
 }
 
-void PartialFileIndex::save()
+void PartialFileIndex::save(const Entry &entry)
 {
-    QJsonArray parts;
-    for (const Entry &entry : m_entries) {
-        parts.append(QJsonObject { { QStringLiteral("transferId"), entry.transferId },
-                                   { QStringLiteral("senderId"), entry.senderId },
-                                   { QStringLiteral("fileName"), entry.fileName },
-                                   { QStringLiteral("fileSize"), entry.fileSize },
-                                   { QStringLiteral("bytesHeld"), entry.bytesHeld },
-                                   { QStringLiteral("path"), entry.path },
-                                   { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) },
-                                   { QStringLiteral("writing"), entry.writing } });
-    }
-    m_file.write(parts);
+    m_file.put(entry.transferId, QJsonObject { { IdKey, entry.transferId },
+                                               { QStringLiteral("senderId"), entry.senderId },
+                                               { QStringLiteral("fileName"), entry.fileName },
+                                               { QStringLiteral("fileSize"), entry.fileSize },
+                                               { QStringLiteral("bytesHeld"), entry.bytesHeld },
+                                               { QStringLiteral("path"), entry.path },
+                                               { QStringLiteral("keptAt"), entry.keptAt.toString(Qt::ISODate) },
+                                               { QStringLiteral("writing"), entry.writing } });
 }

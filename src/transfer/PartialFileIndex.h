@@ -9,8 +9,13 @@
 
 #include <optional>
 
+class DownloadFolder;
+
 /// The parts of files whose reception broke off, kept so that the sender can resume where it stopped.
 /// Kept in a small file in the user's data folder; each part is a hidden file in the download folder.
+///
+/// The index file is the user's to edit, or to damage: a part is used, renamed or removed only while
+/// its file lies in the folder being saved to and bears a part file's name (ownPart()).
 class PartialFileIndex : public QObject
 {
     Q_OBJECT
@@ -34,8 +39,9 @@ public:
     /// How long a part is kept before the sweep removes it.
     static constexpr qint64 KeepDays = 7;
 
-    /// Keeps the index in \a filePath: read now, written after every change, off this thread.
-    explicit PartialFileIndex(const QString &filePath, QObject *parent = nullptr);
+    /// Keeps the index in \a filePath (read now, each change written after it, off this thread) for
+    /// receptions saved into \a folder. Other processes may change the same file: their parts stay.
+    PartialFileIndex(const QString &filePath, const DownloadFolder *folder, QObject *parent = nullptr);
 
     /// The index file in the user's data folder.
     static QString defaultFilePath();
@@ -45,6 +51,9 @@ public:
     void add(const Entry &entry);
     /// Waits until every change is in the index file.
     void flush() { m_file.flush(); }
+    /// Whether \a path is a part file of ours that this index may write, rename or remove: named
+    /// as one and lying, not linked, in the folder being saved to.
+    bool ownPart(const QString &path) const;
     /// The part kept for \a transferId while its file still holds exactly what was recorded.
     std::optional<Entry> usable(const QString &transferId) const;
     /// The part recorded for \a transferId, usable or not.
@@ -75,8 +84,9 @@ signals:
 
 private:
     void load();
-    void save();
+    void save(const Entry &entry);
 
     JsonListFile m_file;
+    const DownloadFolder *m_folder;
     QHash<QString, Entry> m_entries;
 };

@@ -88,6 +88,15 @@ void PeerTransfer::addRemoteCandidate(const QJsonObject &candidate)
         m_peer->addIceCandidate(candidate);
 }
 
+void PeerTransfer::awaitConnection(int ms)
+{
+    // Without the peer's candidates ICE has nothing to try and never reports a failure by itself.
+    QTimer::singleShot(ms, this, [this] {
+        if (!m_everConnected && !m_record.isFinished())
+            drop(connectionFailure());
+    });
+}
+
 void PeerTransfer::fail(const QString &reason)
 {
     end(reason, true);

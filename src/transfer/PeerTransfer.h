@@ -31,6 +31,8 @@ public:
     void addRemoteCandidate(const QJsonObject &candidate);
     /// Whether this side has a relay server to fall back on; only changes what a failure says.
     void setRelayConfigured(bool configured) { m_relayConfigured = configured; }
+    /// The offer is answered: a connection that is not up within \a ms fails the transfer.
+    void awaitConnection(int ms);
     /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
     void fail(const QString &reason);
     /// Fails the transfer because the connection dropped: it may go on once both sides are back.

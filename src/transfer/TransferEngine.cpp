@@ -261,6 +261,7 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
     }
     auto *transfer = new IncomingTransfer(record, start, peer, &m_ioThread, m_stallMs, this);
     adopt(transfer);
+    transfer->awaitConnection(m_connectWaitMs);
 
     // An offer that could not be answered would otherwise keep its connection and writer.
     const QPointer<PeerTransfer> answering(transfer);
@@ -477,8 +478,10 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
     qint64 offset = payload.value(ResumeFromField).toInteger(0);
     if (offset < 0 || offset > transfer->record().fileSize)
         offset = 0;
-    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset))
+    if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset)) {
+        transfer->awaitConnection(m_connectWaitMs);
         emit answerReceived(id);
+    }
 }
 
 void TransferEngine::handleIceCandidate(const QJsonObject &payload)

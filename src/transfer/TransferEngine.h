@@ -51,6 +51,9 @@ public:
     /// How long a running transfer may go without progress before it fails: nothing received
     /// (receiver), nothing drained from the channel's buffer (sender).
     static constexpr int StallMs = 60000;
+    /// How long a transfer whose offer was answered may take to connect; a peer that never
+    /// connects would otherwise hold it, and a place of the receiver's, for good.
+    static constexpr int ConnectWaitMs = 30000;
     /// How long after a transfer broke off both sides still try to go on with it by themselves.
     static constexpr int ResumeWindowSecs = 10 * 60;
     /// How many finished transfers keep their records here, the newest ones: enough for every late
@@ -81,6 +84,8 @@ public:
     void setOfferWaitMs(int ms) { m_offerWaitMs = ms; }
     /// Shortens the time a running transfer may go without progress (tests); running ones too.
     void setStallMs(int ms);
+    /// Shortens the time an answered transfer may take to connect (tests).
+    void setConnectWaitMs(int ms) { m_connectWaitMs = ms; }
     /// Whether a completed send carries the file's digest to the receiver; off, the engine speaks
     /// only the base protocol (tests of peers that do not know the field).
     void setSendsDigests(bool sends) { m_sendsDigests = sends; }
@@ -206,6 +211,7 @@ private:
     QHash<QString, HeldOffer> m_heldOffers;
     int m_offerWaitMs = OfferWaitMs;
     int m_stallMs = StallMs;
+    int m_connectWaitMs = ConnectWaitMs;
     bool m_sendsDigests = true;
     int m_finishedKept = FinishedKept;
 

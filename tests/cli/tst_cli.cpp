@@ -152,6 +152,7 @@ private slots:
     void sendTimesTheTransferFromTheAnswer();
     void receiverTakesOnlyTheNamedSender();
     void offersBeyondTheCountAreDeclined();
+    void offerWhoseSenderNeverConnectsGivesItsPlaceBack();
     void timeouts_data();
     void timeouts();
     void interruptedTransferIsCancelledOnBothSides_data();
@@ -613,6 +614,37 @@ void TestCli::offersBeyondTheCountAreDeclined()
     QVERIFY2(sender.out().startsWith(QLatin1String("Sent first.bin")), qPrintable(sender.out()));
     QVERIFY2(sender.err().contains(QLatin1String("second.bin")), qPrintable(sender.err()));
     QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("first.bin") });
+}
+
+// A well-formed offer whose sender never connects is accepted, then fails: it must not keep the one
+// place of --count 1 from the real file offered meanwhile.
+void TestCli::offerWhoseSenderNeverConnectsGivesItsPlaceBack()
+{
+    const TestService::Account alice = m_service.registerUser(QStringLiteral("alice%1").arg(++m_users));
+    const TestService::Account bob = friendOf(alice, QStringLiteral("bob"));
+    const QString file = writeFile(m_files.filePath(QStringLiteral("after-silent.bin")), 100000);
+    QTemporaryDir inbox;
+    auto receiver = startReceiver(bob, { QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--dir"),
+                                         inbox.path(), QStringLiteral("--json") });
+
+    WebRtcRuntime runtime(WebRtcRuntime::NetworkScope::LoopbackOnly);
+    const QJsonObject offer = TransferTestPeer::realOffer(&runtime);
+    QVERIFY(!offer.isEmpty());
+    auto silentSender = rawConnection(m_service, alice);
+    QVERIFY(silentSender);
+    silentSender->emitEvent(QStringLiteral("file_offer"),
+                            QJsonObject { { "targetUserId", bob.id }, { "transferId", "never-connects" },
+                                          { "offer", offer }, { "fileName", "silent.bin" }, { "fileSize", 5000 } });
+    QTRY_VERIFY_WITH_TIMEOUT(receiver->out().contains(QLatin1String("silent.bin")), 20000);
+
+    CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
+                      alice.password);
+    QVERIFY2(sender.waitForExit(60000), qPrintable(sender.err() + receiver->out() + receiver->err()));
+    QCOMPARE(sender.exitCode(), int(Success));
+    QVERIFY2(receiver->waitForExit(60000), qPrintable(receiver->err()));
+    QCOMPARE(receiver->exitCode(), int(Success));
+    QCOMPARE(sha256(inbox.filePath(QStringLiteral("after-silent.bin"))), sha256(file));
+    QCOMPARE(jsonEvents(receiver->outLines(), QStringLiteral("completed")).size(), 1);
 }
 
 void TestCli::timeouts_data()

@@ -36,6 +36,7 @@ private slots:
     void unwritableIndexStillServesThisRun();
     void oldestEntriesGoBeyondTheLimit();
     void changesInQuickSuccessionLeaveTheLastState();
+    void twoRunsOnOneIndexKeepEachOthersEntries();
 
 private:
     QString indexPath() const { return m_dir.filePath(QStringLiteral("data/received-files.json")); }
@@ -233,6 +234,32 @@ void LocalFileIndexTest::changesInQuickSuccessionLeaveTheLastState()
     for (int i = 0; i < Count; ++i) {
         const QString id = QStringLiteral("t-%1").arg(i);
         QCOMPARE(reopened.pathOf(id).isEmpty(), !kept.contains(id));
+    }
+}
+
+// Two runs of brisko-cli (or the app and brisko-cli) write one index at once: each writes its own
+// changes into what the file holds then, so neither loses the other's entries.
+void LocalFileIndexTest::twoRunsOnOneIndexKeepEachOthersEntries()
+{
+    constexpr int Count = 30;
+    {
+        LocalFileIndex one(indexPath());
+        LocalFileIndex two(indexPath());
+        for (int i = 0; i < Count; ++i) {
+            for (LocalFileIndex *index : { &one, &two }) {
+                const QString id = QStringLiteral("%1-%2").arg(index == &one ? "one" : "two").arg(i);
+                const QString saved = downloads(id);
+                QVERIFY(writeBytes(saved, "f"));
+                QVERIFY(index->add(id, saved, 1));
+            }
+        }
+        // The second forgets one of its own, and nothing of the first's.
+        two.remove(QStringLiteral("two-0"));
+    }
+    LocalFileIndex reopened(indexPath());
+    for (int i = 0; i < Count; ++i) {
+        QVERIFY2(!reopened.pathOf(QStringLiteral("one-%1").arg(i)).isEmpty(), qPrintable(QString::number(i)));
+        QCOMPARE(reopened.pathOf(QStringLiteral("two-%1").arg(i)).isEmpty(), i == 0);
     }
 }
 

@@ -672,7 +672,7 @@ void TransferEngineTest::closingMidReceptionKeepsThePart()
 {
     QTemporaryDir data;
     const QString indexPath = data.filePath(QStringLiteral("partial-files.json"));
-    PartialFileIndex partials(indexPath);
+    PartialFileIndex partials(indexPath, &m_receiver->downloads);
     m_receiver->engine->setPartialFiles(&partials);
     autoAccept();
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("closing.bin")), 64 << 20);
@@ -686,7 +686,7 @@ void TransferEngineTest::closingMidReceptionKeepsThePart()
 
     m_receiver->engine.reset(); // the app's engine goes with the app, its I/O thread with it
     partials.flush();
-    PartialFileIndex nextStart(indexPath);
+    PartialFileIndex nextStart(indexPath, &m_receiver->downloads);
     QCOMPARE(nextStart.recoverAbandoned(QDateTime::currentDateTimeUtc()), 1);
     const std::optional<PartialFileIndex::Entry> part = nextStart.usable(id);
     QVERIFY(part);
@@ -1031,7 +1031,7 @@ void TransferEngineTest::senderWithoutDigestStillCompletes()
 void TransferEngineTest::resumeContinuesTheKeptPart()
 {
     QTemporaryDir data;
-    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")));
+    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")), &m_receiver->downloads);
     m_receiver->engine->setPartialFiles(&partials);
     autoAccept();
     constexpr qint64 Size = 64 * 1024 * 1024;
@@ -1085,7 +1085,7 @@ void TransferEngineTest::resumeContinuesTheKeptPart()
 void TransferEngineTest::wholeFileWithoutANameIsKept()
 {
     QTemporaryDir data;
-    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")));
+    PartialFileIndex partials(data.filePath(QStringLiteral("partial-files.json")), &m_receiver->downloads);
     m_receiver->engine->setPartialFiles(&partials);
     autoAccept();
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("taken.bin")), 300000);

@@ -38,7 +38,7 @@ struct StoreSide {
         , client(service.baseUrl(), &storage)
         , api(&client)
         , sentFiles(data.filePath(QStringLiteral("sent-files.json")))
-        , partials(data.filePath(QStringLiteral("partial-files.json")))
+        , partials(data.filePath(QStringLiteral("partial-files.json")), &peer.downloads)
         , store(peer.engine.get())
     {
         storage.loadSecrets();
