@@ -380,6 +380,19 @@ PeerTransfer *TransferEngine::find(const QJsonObject &payload) const
     return transfer;
 }
 
+QString TransferEngine::peerHolding(const QString &transferId) const
+{
+    if (const PeerTransfer *transfer = m_transfers.value(transferId))
+        return transfer->record().peerId;
+    if (const auto waiting = m_earlyCandidates.constFind(transferId); waiting != m_earlyCandidates.constEnd())
+        return waiting->fromUserId;
+    if (m_partials) {
+        if (const std::optional<PartialFileIndex::Entry> part = m_partials->entry(transferId))
+            return part->senderId;
+    }
+    return {};
+}
+
 void TransferEngine::handleOffer(const QJsonObject &payload)
 {
     const IncomingOffer offer = IncomingOffer::fromJson(payload);
@@ -389,6 +402,15 @@ void TransferEngine::handleOffer(const QJsonObject &payload)
                                         << "from" << ControlCharacters::escaped(offer.fromUsername) << "-" << problem;
         if (!offer.transferId.isEmpty() && !offer.fromUserId.isEmpty())
             declineOffer(offer);
+        return;
+    }
+    // An id is one sender's: another friend's offer under it would take the place of that sender's
+    // transfer, waiting offer or kept part, and end a resume that was to come.
+    if (const QString holder = peerHolding(offer.transferId); !holder.isEmpty() && holder != offer.fromUserId) {
+        qCWarning(lcTransfer).noquote() << "Declined an offer from" << ControlCharacters::escaped(offer.fromUsername)
+                                        << "under the id of another friend's transfer"
+                                        << ControlCharacters::escaped(offer.transferId);
+        declineOffer(offer);
         return;
     }
     // The user accepted this file already, when its first part came: a resume is taken without asking.

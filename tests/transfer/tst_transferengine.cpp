@@ -856,8 +856,16 @@ void TransferEngineTest::onlyThePeerMovesATransferOn()
                                                                             { "fileSize", 1 },
                                                                             { "fileType", "" } });
     }
+    // And offers a file of her own under the id of Alice's, which would take its place.
+    carol.socket->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", m_bob.id },
+                                                                        { "transferId", id },
+                                                                        { "offer", description },
+                                                                        { "fileName", "other.bin" },
+                                                                        { "fileSize", 1 },
+                                                                        { "fileType", "" } });
     QTRY_COMPARE(m_sender->offerCount(QStringLiteral("marker")), 1);
     QTRY_COMPARE(m_receiver->offerCount(QStringLiteral("marker")), 1);
+    QCOMPARE(m_receiver->offerCount(id), 1);
     QCOMPARE(m_sender->lastStatus(id), Connecting);
     QCOMPARE(m_sender->count(TransferEvent::Type::Failed, id), 0);
 
