@@ -13,8 +13,8 @@
 # and file of a run goes when the sourcing script exits (bed_down, from the EXIT trap).
 #
 # The sourcing script sets $bed_name (for messages) and calls bed_init with the path of brisko-cli
-# and the repository root. Tools: ip, nft, turnserver (coturn), wirefilter (vde2), dpipe and
-# vde_plug (vdeplug), node; scripts/install-deps installs them.
+# and the repository root. Tools: ip, nft, turnserver (coturn), vde_switch and wirefilter (vde2),
+# node; scripts/install-deps installs them.
 
 BED_SINK_IP=203.0.113.1
 BED_SERVICE_IP=203.0.113.2
@@ -41,7 +41,7 @@ bed_init() {
     command -v ip >/dev/null || bed_skip "no ip (iproute2) to make network namespaces"
     ip netns list >/dev/null 2>&1 || bed_skip "ip netns does not work here"
     local tool
-    for tool in nft turnserver wirefilter dpipe vde_plug node sha256sum setsid; do
+    for tool in nft turnserver vde_switch wirefilter node sha256sum setsid; do
         command -v "$tool" >/dev/null || bed_fail "$tool is missing (scripts/install-deps installs it)"
     done
     [ -x "$BED_CLI" ] || bed_fail "no brisko-cli at $BED_CLI"
@@ -302,11 +302,8 @@ bed_client_add() {
 # bed_shape CLIENT DELAY_MS [JITTER_MS [MBIT]]: delays every frame on CLIENT's link by DELAY_MS
 # (each way, so the link adds 2 x DELAY_MS to a round trip), with JITTER_MS of variation, and limits
 # it to MBIT Mbit/s each way (0: no limit). The kernel here has no netem: the client's port moves to a
-# bridge of its own with a tap, and wirefilter carries the frames between that tap and a second one
-# on the home's bridge. The three are joined by pipes (dpipe), not by a VDE switch's datagram
-# sockets: those hold about 200 KB and drop what a burst brings beyond it, where a pipe makes its
-# writer wait, so a burst queues in the tap as it would in a real interface's queue. Called again,
-# it replaces the setting.
+# bridge of its own with one tap of a VDE hub, and wirefilter carries the frames between that hub
+# and a second tap on the home's bridge. Called again, it replaces the setting.
 bed_shape() {
     local client=$1 delay=$2 jitter=${3:-0} mbit=${4:-0}
     local router=router-${BED_CLIENT_HOME[$client]}
@@ -318,25 +315,26 @@ bed_shape() {
         bed_bridge "$router" "f-$client" \
             "$(printf '02:b0:00:01:%02x:%02x' "${BED_HOME_INDEX[${BED_CLIENT_HOME[$client]}]}" "${BED_CLIENT_HOST[$client]}")"
         ip -n "$rns" link set "$client" master "f-$client"
+        bed_in "$router" vde_switch --daemon --hub --tap "ha-$client" --sock "$dir/hub" \
+            --pidfile "$dir/hub.pid" </dev/null >"$BED_WORK/vde-$client.log" 2>&1 \
+            || bed_fail "vde_switch did not start for $client"
+        bed_wait_link "$rns" "ha-$client" || bed_fail "vde_switch made no tap for $client"
+        ip -n "$rns" link set "ha-$client" master "f-$client" up
     else
-        # A new line takes the setting; the old one's process group goes first, with its taps.
+        # A new wirefilter takes the setting; its process group goes first, with its tap.
         [ -s "$dir/filter.pgid" ] && kill -- -"$(cat "$dir/filter.pgid")" 2>/dev/null
         local _
         for _ in $(seq 50); do
-            ip -n "$rns" link show "hb-$client" >/dev/null 2>&1 \
-                || ip -n "$rns" link show "ha-$client" >/dev/null 2>&1 || break
+            ip -n "$rns" link show "hb-$client" >/dev/null 2>&1 || break
             sleep 0.1
         done
     fi
-    local args=(-d "$delay+$jitter")
+    local args=(-v "$dir/hub:tap://hb-$client" -d "$delay+$jitter")
     [ "$mbit" != 0 ] && args+=(-b "$((mbit * 125000))")
-    # dpipe makes a process group of its own, whose leader it is: that group is the line.
-    bed_in "$router" setsid -f sh -c 'out=$1 a=$2 b=$3; shift 3
-        dpipe vde_plug "tap://$a" = wirefilter "$@" = vde_plug "tap://$b" & echo $! >"$out"; wait' \
-        sh "$dir/filter.pgid" "ha-$client" "hb-$client" "${args[@]}" </dev/null >>"$BED_WORK/vde-$client.log" 2>&1
-    bed_wait_link "$rns" "ha-$client" && bed_wait_link "$rns" "hb-$client" \
-        || bed_fail "the shaped line made no taps for $client"
-    ip -n "$rns" link set "ha-$client" master "f-$client" up
+    # wirefilter ends when its console input closes; the sleep holds it open.
+    bed_in "$router" setsid -f sh -c 'echo $$ >"$1"; shift; sleep infinity | wirefilter "$@"' \
+        sh "$dir/filter.pgid" "${args[@]}" </dev/null >>"$BED_WORK/vde-$client.log" 2>&1
+    bed_wait_link "$rns" "hb-$client" || bed_fail "wirefilter made no tap for $client"
     ip -n "$rns" link set "hb-$client" master lan up
 }
 
