@@ -9,6 +9,7 @@
 #include "transfer/FileKind.h"
 #include "transfer/IncomingOffer.h"
 #include "transfer/RealtimeConnection.h"
+#include "transfer/SendJob.h"
 #include "transfer/TransferStore.h"
 #include "transfer/TransferEvent.h"
 
@@ -71,23 +72,26 @@ void SendCommand::initiateNext()
         return;
     }
     const int index = m_nextToInitiate++;
-    const QFileInfo info(m_files[index].path);
-    const auto reply =
-        m_session->transfers()->initiate(m_recipient.id, info.fileName(), info.size(), FileKind::ofPath(info.filePath()));
-    reply.onFinished(this, [this, index](const std::optional<TransferRecord> &record) {
-        QString id = record ? record->id : QString();
-        if (id.isEmpty())
-            id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        startSending(index, id);
+    const QString &path = m_files[index].path;
+    // An interrupted transfer of this very file to this friend goes on where the receiver stopped.
+    const QString resumeOf = m_options.resume() ? transfers()->sentFiles()->newestFor(path, m_recipient.id) : QString();
+    SendJob *job = SendJob::start(transfers()->store(), { m_recipient.id, m_recipient.username, path, resumeOf }, this);
+    connect(job, &SendJob::recorded, this, [this, index](const QString &transferId) {
+        startSending(index, transferId);
         initiateNext();
     });
-    reply.onFailed(this, [this, index](const ServiceError &error) {
-        // Files not yet recorded are not sent; those under way still finish.
-        m_serviceFailed = true;
-        m_console->printError(QStringLiteral("cannot record %1 on the service: %2")
-                                  .arg(QFileInfo(m_files[index].path).fileName(), CliSession::errorText(error)));
-        m_nextToInitiate = int(m_files.size());
-        finishWhenDone();
+    connect(job, &SendJob::finished, this, [this, index](const QString &transferId, const QString &error) {
+        if (transferId.isEmpty()) {
+            // Files not yet recorded are not sent; those under way still finish.
+            m_serviceFailed = true;
+            m_console->printError(QStringLiteral("cannot record %1 on the service: %2")
+                                      .arg(QFileInfo(m_files[index].path).fileName(),
+                                           error.isEmpty() ? QStringLiteral("the service did not answer") : error));
+            m_nextToInitiate = int(m_files.size());
+            finishWhenDone();
+        } else if (!error.isEmpty()) {
+            markFailed(index, error);
+        }
     });
 }
 
@@ -101,19 +105,6 @@ void SendCommand::startSending(int index, const QString &transferId)
     file.last.direction = Transfer::Direction::Send;
     file.last.peerName = m_recipient.username;
     file.last.fileSize = QFileInfo(file.path).size();
-    const QPointer<SendCommand> self(this);
-    // An interrupted transfer of this very file to this friend goes on where the receiver stopped.
-    const QString resumeOf =
-        m_options.resume() ? transfers()->sentFiles()->newestFor(file.path, m_recipient.id) : QString();
-    transfers()->store()->sendFile(transferId, m_recipient.id, m_recipient.username, file.path,
-                                   [self, transferId](const QString &error) {
-                                       if (!self || error.isEmpty())
-                                           return;
-                                       const int i = self->indexOf(transferId);
-                                       if (i >= 0)
-                                           self->markFailed(i, error);
-                                   },
-                                   resumeOf);
 }
 
 void SendCommand::handleEvent(const TransferEvent &event)

@@ -6,6 +6,7 @@
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/LocalFileIndex.h"
 #include "transfer/PartialFileIndex.h"
+#include "transfer/SendJob.h"
 #include "transfer/TransferListModel.h"
 
 #include <QFileInfo>
@@ -72,6 +73,11 @@ template <typename Index> void TransferStore::follow(QPointer<Index> &member, In
 void TransferStore::setReceivedFiles(LocalFileIndex *index)
 {
     follow(m_receivedFiles, index);
+}
+
+TransfersApi *TransferStore::transfersApi() const
+{
+    return m_api;
 }
 
 void TransferStore::setTransfersApi(TransfersApi *api)
@@ -177,26 +183,15 @@ void TransferStore::resumeTransfer(const QString &transferId, Completion done)
         return refuse(CannotResume);
     if (!m_api)
         return refuse(QStringLiteral("Not signed in"));
-    const QFileInfo info(path);
-    auto reply = m_api->initiate(sent->peerId, info.fileName(), info.size(), FileKind::ofPath(path));
-    reply.onFinished(this, [this, transferId, sent = *sent, path, done](const std::optional<TransferRecord> &record) {
-        const QString newId =
-            record && !record->id.isEmpty() ? record->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
-        // One card goes on where the broken-off one stopped.
-        m_transfers->removeId(transferId);
-        const QPointer<TransfersApi> api(m_api);
-        startSend(newId, transferId, sent.peerId, sent.peerName, path, [api, newId, done](const QString &error) {
-            // The record was made as pending; nobody else will say that this one did not happen.
-            if (!error.isEmpty() && api)
-                api->updateStatus(newId, QStringLiteral("failed"));
-            if (done)
-                done(error);
-        });
-    });
-    reply.onFailed(this, [this, transferId, done](const ServiceError &error) {
-        emit operationFailed(transferId, error.message);
+    SendJob *job = SendJob::start(this, { sent->peerId, sent->peerName, path, transferId });
+    // One card goes on where the broken-off one stopped.
+    connect(job, &SendJob::recorded, this, [this, transferId] { m_transfers->removeId(transferId); });
+    connect(job, &SendJob::finished, this, [this, transferId, done](const QString &newId, const QString &error) {
+        // A refused offer has said so under the new id already; a record the service refused has not.
+        if (newId.isEmpty())
+            emit operationFailed(transferId, error);
         if (done)
-            done(error.message);
+            done(error);
     });
 }
 

@@ -49,8 +49,10 @@ public:
     void setSentFiles(LocalFileIndex *index);
     /// The parts of receptions that broke off, which the user may discard; none by default.
     void setPartialFiles(PartialFileIndex *partials);
-    /// Where a resumed send is recorded on the service; without it nothing resumes.
+    /// Where a send (SendJob) and a resumed send are recorded on the service; without it nothing
+    /// is sent that way, and nothing resumes.
     void setTransfersApi(TransfersApi *api);
+    TransfersApi *transfersApi() const;
 
     int localFilesRevision() const { return m_localFilesRevision; }
     bool autoResume() const { return m_autoResume; }

@@ -5,6 +5,7 @@
 #include "service/MemoryKeyringBackend.h"
 #include "service/PersistedStorage.h"
 #include "service/ServiceClient.h"
+#include "service/TransfersApi.h"
 #include "service/ServiceReply.h"
 #include "service/SessionStore.h"
 #include "service/ThemeStore.h"
@@ -64,6 +65,8 @@ public:
             parts.realtime = new RealtimeConnection(QUrl(baseUrl), this);
             auto *engine = new TransferEngine(nullptr, &m_downloads, {}, this);
             parts.transferStore = new TransferStore(engine, this);
+            // As a window's chain does: sends are recorded on the window's service.
+            parts.transferStore->setTransfersApi(new TransfersApi(parts.serviceClient, this));
         }
         parts.windowOps = options.windowOps;
         parts.autostart = options.autostart;

@@ -14,6 +14,7 @@
 #include "screens/transfers/ProgressText.h"
 #include "screens/quick/QuickTransferModel.h"
 #include "screens/send/SendFilesPageModel.h"
+#include "service/TransfersApi.h"
 #include "transfer/DownloadFolder.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/TransferEngine.h"
@@ -54,12 +55,21 @@ struct DetachedStore {
     QSignalSpy spy { &store, &TransferStore::operationFailed };
 };
 
+/// Makes \a store the transfer store of \a window, recording sends on the window's service as the
+/// window's own store does.
+void useStore(TestContext &window, TransferStore *store)
+{
+    if (!store->transfersApi())
+        store->setTransfersApi(new TransfersApi(window.client(), store));
+    window.useTransferStore(store);
+}
+
 /// Binds \a model to \a window (with \a store as its transfer store when given), starts it and waits until
 /// both lists have been asked for; false when that does not end.
 bool load(SendFilesPageModel &model, TestContext &window, TransferStore *store = nullptr)
 {
     if (store)
-        window.useTransferStore(store);
+        useStore(window, store);
     model.setContext(&window);
     model.start();
     return QTest::qWaitFor([&model] { return !model.loading(); }, 20000);
@@ -603,7 +613,7 @@ void SendScreensTest::leavingDuringSend()
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     auto model = std::make_unique<SendFilesPageModel>();
-    window.useTransferStore(&detached.store);
+    useStore(window, &detached.store);
     model->setContext(&window);
     model->start();
     QTRY_VERIFY(!model->loading());
@@ -657,6 +667,7 @@ void SendScreensTest::sentNoticeFollowsTheOffers()
     TransferEngine engine(&runtime, &downloads, {});
     engine.setOfferWaitMs(1000);
     TransferStore store(&engine);
+    store.setTransfersApi(new TransfersApi(window.client(), &store));
     store.setSocket(link.socket());
 
     std::unique_ptr<SendToFriendModel> model;
@@ -761,7 +772,7 @@ void SendScreensTest::quickSendsToFriendChosenLast()
     QVERIFY(window.signIn(m_ann));
     DetachedStore detached;
     QuickTransferModel model;
-    window.useTransferStore(&detached.store);
+    useStore(window, &detached.store);
     model.setContext(&window);
     QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();
@@ -793,7 +804,7 @@ void SendScreensTest::quickSendDoesNotReload()
     TestContext window(server.baseUrl());
     DetachedStore detached;
     QuickTransferModel model;
-    window.useTransferStore(&detached.store);
+    useStore(window, &detached.store);
     model.setContext(&window);
     QSignalSpy friends(&model, &SendToFriendModel::friendsChanged);
     model.start();

@@ -1,19 +1,16 @@
 #include "FileSendJob.h"
 
-#include "service/ServiceReply.h"
-#include "service/TransfersApi.h"
+#include "transfer/SendJob.h"
 #include "transfer/TransferListModel.h"
 #include "transfer/TransferStore.h"
 
 #include <QDebug>
-#include <QUuid>
 
 #include <algorithm>
 
-FileSendJob::FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId, const QString &peerName,
+FileSendJob::FileSendJob(TransferStore *store, const QString &peerId, const QString &peerName,
                          const QList<ChosenFile> &files, QObject *parent)
     : QObject(parent)
-    , m_api(api)
     , m_store(store)
     , m_peerId(peerId)
     , m_peerName(peerName)
@@ -26,46 +23,30 @@ void FileSendJob::start()
     sendNext();
 }
 
-QString FileSendJob::transferIdFor(const TransferRecord &record)
-{
-    const QString &id = record.id;
-    return id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
-}
-
 void FileSendJob::sendNext()
 {
     if (m_next >= m_files.size()) {
         finishWhenSettled();
         return;
     }
-    if (!m_api || !m_store) {
+    if (!m_store) {
         emit failed(QStringLiteral("The window's transfer services are gone."));
         return;
     }
-    const ChosenFile &file = m_files.at(m_next);
-    const auto reply = m_api->initiate(m_peerId, file.name, file.size, file.type);
-    reply.onFinished(this, [this](const std::optional<TransferRecord> &transfer) {
-        if (!transfer) {
-            emit failed(QStringLiteral("The service's answer holds no transfer record."));
-            return;
-        }
-        if (!m_store) {
-            emit failed(QStringLiteral("The window's transfer services are gone."));
-            return;
-        }
-        const int index = m_next;
-        const QString transferId = transferIdFor(*transfer);
+    const int index = m_next;
+    SendJob *job = SendJob::start(m_store, { m_peerId, m_peerName, m_files.at(index).path, {} }, this);
+    connect(job, &SendJob::recorded, this, [this] {
         ++m_unsettled;
-        const QPointer<FileSendJob> self(this);
-        m_store->sendFile(transferId, m_peerId, m_peerName, m_files.at(index).path,
-                          [self, index, transferId](const QString &error) {
-                              if (self)
-                                  self->offerSettled(index, transferId, error);
-                          });
         ++m_next;
         sendNext();
     });
-    reply.onFailed(this, [this](const ServiceError &error) { emit failed(error.message); });
+    connect(job, &SendJob::finished, this, [this, index](const QString &transferId, const QString &error) {
+        if (transferId.isEmpty()) {
+            emit failed(error);
+            return;
+        }
+        offerSettled(index, transferId, error);
+    });
 }
 
 void FileSendJob::offerSettled(int index, const QString &transferId, const QString &error)
@@ -81,12 +62,6 @@ void FileSendJob::offerSettled(int index, const QString &transferId, const QStri
                                                   [&](const Transfer &transfer) { return transfer.id == transferId; });
         if (!shown)
             m_unsent.append(index);
-        // The record was made as pending; nobody else will ever say that this one did not happen.
-        if (m_api) {
-            m_api->updateStatus(transferId, QStringLiteral("failed")).onFailed(this, [](const ServiceError &failure) {
-                qWarning().noquote() << "Send error:" << failure.message;
-            });
-        }
     }
     finishWhenSettled();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ChosenFileListModel.h"
-#include "service/TransferRecord.h"
 
 #include <QList>
 #include <QObject>
@@ -9,25 +8,21 @@
 #include <QString>
 
 class TransferStore;
-class TransfersApi;
 
-/// Sends a list of files to one friend: for each file in turn it records the transfer on the
-/// service, then hands the file to the transfer store without waiting for the transfer itself;
-/// it ends once every file's offer has gone out to the friend or failed to.
+/// Sends a list of files to one friend: one SendJob per file in turn, the next once the service
+/// has recorded the one before, without waiting for the transfers themselves; it ends once every
+/// file's offer has gone out to the friend or failed to.
 class FileSendJob : public QObject
 {
     Q_OBJECT
 
 public:
-    /// \a api and \a store are not owned; a job whose store has gone fails at its next file.
-    FileSendJob(TransfersApi *api, TransferStore *store, const QString &peerId, const QString &peerName,
-                const QList<ChosenFile> &files, QObject *parent = nullptr);
+    /// \a store is not owned; a job whose store has gone fails at its next file.
+    FileSendJob(TransferStore *store, const QString &peerId, const QString &peerName, const QList<ChosenFile> &files,
+                QObject *parent = nullptr);
 
     /// Starts with the first file.
     void start();
-
-    /// The transfer id for a recorded transfer: its own id, or a fresh random UUID when it has none.
-    static QString transferIdFor(const TransferRecord &record);
 
 signals:
     /// Every file has been handed over; \a allOffered is false when some offer never went out
@@ -35,7 +30,7 @@ signals:
     /// whose transfer began, each now shown by its progress card; a file refused before that (one
     /// that can no longer be read, say) is not among them.
     void finished(bool allOffered, const QList<ChosenFile> &begun);
-    /// A service call failed or answered without a transfer record; later files were not touched.
+    /// The service could not record a file; later files were not touched.
     void failed(const QString &error);
 
 private:
@@ -44,7 +39,6 @@ private:
     void offerSettled(int index, const QString &transferId, const QString &error);
     void finishWhenSettled();
 
-    QPointer<TransfersApi> m_api;
     QPointer<TransferStore> m_store;
     QString m_peerId;
     QString m_peerName;

@@ -122,7 +122,7 @@ void SendToFriendModel::send()
     const User user = selectedFriend().user;
     setSending(true);
     // The job works on the list as it is now; rows added while it runs are not sent, and stay.
-    auto *job = new FileSendJob(m_transfersApi, transferStore(), user.id, user.username, m_files->files(), this);
+    auto *job = new FileSendJob(transferStore(), user.id, user.username, m_files->files(), this);
     connect(job, &FileSendJob::finished, this, [this, job, to = user.id](bool allOffered, const QList<ChosenFile> &begun) {
         job->deleteLater();
         // Each file whose transfer began has its card now. One refused before that has no card to
