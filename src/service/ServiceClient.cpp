@@ -150,6 +150,11 @@ void ServiceClient::handleFinished(QNetworkReply *networkReply, ServiceReply *re
     } else {
         error.status = status;
         error.body = parseBody(networkReply->readAll());
+        // Only the seconds form: the service never sends a date, and a date would need this clock to agree.
+        bool isNumber = false;
+        const int retryAfter = networkReply->rawHeader("Retry-After").trimmed().toInt(&isNumber);
+        if (isNumber && retryAfter > 0)
+            error.retryAfterSecs = retryAfter;
         error.message = error.serviceText();
         if (error.message.isEmpty())
             error.message = tr("The service answered with HTTP %1.").arg(status);

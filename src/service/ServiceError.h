@@ -17,11 +17,14 @@ struct ServiceError {
     Q_PROPERTY(bool hasStatus READ hasStatus)
     /// The "error" text of the answer body, or an empty text.
     Q_PROPERTY(QString serviceText READ serviceText)
+    /// The seconds the service's Retry-After asks to wait (a 429 or 503); 0 when it named none.
+    Q_PROPERTY(int retryAfterSecs MEMBER retryAfterSecs)
 
 public:
     int status = 0;
     QJsonValue body = QJsonValue(QJsonValue::Undefined);
     QString message;
+    int retryAfterSecs = 0;
 
     bool hasStatus() const { return status != 0; }
     QString serviceText() const;

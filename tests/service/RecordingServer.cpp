@@ -67,6 +67,8 @@ void RecordingServer::onReadyRead(QTcpSocket *socket)
         response += "Content-Type: application/json\r\n";
         if (!answer.location.isEmpty())
             response += "Location: " + answer.location + "\r\n";
+        if (!answer.retryAfter.isEmpty())
+            response += "Retry-After: " + answer.retryAfter + "\r\n";
         const qsizetype declared = std::max<qsizetype>(answer.declaredLength, answer.body.size());
         response += "Content-Length: " + QByteArray::number(declared) + "\r\n";
         response += "Connection: close\r\n\r\n";

@@ -29,6 +29,7 @@ public:
         QByteArray location = {}; ///< sent as the Location header when set
         int declaredLength = -1; ///< the Content-Length claimed, when more than the body sent
         int delayMs = 0; ///< how long the answer waits, so that a later request can overtake it
+        QByteArray retryAfter = {}; ///< sent as the Retry-After header when set
     };
 
     explicit RecordingServer(QObject *parent = nullptr);

@@ -403,19 +403,26 @@ void TestServiceClient::failureAnswers_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("serviceText");
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<int>("retryAfterSecs");
 
     QTest::newRow("error text") << 409 << QByteArray(R"({"error":"This username is already taken"})")
                                 << "This username is already taken"
-                                << "This username is already taken";
+                                << "This username is already taken" << QByteArray() << 0;
     QTest::newRow("no error key") << 404 << QByteArray(R"({"detail":"x"})") << "The service answered with HTTP 404."
-                                  << "";
+                                  << "" << QByteArray() << 0;
     QTest::newRow("not JSON") << 500 << QByteArray("Internal Server Error") << "The service answered with HTTP 500."
-                              << "";
+                              << "" << QByteArray() << 0;
     QTest::newRow("error not a text") << 400 << QByteArray(R"({"error":{"code":1}})")
                                       << "The service answered with HTTP 400."
-                                      << "";
+                                      << "" << QByteArray() << 0;
     QTest::newRow("forbidden") << 403 << QByteArray(R"({"error":"Only the owner"})") << "Only the owner"
-                               << "Only the owner";
+                               << "Only the owner" << QByteArray() << 0;
+    QTest::newRow("held back") << 429 << QByteArray(R"({"error":"Too many messages — try again in 12 s"})")
+                               << "Too many messages — try again in 12 s"
+                               << "Too many messages — try again in 12 s" << QByteArray("12") << 12;
+    QTest::newRow("held back until a date") << 429 << QByteArray(R"({"error":"Slow down"})") << "Slow down"
+                                            << "Slow down" << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << 0;
 }
 
 void TestServiceClient::failureAnswers()
@@ -424,12 +431,16 @@ void TestServiceClient::failureAnswers()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(QString, serviceText);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(int, retryAfterSecs);
 
     m_storage->setValue("brisko_token", "kept");
     m_storage->setValue("brisko_user", "{}");
     RecordingServer server;
     QVERIFY(server.listen());
-    server.setAnswer({ status, body, false });
+    RecordingServer::Answer answer { status, body, false };
+    answer.retryAfter = retryAfter;
+    server.setAnswer(answer);
     auto client = clientFor(server.baseUrl());
     QSignalSpy expired(client.get(), &ServiceClient::authExpired);
 
@@ -441,6 +452,7 @@ void TestServiceClient::failureAnswers()
     QCOMPARE(outcome.error.body, parseJson(body).isUndefined() ? QJsonValue(QString::fromUtf8(body)) : parseJson(body));
     QCOMPARE(outcome.error.message, message);
     QCOMPARE(outcome.error.serviceText(), serviceText);
+    QCOMPARE(outcome.error.retryAfterSecs, retryAfterSecs);
     QCOMPARE(expired.count(), 0);
     QCOMPARE(m_storage->value("brisko_token"), QString("kept"));
     QCOMPARE(m_storage->value("brisko_user"), QString("{}"));

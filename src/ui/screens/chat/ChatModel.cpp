@@ -5,7 +5,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcChat, "brisko.ui.chat")
@@ -189,9 +188,7 @@ void ChatModel::send()
             qCWarning(lcChat).noquote() << "Send error:" << error.message;
             setSending(false);
             if (error.status == 429) {
-                // The service's text names the same number of seconds as its Retry-After.
-                static const QRegularExpression seconds(QStringLiteral("(\\d+) s\\b"));
-                refuseSend(friendId, text, seconds.match(error.serviceText()).captured(1).toInt());
+                refuseSend(friendId, text, error.retryAfterSecs);
                 return;
             }
             giveBack(friendId, text);
