@@ -37,6 +37,9 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
     , m_transfers(new TransferListModel(this))
     , m_incomingOffers(new IncomingOfferListModel(this))
 {
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(NoticeMs);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] { showNotice({}); });
     connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
     connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
@@ -166,7 +169,26 @@ bool TransferStore::canResume(const QString &transferId) const
 
 void TransferStore::resumeTransfer(const QString &transferId)
 {
-    resumeTransfer(transferId, {});
+    // The card's Resume: its file name for the notice, since the card itself may go meanwhile.
+    const QList<Transfer> &shown = m_transfers->transfers();
+    const auto card = std::find_if(shown.cbegin(), shown.cend(), [&](const Transfer &t) { return t.id == transferId; });
+    const QString name = card != shown.cend() ? card->fileName : QString();
+    const QPointer<TransferStore> self(this);
+    resumeTransfer(transferId, [self, name](const QString &error) {
+        if (self && !error.isEmpty())
+            self->showNotice(name.isEmpty() ? QStringLiteral("Could not resume the transfer: %1").arg(error)
+                                            : QStringLiteral("Could not resume %1: %2").arg(name, error));
+    });
+}
+
+void TransferStore::showNotice(const QString &text)
+{
+    if (!text.isEmpty())
+        m_noticeTimer.start();
+    if (m_noticeText == text)
+        return;
+    m_noticeText = text;
+    emit noticeTextChanged();
 }
 
 void TransferStore::resumeTransfer(const QString &transferId, Completion done)
@@ -187,11 +209,13 @@ void TransferStore::resumeTransfer(const QString &transferId, Completion done)
     // One card goes on where the broken-off one stopped.
     connect(job, &SendJob::recorded, this, [this, transferId] { m_transfers->removeId(transferId); });
     connect(job, &SendJob::finished, this, [this, transferId, done](const QString &newId, const QString &error) {
-        // A refused offer has said so under the new id already; a record the service refused has not.
-        if (newId.isEmpty())
-            emit operationFailed(transferId, error);
+        // A refused offer has said so under the new id already, on its card; a record the service
+        // refused has not.
+        const QString unshown = newId.isEmpty() ? error : QString();
+        if (!unshown.isEmpty())
+            emit operationFailed(transferId, unshown);
         if (done)
-            done(error);
+            done(unshown);
     });
 }
 
@@ -257,9 +281,14 @@ void TransferStore::acceptOffer(const QVariantMap &offer)
     if (!listed)
         return;
     const QPointer<TransferStore> self(this);
-    acceptOffer(*listed, [self, id = listed->transferId](const QString &error) {
-        if (self && !error.isEmpty())
-            emit self->operationFailed(id, error);
+    acceptOffer(*listed, [self, id = listed->transferId, name = listed->fileName](const QString &error) {
+        if (!self || error.isEmpty())
+            return;
+        emit self->operationFailed(id, error);
+        // The offer's card has gone; a transfer card, if one came, says the same in its own words.
+        const QList<Transfer> &shown = self->m_transfers->transfers();
+        if (std::none_of(shown.cbegin(), shown.cend(), [&](const Transfer &t) { return t.id == id; }))
+            self->showNotice(QStringLiteral("Could not accept %1: %2").arg(name, error));
     });
 }
 

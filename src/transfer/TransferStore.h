@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QUrl>
 
@@ -32,9 +33,15 @@ class TransferStore : public QObject
     /// Whether a send that broke off because the connection dropped resumes by itself, once, when the
     /// receiver is back within TransferEngine::ResumeWindowSecs.
     Q_PROPERTY(bool autoResume READ autoResume WRITE setAutoResume NOTIFY autoResumeChanged)
+    /// What an accept or a resume the user asked for could not do, for a window's notice, while no
+    /// card says it; empty most of the time. It goes by itself after NoticeMs.
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeTextChanged)
 
 public:
     using Completion = TransferEngine::Completion;
+
+    /// How long a notice stays.
+    static constexpr int NoticeMs = 6000;
 
     /// \a engine must outlive the store.
     explicit TransferStore(TransferEngine *engine, QObject *parent = nullptr);
@@ -56,6 +63,7 @@ public:
 
     int localFilesRevision() const { return m_localFilesRevision; }
     bool autoResume() const { return m_autoResume; }
+    QString noticeText() const { return m_noticeText; }
     void setAutoResume(bool on);
 
     /// Starts sending \a file (a local path or a file: URL); failures such as "Not connected"
@@ -68,7 +76,7 @@ public:
     /// Removes the offer from the list, then starts receiving it.
     void acceptOffer(const IncomingOffer &offer, Completion done);
     /// The listed offer with the transfer id of \a offer (a row of incomingOffers), as above;
-    /// nothing when it is no longer listed.
+    /// nothing when it is no longer listed. A failure no transfer card shows becomes noticeText.
     Q_INVOKABLE void acceptOffer(const QVariantMap &offer);
     /// Removes the offer from the list and tells the sender.
     void declineOffer(const IncomingOffer &offer);
@@ -82,8 +90,10 @@ public:
     /// with the same size and modification time.
     Q_INVOKABLE bool canResume(const QString &transferId) const;
     /// Sends the file of the broken-off \a transferId again as a new transfer that continues it; a
-    /// receiver that kept its part takes it from where it stopped. Failures reach operationFailed().
+    /// receiver that kept its part takes it from where it stopped. Failures reach operationFailed();
+    /// \a done hears those that no card shows (a refusal, a record the service would not make).
     void resumeTransfer(const QString &transferId, Completion done);
+    /// As above, for a card's or the history's Resume: what no card shows becomes noticeText.
     Q_INVOKABLE void resumeTransfer(const QString &transferId);
     /// Whether a part of the reception \a transferId is kept here for a resume.
     Q_INVOKABLE bool canDiscard(const QString &transferId) const;
@@ -100,6 +110,7 @@ signals:
     void socketChanged();
     void localFilesChanged();
     void autoResumeChanged();
+    void noticeTextChanged();
     /// A transfer completed or failed; sent once the list shows it.
     void transferEnded(const Transfer &transfer);
     /// An operation started from QML failed.
@@ -121,6 +132,7 @@ private:
     /// Asks the receivers of recent broken-off sends whether they are back.
     void inviteResumes();
     void resumeIfInterrupted(const QString &transferId, const QString &fromUserId);
+    void showNotice(const QString &text);
 
     TransferEngine *m_engine;
     TransferListModel *m_transfers;
@@ -134,4 +146,6 @@ private:
     QMetaObject::Connection m_socketConnected;
     int m_localFilesRevision = 0;
     bool m_autoResume = true;
+    QString m_noticeText;
+    QTimer m_noticeTimer;
 };

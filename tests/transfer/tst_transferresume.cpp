@@ -205,6 +205,9 @@ void TransferResumeTest::changedSourceRefusesToResume()
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.first().at(0).toString(), first);
     QVERIFY(refused.first().at(1).toString().contains(QLatin1String("Send it again")));
+    // The card stays as it was; the window's notice says why nothing happened.
+    QVERIFY2(m_sender->store.noticeText().startsWith(QLatin1String("Could not resume ")), qPrintable(m_sender->store.noticeText()));
+    QVERIFY(m_sender->store.noticeText().contains(QLatin1String("Send it again")));
     QCOMPARE(m_sender->shown().size(), 1);
     QCOMPARE(m_sender->shown().constFirst().id, first);
     QVERIFY(m_receiver->store.canDiscard(first));

@@ -359,6 +359,9 @@ void TransferStoreTest::acceptWithoutConnectionRemovesOfferAndStartsNothing()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Not connected"));
     QCOMPARE(store.transfers()->rowCount(), 0);
+    // Neither card is left to say it: the window's notice does.
+    QVERIFY2(store.noticeText().startsWith(QLatin1String("Could not accept ")), qPrintable(store.noticeText()));
+    QVERIFY(store.noticeText().endsWith(QLatin1String(": Not connected")));
 
     QString error;
     store.sendFile(QStringLiteral("x"), m_alice.id, m_alice.username, QStringLiteral("/dev/null"),

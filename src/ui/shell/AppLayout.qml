@@ -74,10 +74,12 @@ Item {
         anchors.fill: parent
         z: Theme.layerNotice
 
-        // Why a received file could not be opened, from a progress card or the history.
+        // Why a received file could not be opened, from a progress card or the history; else what an
+        // accept or a resume could not do where no card says it.
         ErrorNotice {
             objectName: "fileActionError"
-            message: layout.app.fileActions ? layout.app.fileActions.errorText : ""
+            message: (layout.app.fileActions ? layout.app.fileActions.errorText : "")
+                     || (layout.app.transferStore ? layout.app.transferStore.noticeText : "")
         }
     }
     Binding {

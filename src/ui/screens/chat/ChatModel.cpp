@@ -286,7 +286,12 @@ void ChatModel::loadMessages()
                         m_messages->setHistory(messages);
                         emit threadChanged();
                     })
-        .onFailed(this, [](const ServiceError &error) { qCWarning(lcChat).noquote() << error.message; });
+        .onFailed(this, [this, generation](const ServiceError &error) {
+            qCWarning(lcChat).noquote() << error.message;
+            // An empty thread would read as a conversation without messages.
+            if (generation == m_threadGeneration)
+                showSendNotice(QStringLiteral("Could not load the messages — %1").arg(error.message), NotSentNoticeMs);
+        });
 }
 
 void ChatModel::setLoading(bool loading)

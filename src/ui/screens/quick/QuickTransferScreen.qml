@@ -159,8 +159,9 @@ Rectangle {
         }
     }
 
+    // The chooser's error, else what an accept or a resume could not do where no card says it.
     ErrorNotice {
         objectName: "chooserError"
-        message: picker.errorText
+        message: picker.errorText || (screen.app.transferStore?.noticeText ?? "")
     }
 }
