@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("run or store-session"));
-    const QCommandLineOption service(QStringLiteral("service"), QStringLiteral("Service address."), QStringLiteral("url"));
+    const QCommandLineOption service(QStringLiteral("service"), QStringLiteral("Service address."),
+                                     QStringLiteral("url"));
     const QCommandLineOption sessionFile(QStringLiteral("sign-in"), QStringLiteral("Sign-in answer (JSON)."),
                                          QStringLiteral("file"));
     const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("receive, send or switch (pages only)."),

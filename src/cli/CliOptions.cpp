@@ -87,10 +87,11 @@ struct Parser {
     QCommandLineOption json { QStringLiteral("json"),
                               QStringLiteral("Print one JSON object per event on standard output, for scripts.") };
     QCommandLineOption iceServers { QStringLiteral("ice-servers"),
-                                    QStringLiteral("send, receive: \"none\" or a comma-separated list of "
-                                                   "stun:HOST:PORT and turn:USER:PASSWORD@HOST:PORT[?transport=udp|tcp] "
-                                                   "(turns: alike) servers, used with the relays the service "
-                                                   "lends (default: the built-in list)."),
+                                    QStringLiteral(
+                                        "send, receive: \"none\" or a comma-separated list of "
+                                        "stun:HOST:PORT and turn:USER:PASSWORD@HOST:PORT[?transport=udp|tcp] "
+                                        "(turns: alike) servers, used with the relays the service "
+                                        "lends (default: the built-in list)."),
                                     QStringLiteral("LIST") };
     QCommandLineOption loopbackOnly { QStringLiteral("loopback-only"),
                                       QStringLiteral(
@@ -256,9 +257,9 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         const std::optional<QList<IceServer>> servers =
             IceServer::parseList(fromArgument ? p.parser.value(p.iceServers) : iceServersFromEnvironment, &error);
         if (!servers)
-            return usageError(QStringLiteral("%1: %2.")
-                                  .arg(fromArgument ? QStringLiteral("--ice-servers") : QStringLiteral("BRISKO_ICE_SERVERS"),
-                                       error));
+            return usageError(QStringLiteral("%1: %2.").arg(fromArgument ? QStringLiteral("--ice-servers")
+                                                                         : QStringLiteral("BRISKO_ICE_SERVERS"),
+                                                            error));
         options.m_iceServers = *servers;
     }
     options.m_loopbackOnly = p.parser.isSet(p.loopbackOnly);

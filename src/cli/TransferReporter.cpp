@@ -176,7 +176,7 @@ QJsonObject TransferReporter::record(TransferEvent::Type event, const Transfer &
         record.insert(QStringLiteral("resumedFrom"), transfer.resumedFrom);
     // Once the peers have found a way to each other: straight, or through a relay server.
     if (transfer.path != Transfer::Path::Unknown)
-        record.insert(QStringLiteral("path"), transfer.path == Transfer::Path::Relayed ? QStringLiteral("relayed")
-                                                                                      : QStringLiteral("direct"));
+        record.insert(QStringLiteral("path"),
+                      transfer.path == Transfer::Path::Relayed ? QStringLiteral("relayed") : QStringLiteral("direct"));
     return record;
 }

@@ -30,8 +30,7 @@ public:
     static constexpr int ErrorShowMs = 5000;
 
     /// Uses QDesktopServices::openUrl and the desktop's file manager unless \a opener and \a selector are given.
-    explicit FileActions(LocalFileIndex *index, QObject *parent = nullptr, Opener opener = {},
-                         Selector selector = {});
+    explicit FileActions(LocalFileIndex *index, QObject *parent = nullptr, Opener opener = {}, Selector selector = {});
 
     QString errorText() const { return m_errorText; }
 

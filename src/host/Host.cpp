@@ -190,9 +190,10 @@ QPair<QString, QString> Host::arrivalNotice(const Transfer &transfer)
     if (transfer.status == Transfer::Status::Completed)
         return { QStringLiteral("File Received"),
                  QStringLiteral("%1 from %2 has arrived").arg(transfer.fileName, transfer.peerName) };
-    return { QStringLiteral("Transfer Failed"),
-             QStringLiteral("%1 from %2 could not be received: %3").arg(transfer.fileName, transfer.peerName,
-                                                                         transfer.error) };
+    return {
+        QStringLiteral("Transfer Failed"),
+        QStringLiteral("%1 from %2 could not be received: %3").arg(transfer.fileName, transfer.peerName, transfer.error)
+    };
 }
 
 bool Host::outOfSight(bool visible, Qt::WindowStates states)

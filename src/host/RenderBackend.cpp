@@ -29,8 +29,7 @@ bool RenderBackend::chooseForMachine()
     // frame is rasterized by a general-purpose pipeline, which costs more time to the first frame,
     // more CPU per frame on the thread that renders, and the LLVM library's memory. Qt Quick's own
     // software renderer draws this UI's rectangles, text and images directly.
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")
-        || hasGpu())
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND") || hasGpu())
         return false;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Nothing waits for the screen's vertical sync here: while anything moves (a transfer's spinner,

@@ -37,10 +37,13 @@ void StartupTrace::watch(HostWindow *window)
     m_window = window;
     // Before each frame the GUI thread notes what the frame shows; the render thread, which may be
     // another one, reports the swap.
-    connect(window, &QQuickWindow::afterAnimating, this, [this] {
-        QMutexLocker lock(&m_mutex);
-        m_shown = shownNow();
-    }, Qt::DirectConnection);
+    connect(
+        window, &QQuickWindow::afterAnimating, this,
+        [this] {
+            QMutexLocker lock(&m_mutex);
+            m_shown = shownNow();
+        },
+        Qt::DirectConnection);
     connect(window, &QQuickWindow::frameSwapped, this, &StartupTrace::onFrameSwapped, Qt::DirectConnection);
 }
 
@@ -64,8 +67,8 @@ void StartupTrace::onFrameSwapped()
     if (m_done || m_shown == m_lastLogged)
         return;
     m_lastLogged = m_shown;
-    static const QStringList beforePages { QStringLiteral("loading"), QStringLiteral("nothing"),
-                                           QStringLiteral("/"), QStringLiteral("/login"), QString() };
+    static const QStringList beforePages { QStringLiteral("loading"), QStringLiteral("nothing"), QStringLiteral("/"),
+                                           QStringLiteral("/login"), QString() };
     m_done = !beforePages.contains(m_shown);
     mark(qPrintable(QStringLiteral("first frame of %1 swapped").arg(m_shown)));
 }

@@ -144,7 +144,8 @@ QString DownloadFolder::writeProblem(const QString &directory)
 {
     const QFileInfo info(directory);
     if (directory.isEmpty() || !info.isDir())
-        return QStringLiteral("%1 is not a folder. Choose an existing folder.").arg(QDir::toNativeSeparators(directory));
+        return QStringLiteral("%1 is not a folder. Choose an existing folder.")
+            .arg(QDir::toNativeSeparators(directory));
     // Permission bits alone do not tell (read-only mounts, access lists): try to create a file.
     QTemporaryFile probe(QDir(directory).filePath(QStringLiteral(".brisko-write-check-XXXXXX")));
     if (!probe.open())

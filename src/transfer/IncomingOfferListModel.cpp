@@ -74,8 +74,9 @@ void IncomingOfferListModel::removeTransferId(const QString &transferId)
 
 std::optional<IncomingOffer> IncomingOfferListModel::find(const QString &transferId) const
 {
-    const auto listed = std::find_if(m_offers.cbegin(), m_offers.cend(),
-                                     [&transferId](const IncomingOffer &offer) { return offer.transferId == transferId; });
+    const auto listed = std::find_if(m_offers.cbegin(), m_offers.cend(), [&transferId](const IncomingOffer &offer) {
+        return offer.transferId == transferId;
+    });
     if (listed == m_offers.cend())
         return std::nullopt;
     return *listed;

@@ -11,12 +11,12 @@
 #include <QThread>
 #include <QTimer>
 
-IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, PeerConnection *peer,
-                                   QThread *ioThread, int stallMs, QObject *parent)
+IncomingTransfer::IncomingTransfer(const Transfer &record, const Start &start, PeerConnection *peer, QThread *ioThread,
+                                   int stallMs, QObject *parent)
     : PeerTransfer(record, peer, stallMs, parent)
-    , m_writer(start.resumed ? new FileChunkWriter(start.directory, record.fileName, start.resumed->path,
-                                                   record.resumedFrom)
-                             : new FileChunkWriter(start.directory, record.fileName))
+    , m_writer(start.resumed
+                   ? new FileChunkWriter(start.directory, record.fileName, start.resumed->path, record.resumedFrom)
+                   : new FileChunkWriter(start.directory, record.fileName))
     , m_partials(start.partials)
     , m_resumeOf(start.resumed ? start.resumed->transferId : QString())
     , m_received(start.resumed ? record.resumedFrom : 0)
@@ -58,8 +58,13 @@ void IncomingTransfer::recordPart(const QString &path)
     // continued here is this transfer's from now on.
     if (!m_resumeOf.isEmpty())
         m_partials->remove(m_resumeOf, false);
-    PartialFileIndex::Entry entry { m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize,
-                                    m_received, path, QDateTime::currentDateTimeUtc() };
+    PartialFileIndex::Entry entry { m_record.id,
+                                    m_record.peerId,
+                                    m_record.fileName,
+                                    m_record.fileSize,
+                                    m_received,
+                                    path,
+                                    QDateTime::currentDateTimeUtc() };
     entry.writing = true;
     m_partials->add(entry);
 }
@@ -144,15 +149,14 @@ void IncomingTransfer::saveFile()
     }
     // Completed once the writer has flushed, checked and named the file.
     QMetaObject::invokeMethod(
-        m_writer, [writer = m_writer, expected = m_expectedSha256] { writer->finish(expected); },
-        Qt::QueuedConnection);
+        m_writer, [writer = m_writer, expected = m_expectedSha256] { writer->finish(expected); }, Qt::QueuedConnection);
 }
 
 bool IncomingTransfer::keepsPart() const
 {
     // What the user cancelled here, or what arrived damaged, is not worth a resume.
     return m_partials && m_record.status == Transfer::Status::Failed && !cancelledHere() && !m_damaged
-        && !m_partialPath.isEmpty() && m_received > 0 && m_received < m_record.fileSize;
+           && !m_partialPath.isEmpty() && m_received > 0 && m_received < m_record.fileSize;
 }
 
 void IncomingTransfer::abandonFile()
@@ -180,7 +184,9 @@ void IncomingTransfer::releaseFile()
         m_partials->add({ m_record.id, m_record.peerId, m_record.fileName, m_record.fileSize, m_received, kept,
                           QDateTime::currentDateTimeUtc() });
         connect(m_writer, &FileChunkWriter::kept, m_partials.data(),
-                [partials = m_partials.data(), id = m_record.id](const QString &path) { partials->confirmKept(id, path); });
+                [partials = m_partials.data(), id = m_record.id](const QString &path) {
+                    partials->confirmKept(id, path);
+                });
         QMetaObject::invokeMethod(
             m_writer, [writer = m_writer, kept] { writer->keep(kept); }, Qt::QueuedConnection);
     } else if (m_partials && !m_partialPath.isEmpty()) {

@@ -59,7 +59,8 @@ std::optional<PartialFileIndex::Entry> PartialFileIndex::usable(const QString &t
     if (it == m_entries.constEnd())
         return std::nullopt;
     const QFileInfo file(it->path);
-    if (it->writing || !ownPart(it->path) || !file.isFile() || file.size() != it->bytesHeld || it->bytesHeld > it->fileSize)
+    if (it->writing || !ownPart(it->path) || !file.isFile() || file.size() != it->bytesHeld
+        || it->bytesHeld > it->fileSize)
         return std::nullopt;
     return *it;
 }

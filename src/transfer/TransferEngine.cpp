@@ -94,8 +94,8 @@ TransferEngine::Completion orNothing(TransferEngine::Completion done)
 
 } // namespace
 
-TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads,
-                               const QList<IceServer> &iceServers, QObject *parent)
+TransferEngine::TransferEngine(WebRtcRuntime *runtime, DownloadFolder *downloads, const QList<IceServer> &iceServers,
+                               QObject *parent)
     : QObject(parent)
     , m_runtime(runtime)
     , m_downloads(downloads)

@@ -43,16 +43,17 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
     connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
     connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
-    connect(m_engine, &TransferEngine::offerWithdrawn, this, [this](const QString &transferId, const QString &fromUserId) {
-        // Only the sender of an offer takes it back; a service that does not name senders leaves the
-        // word unnamed, and it is taken as the sender's.
-        const QList<IncomingOffer> offers = m_incomingOffers->offers();
-        const bool bySender = std::any_of(offers.cbegin(), offers.cend(), [&](const IncomingOffer &offer) {
-            return offer.transferId == transferId && (fromUserId.isEmpty() || offer.fromUserId == fromUserId);
-        });
-        if (bySender)
-            m_incomingOffers->removeTransferId(transferId);
-    });
+    connect(m_engine, &TransferEngine::offerWithdrawn, this,
+            [this](const QString &transferId, const QString &fromUserId) {
+                // Only the sender of an offer takes it back; a service that does not name senders leaves the
+                // word unnamed, and it is taken as the sender's.
+                const QList<IncomingOffer> offers = m_incomingOffers->offers();
+                const bool bySender = std::any_of(offers.cbegin(), offers.cend(), [&](const IncomingOffer &offer) {
+                    return offer.transferId == transferId && (fromUserId.isEmpty() || offer.fromUserId == fromUserId);
+                });
+                if (bySender)
+                    m_incomingOffers->removeTransferId(transferId);
+            });
     // The card of the reception that broke off gives way to the one that continues it.
     connect(m_engine, &TransferEngine::resumeAccepted, this, [this](const IncomingOffer &offer) {
         m_transfers->removeId(offer.resumeOf);
@@ -301,7 +302,8 @@ void TransferStore::declineOffer(const IncomingOffer &offer)
 
 void TransferStore::declineOffer(const QVariantMap &offer)
 {
-    if (const std::optional<IncomingOffer> listed = m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId))
+    if (const std::optional<IncomingOffer> listed =
+            m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId))
         declineOffer(*listed);
 }
 

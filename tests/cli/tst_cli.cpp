@@ -632,9 +632,11 @@ void TestCli::offerWhoseSenderNeverConnectsGivesItsPlaceBack()
     QVERIFY(!offer.isEmpty());
     auto silentSender = rawConnection(m_service, alice);
     QVERIFY(silentSender);
-    silentSender->emitEvent(QStringLiteral("file_offer"),
-                            QJsonObject { { "targetUserId", bob.id }, { "transferId", "never-connects" },
-                                          { "offer", offer }, { "fileName", "silent.bin" }, { "fileSize", 5000 } });
+    silentSender->emitEvent(QStringLiteral("file_offer"), QJsonObject { { "targetUserId", bob.id },
+                                                                        { "transferId", "never-connects" },
+                                                                        { "offer", offer },
+                                                                        { "fileName", "silent.bin" },
+                                                                        { "fileSize", 5000 } });
     QTRY_VERIFY_WITH_TIMEOUT(receiver->out().contains(QLatin1String("silent.bin")), 20000);
 
     CliProcess sender(as(alice, QStringList { QStringLiteral("send"), bob.username, file } + LocalNetwork),
@@ -713,8 +715,8 @@ void TestCli::interruptedTransferIsCancelledOnBothSides()
     if (receiverInterrupted) {
         QTRY_COMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     } else {
-        QTRY_COMPARE(QDir(inbox.path()).entryList({ QStringLiteral(".brisko-*.resume") }, QDir::Files | QDir::Hidden).size(),
-                     1);
+        QTRY_COMPARE(
+            QDir(inbox.path()).entryList({ QStringLiteral(".brisko-*.resume") }, QDir::Files | QDir::Hidden).size(), 1);
         QCOMPARE(QDir(inbox.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
     QFile::remove(file);

@@ -75,11 +75,10 @@ void FileActionsTest::showInFolderSelectsOrFallsBack_data()
 
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("Downloads"));
     QTest::newRow("file manager selects it") << true << true << QList<QUrl> {} << QString();
-    QTest::newRow("no file manager: the folder") << false << true
-                                                 << QList<QUrl> { QUrl::fromLocalFile(folder) } << QString();
-    QTest::newRow("nothing opens the folder")
-        << false << false << QList<QUrl> { QUrl::fromLocalFile(folder) }
-        << QStringLiteral("The folder %1 could not be opened.").arg(folder);
+    QTest::newRow("no file manager: the folder")
+        << false << true << QList<QUrl> { QUrl::fromLocalFile(folder) } << QString();
+    QTest::newRow("nothing opens the folder") << false << false << QList<QUrl> { QUrl::fromLocalFile(folder) }
+                                              << QStringLiteral("The folder %1 could not be opened.").arg(folder);
 }
 
 void FileActionsTest::showInFolderSelectsOrFallsBack()

@@ -145,9 +145,11 @@ void TestHost::arrivalNoticeTexts_data()
 
     QTest::newRow("arrived") << Transfer::Status::Completed << QString() << "File Received"
                              << "plans.pdf from ben has arrived";
-    QTest::newRow("damaged") << Transfer::Status::Failed << "The file arrived damaged" << "Transfer Failed"
+    QTest::newRow("damaged") << Transfer::Status::Failed << "The file arrived damaged"
+                             << "Transfer Failed"
                              << "plans.pdf from ben could not be received: The file arrived damaged";
-    QTest::newRow("cancelled by the sender") << Transfer::Status::Failed << "Cancelled by ben" << "Transfer Failed"
+    QTest::newRow("cancelled by the sender") << Transfer::Status::Failed << "Cancelled by ben"
+                                             << "Transfer Failed"
                                              << "plans.pdf from ben could not be received: Cancelled by ben";
 }
 

@@ -269,11 +269,15 @@ void TestSettingsModel::downloadFolderTakesOnlyWritableFolders_data()
 
     QTest::newRow("writable folder") << "elsewhere" << QString();
     QTest::newRow("folder with spaces") << "My Files" << QString();
-    QTest::newRow("missing folder") << "gone" << "%1 is not a folder.";
-    QTest::newRow("a file") << "note.txt" << "%1 is not a folder.";
+    QTest::newRow("missing folder") << "gone"
+                                    << "%1 is not a folder.";
+    QTest::newRow("a file") << "note.txt"
+                            << "%1 is not a folder.";
     // No file can be created there, whoever runs the test.
-    QTest::newRow("read-only file system") << "/proc" << "Files cannot be saved in %1: ";
-    QTest::newRow("not a local folder") << "https://example.invalid/files" << "Choose a folder on this computer.";
+    QTest::newRow("read-only file system") << "/proc"
+                                           << "Files cannot be saved in %1: ";
+    QTest::newRow("not a local folder") << "https://example.invalid/files"
+                                        << "Choose a folder on this computer.";
 }
 
 void TestSettingsModel::downloadFolderTakesOnlyWritableFolders()
@@ -311,7 +315,8 @@ void TestSettingsModel::downloadFolderTakesOnlyWritableFolders()
     } else {
         QCOMPARE(downloads.path(), before);
         QCOMPARE(folderChanges.size(), 0);
-        const QString expected = error.contains(QLatin1String("%1")) ? error.arg(QDir::toNativeSeparators(path)) : error;
+        const QString expected =
+            error.contains(QLatin1String("%1")) ? error.arg(QDir::toNativeSeparators(path)) : error;
         QVERIFY2(model.downloadFolderError().startsWith(expected), qPrintable(model.downloadFolderError()));
         // A good choice afterwards clears the error.
         QVERIFY(model.chooseDownloadFolder(QUrl::fromLocalFile(scratch.filePath(QStringLiteral("elsewhere")))));

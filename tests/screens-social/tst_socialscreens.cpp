@@ -94,7 +94,8 @@ void TestSocialScreens::threadOpensAtItsEnd()
     QTRY_VERIFY(overflow() > thread->height());
     QTest::qWait(1500); // the messages' entry motions and the scroll
     QVERIFY2(qAbs(thread->property("contentY").toReal() - overflow()) < 1,
-             qPrintable(QStringLiteral("scrolled to %1 of %2").arg(thread->property("contentY").toReal()).arg(overflow())));
+             qPrintable(
+                 QStringLiteral("scrolled to %1 of %2").arg(thread->property("contentY").toReal()).arg(overflow())));
 }
 
 // Typing into a full "About Me" changes nothing, wherever the cursor is, however often.

@@ -65,7 +65,8 @@ void LongHistoryTest::initTestCase()
                              QJsonObject { { "receiverId", m_ann.id },
                                            { "fileName", recordName(number) },
                                            { "fileSize", 1000 * number } })
-                    .status == 201);
+                    .status
+                == 201);
 
     m_desktop = std::make_unique<Desktop>(m_service.baseUrl());
     QCOMPARE(m_desktop->host->start(), QString());
@@ -90,7 +91,8 @@ QList<QQuickItem *> LongHistoryTest::rowsInSight() const
         if (row->isVisible() && sceneRect(row).intersects(view))
             rows << row;
     }
-    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return sceneRect(a).y() < sceneRect(b).y(); });
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem *a, QQuickItem *b) { return sceneRect(a).y() < sceneRect(b).y(); });
     return rows;
 }
 

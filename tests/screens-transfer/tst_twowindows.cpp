@@ -102,7 +102,7 @@ QString TwoWindowsTest::makeFile(const QString &name, qint64 size)
 bool TwoWindowsTest::bothSignedIn()
 {
     return (m_sender->context()->realtime()->connected() || m_sender->signIn(m_ann))
-        && (m_receiver->context()->realtime()->connected() || m_receiver->signIn(m_ben));
+           && (m_receiver->context()->realtime()->connected() || m_receiver->signIn(m_ben));
 }
 
 bool TwoWindowsTest::putInState(HostWindow *window, const QString &state)
@@ -155,7 +155,8 @@ void TwoWindowsTest::fileGoesFromSendFilesToTheOtherWindow()
     QVERIFY2(noticeRect.intersects(closeRect), "the notice no longer reaches under the close button");
     const QImage frame = m_sender->window()->grabWindow();
     const qreal scale = frame.devicePixelRatio();
-    const QPointF shared((closeRect.left() + std::min(noticeRect.right(), closeRect.right())) / 2, closeRect.bottom() - 2);
+    const QPointF shared((closeRect.left() + std::min(noticeRect.right(), closeRect.right())) / 2,
+                         closeRect.bottom() - 2);
     const QPointF noticeOnly(noticeRect.center().x(), noticeRect.bottom() - 3);
     QVERIFY(frame.pixelColor((shared * scale).toPoint()) != frame.pixelColor((noticeOnly * scale).toPoint()));
     m_sender->click(close);
@@ -292,8 +293,8 @@ void TwoWindowsTest::trayAnnouncesArrivalsOnlyOutOfSight()
     } else {
         QCOMPARE(notices.size(), 1);
         const QString expected = cancelled
-            ? QStringLiteral("%1 from ann could not be received: Cancelled by ann").arg(name)
-            : QStringLiteral("%1 from ann has arrived").arg(name);
+                                     ? QStringLiteral("%1 from ann could not be received: Cancelled by ann").arg(name)
+                                     : QStringLiteral("%1 from ann has arrived").arg(name);
         QCOMPARE(notices.first().at(1).toString(), expected);
         // Clicking the notice brings the window back on the transfer history.
         emit m_receiver->host->tray()->icon()->messageClicked();

@@ -530,9 +530,10 @@ void TestServiceClient::redirectElsewhereCarriesNoSecrets()
     server.setAnswer({ .status = status, .body = {}, .location = (elsewhere.baseUrl() + "/api/x").toUtf8() });
     auto client = clientFor(server.baseUrl());
 
-    ServiceReply *reply = method == "GET"
-        ? client->get("/users/search")
-        : client->post("/auth/login", QJsonObject { { "email", "a@b.c" }, { "password", "secret-password" } });
+    ServiceReply *reply =
+        method == "GET"
+            ? client->get("/users/search")
+            : client->post("/auth/login", QJsonObject { { "email", "a@b.c" }, { "password", "secret-password" } });
     const ReplyOutcome outcome = waitFor(reply);
     QCOMPARE(outcome.failedCount, 1);
     QCOMPARE(outcome.error.status, status);

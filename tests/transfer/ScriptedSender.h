@@ -65,12 +65,14 @@ public:
     {
         SocketIoClient *socket = m_socket;
         const QString receiverId = m_receiverId;
-        QObject::connect(m_peer.get(), &PeerConnection::iceCandidate, [=, sent = m_candidatesSent](const QJsonObject &candidate) {
-            ++*sent;
-            socket->emitEvent(QStringLiteral("ice_candidate"), QJsonObject { { "targetUserId", receiverId },
-                                                                             { "transferId", transferId },
-                                                                             { "candidate", candidate } });
-        });
+        QObject::connect(m_peer.get(), &PeerConnection::iceCandidate,
+                         [=, sent = m_candidatesSent](const QJsonObject &candidate) {
+                             ++*sent;
+                             socket->emitEvent(QStringLiteral("ice_candidate"),
+                                               QJsonObject { { "targetUserId", receiverId },
+                                                             { "transferId", transferId },
+                                                             { "candidate", candidate } });
+                         });
         DataChannel *channel = m_channel;
         QObject::connect(channel, &DataChannel::stateChanged, [=](DataChannel::State state) {
             if (state == DataChannel::State::Open)

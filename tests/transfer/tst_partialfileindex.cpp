@@ -51,10 +51,16 @@ private slots:
     void twoRunsOnOneIndexKeepEachOthersParts();
 
 private:
-    PartialFileIndex::Entry part(const QString &id, qint64 held, const QDateTime &keptAt = QDateTime::currentDateTimeUtc())
+    PartialFileIndex::Entry part(const QString &id, qint64 held,
+                                 const QDateTime &keptAt = QDateTime::currentDateTimeUtc())
     {
-        return { id, QStringLiteral("sender-1"), QStringLiteral("movie.mkv"), 1000, held,
-                 m_dir.filePath(partName(id, QStringLiteral("resume"))), keptAt };
+        return { id,
+                 QStringLiteral("sender-1"),
+                 QStringLiteral("movie.mkv"),
+                 1000,
+                 held,
+                 m_dir.filePath(partName(id, QStringLiteral("resume"))),
+                 keptAt };
     }
     QString indexPath() const { return m_dir.filePath(QStringLiteral("partial-files.json")); }
 
@@ -149,8 +155,8 @@ void PartialFileIndexTest::sweepRemovesPartsOlderThanAWeek()
 void PartialFileIndexTest::recoversWhatAKilledReceptionLeft_data()
 {
     QTest::addColumn<qint64>("onDisk"); // -1: no file
-    QTest::addColumn<bool>("held");     // a live writer still holds the file
-    QTest::addColumn<qint64>("kept");   // -1: forgotten, and its file removed
+    QTest::addColumn<bool>("held"); // a live writer still holds the file
+    QTest::addColumn<qint64>("kept"); // -1: forgotten, and its file removed
 
     QTest::newRow("part of the file") << qint64(400) << false << qint64(400);
     QTest::newRow("the whole file, not yet named") << qint64(1000) << false << qint64(1000);
@@ -212,13 +218,13 @@ void PartialFileIndexTest::recoversWhatAKilledReceptionLeft()
 void PartialFileIndexTest::editedIndexTouchesNoFileOfTheUsers_data()
 {
     QTest::addColumn<QString>("target"); // where the edited entry points
-    QTest::addColumn<bool>("ours");      // whether the app may remove it
+    QTest::addColumn<bool>("ours"); // whether the app may remove it
 
     QTest::newRow("a user's file in the download folder") << m_dir.filePath(QStringLiteral("thesis.odt")) << false;
     QTest::newRow("a part's name outside the folder")
         << m_elsewhere.filePath(partName(QStringLiteral("x"), QStringLiteral("resume"))) << false;
-    QTest::newRow("a link with a part's name") << m_dir.filePath(partName(QStringLiteral("link"), QStringLiteral("part")))
-                                               << false;
+    QTest::newRow("a link with a part's name")
+        << m_dir.filePath(partName(QStringLiteral("link"), QStringLiteral("part"))) << false;
     QTest::newRow("a part of ours") << m_dir.filePath(partName(QStringLiteral("ours"), QStringLiteral("part"))) << true;
 }
 

@@ -732,7 +732,8 @@ void TransferEngineTest::unusableAnswerFailsTheSend()
     m_receiver->socket->emitEvent(QStringLiteral("file_answer"),
                                   QJsonObject { { "targetUserId", m_alice.id },
                                                 { "transferId", id },
-                                                { "answer", QJsonObject { { "type", "answer" }, { "sdp", "v=0\r\nnonsense\r\n" } } } });
+                                                { "answer", QJsonObject { { "type", "answer" },
+                                                                          { "sdp", "v=0\r\nnonsense\r\n" } } } });
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the receiver's answer cannot be used")));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("failed: Connection failed$")));
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Failed, TransferTimeoutMs);
@@ -891,16 +892,15 @@ void TransferEngineTest::cancelEndsBothSidesAtOnce()
 
     autoAccept();
     const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("cancel.bin")), 64 << 20);
-    const QString id = m_service
-                           .request("POST", QStringLiteral("/transfers/initiate"), m_alice.token,
-                                    QJsonObject { { "receiverId", m_bob.id },
-                                                  { "fileName", "cancel.bin" },
-                                                  { "fileSize", 64 << 20 } })
-                           .body.toObject()
-                           .value("transfer")
-                           .toObject()
-                           .value("id")
-                           .toString();
+    const QString id =
+        m_service
+            .request("POST", QStringLiteral("/transfers/initiate"), m_alice.token,
+                     QJsonObject { { "receiverId", m_bob.id }, { "fileName", "cancel.bin" }, { "fileSize", 64 << 20 } })
+            .body.toObject()
+            .value("transfer")
+            .toObject()
+            .value("id")
+            .toString();
     QVERIFY(!id.isEmpty());
     // Long enough that only the cancel word can end the other side within the wait below.
     for (TransferTestPeer *peer : { m_sender.get(), m_receiver.get() })
@@ -929,8 +929,10 @@ void TransferEngineTest::cancelEndsBothSidesAtOnce()
     QVERIFY(there->cancelled);
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->downloadedNames(), QStringList {}, 10000);
     QVERIFY(!other->engine->holdsResources(id));
-    const QJsonArray records =
-        m_service.request("GET", QStringLiteral("/transfers"), m_alice.token).body.toObject().value("transfers").toArray();
+    const QJsonArray records = m_service.request("GET", QStringLiteral("/transfers"), m_alice.token)
+                                   .body.toObject()
+                                   .value("transfers")
+                                   .toArray();
     const auto record = std::find_if(records.cbegin(), records.cend(),
                                      [&id](const QJsonValue &entry) { return entry.toObject().value("id") == id; });
     QVERIFY(record != records.cend());
@@ -953,7 +955,6 @@ void TransferEngineTest::cancelBeforeTheAnswerWithdrawsTheOffer()
     QCOMPARE(withdrawn.constFirst().at(1).toString(), m_alice.id);
     QVERIFY(!m_receiver->engine->transfer(id).has_value());
 }
-
 
 void TransferEngineTest::digestDecidesWhatIsKept_data()
 {
@@ -1008,10 +1009,9 @@ void TransferEngineTest::digestDecidesWhatIsKept()
     if (status == Transfer::Status::Failed) {
         QCOMPARE(received.error, QStringLiteral("The file arrived damaged"));
         // Neither under its name nor as a hidden partial file.
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(m_receiver->downloadDir.path())
-                                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
-                                     .isEmpty(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDir(m_receiver->downloadDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+            10000);
     } else {
         QCOMPARE(m_receiver->downloadedNames(), QStringList { QStringLiteral("checked.bin") });
         QCOMPARE(received.sha256.toLatin1(), QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
@@ -1110,8 +1110,8 @@ void TransferEngineTest::wholeFileWithoutANameIsKept()
 
     // Received whole and checked, it stays where the message says, out of the sweeps' way.
     const QString error = m_receiver->engine->transfer(id)->error;
-    static const QRegularExpression message(
-        QStringLiteral("^Could not save the file: No free file name for taken\\.bin\\. The whole file is kept as (.+)$"));
+    static const QRegularExpression message(QStringLiteral(
+        "^Could not save the file: No free file name for taken\\.bin\\. The whole file is kept as (.+)$"));
     const QRegularExpressionMatch match = message.match(error);
     QVERIFY2(match.hasMatch(), qPrintable(error));
     const QString kept = QDir::fromNativeSeparators(match.captured(1));

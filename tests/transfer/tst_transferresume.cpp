@@ -133,14 +133,15 @@ QString TransferResumeTest::sendAndDrop(const QString &source)
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     TransferEngine *receiving = m_receiver->peer.engine.get();
     bool dropped = false;
-    const auto connection = QObject::connect(receiving, &TransferEngine::transferEvent, [&](const TransferEvent &event) {
-        if (dropped || event.transfer.id != id || event.transfer.bytesTransferred < Size * 4 / 10)
-            return;
-        dropped = true;
-        // The channel goes as it does when the network goes: each side sees it closed.
-        for (DataChannel *channel : receiving->findChildren<DataChannel *>())
-            channel->close();
-    });
+    const auto connection =
+        QObject::connect(receiving, &TransferEngine::transferEvent, [&](const TransferEvent &event) {
+            if (dropped || event.transfer.id != id || event.transfer.bytesTransferred < Size * 4 / 10)
+                return;
+            dropped = true;
+            // The channel goes as it does when the network goes: each side sees it closed.
+            for (DataChannel *channel : receiving->findChildren<DataChannel *>())
+                channel->close();
+        });
     m_sender->store.sendFile(id, m_bob.id, m_bob.username, source, {});
     const bool failed = QTest::qWaitFor(
         [&] {
@@ -206,7 +207,8 @@ void TransferResumeTest::changedSourceRefusesToResume()
     QCOMPARE(refused.first().at(0).toString(), first);
     QVERIFY(refused.first().at(1).toString().contains(QLatin1String("Send it again")));
     // The card stays as it was; the window's notice says why nothing happened.
-    QVERIFY2(m_sender->store.noticeText().startsWith(QLatin1String("Could not resume ")), qPrintable(m_sender->store.noticeText()));
+    QVERIFY2(m_sender->store.noticeText().startsWith(QLatin1String("Could not resume ")),
+             qPrintable(m_sender->store.noticeText()));
     QVERIFY(m_sender->store.noticeText().contains(QLatin1String("Send it again")));
     QCOMPARE(m_sender->shown().size(), 1);
     QCOMPARE(m_sender->shown().constFirst().id, first);

@@ -85,7 +85,8 @@ void TransferRulesTest::safeFileName_data()
     QTest::newRow("reserved LPT9") << "LPT9"
                                    << "_LPT9";
     // Windows reserves the superscript digits one to three as well.
-    QTest::newRow("reserved COM superscript one") << QStringLiteral("COM\u00b9.txt") << QStringLiteral("_COM\u00b9.txt");
+    QTest::newRow("reserved COM superscript one")
+        << QStringLiteral("COM\u00b9.txt") << QStringLiteral("_COM\u00b9.txt");
     QTest::newRow("reserved LPT superscript three") << QStringLiteral("lpt\u00b3") << QStringLiteral("_lpt\u00b3");
     QTest::newRow("not reserved COM0") << "COM0.txt"
                                        << "COM0.txt";

@@ -377,11 +377,11 @@ void TransferStoreTest::answeredOfferTakesNoSecondAnswer_data()
 
     QTest::newRow("accepted twice") << QStringList { "accept", "accept" } << 1 << QStringList {};
     QTest::newRow("declined after accepting") << QStringList { "accept", "decline" } << 1 << QStringList {};
-    QTest::newRow("accepted after declining") << QStringList { "decline", "accept" } << 0
-                                              << QStringList { "twice:declined" };
+    QTest::newRow("accepted after declining")
+        << QStringList { "decline", "accept" } << 0 << QStringList { "twice:declined" };
     QTest::newRow("declined twice") << QStringList { "decline", "decline" } << 0 << QStringList { "twice:declined" };
-    QTest::newRow("a card that is no longer listed") << QStringList { "accept gone", "decline gone" } << 0
-                                                     << QStringList {};
+    QTest::newRow("a card that is no longer listed")
+        << QStringList { "accept gone", "decline gone" } << 0 << QStringList {};
 }
 
 // A card clicked twice, or clicked while it leaves, names an offer already answered: only the first

@@ -131,7 +131,8 @@ public:
 void postLocalDescription(PeerConnectionPrivate *d, PeerConnection::DescriptionCallback done)
 {
     d->onSignalingThread([connection = d->connection, gate = d->gate, done = std::move(done)]() mutable {
-        connection->SetLocalDescription(rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
+        connection->SetLocalDescription(
+            rtc::make_ref_counted<LocalDescriptionObserver>(connection, gate, std::move(done)));
     });
 }
 
@@ -273,8 +274,9 @@ void PeerConnection::answerOffer(const QJsonObject &offer, DescriptionCallback d
             done({}, message);
     };
     postRemoteDescription(d.get(), std::move(description),
-                          rtc::make_ref_counted<RemoteDescriptionObserver>(
-                              d->gate, this, RemoteDescriptionObserver::chain(applied, failed)));
+                          rtc::make_ref_counted<RemoteDescriptionObserver>(d->gate, this,
+                                                                           RemoteDescriptionObserver::chain(applied,
+                                                                                                            failed)));
 }
 
 void PeerConnection::setRemoteDescription(const QJsonObject &description, ResultCallback done)
@@ -287,12 +289,13 @@ void PeerConnection::setRemoteDescription(const QJsonObject &description, Result
                 this, [done, error] { done(error); }, Qt::QueuedConnection);
         return;
     }
-    postRemoteDescription(
-        d.get(), std::move(native),
-        rtc::make_ref_counted<RemoteDescriptionObserver>(
-            d->gate, this,
-            RemoteDescriptionObserver::chain([](PeerConnection *self) { self->remoteDescriptionApplied(); },
-                                             std::move(done))));
+    postRemoteDescription(d.get(), std::move(native),
+                          rtc::make_ref_counted<RemoteDescriptionObserver>(d->gate, this,
+                                                                           RemoteDescriptionObserver::chain(
+                                                                               [](PeerConnection *self) {
+                                                                                   self->remoteDescriptionApplied();
+                                                                               },
+                                                                               std::move(done))));
 }
 
 void PeerConnection::addIceCandidate(const QJsonObject &candidate)
@@ -313,14 +316,17 @@ void PeerConnection::addIceCandidate(const QJsonObject &candidate)
         Q_EMIT iceCandidateError(QStringLiteral("Invalid candidate: %1").arg(fromStd(parseError.description)));
         return;
     }
-    d->onSignalingThread([connection = d->connection, native = std::move(native), gate = d->gate, owner = this]() mutable {
-        connection->AddIceCandidate(std::move(native), [gate, owner](webrtc::RTCError error) {
-            if (error.ok())
-                return;
-            // owner is only dereferenced on its own thread, and only while the gate is open.
-            gate->post([owner, message = QString::fromUtf8(error.message())] { Q_EMIT owner->iceCandidateError(message); });
+    d->onSignalingThread(
+        [connection = d->connection, native = std::move(native), gate = d->gate, owner = this]() mutable {
+            connection->AddIceCandidate(std::move(native), [gate, owner](webrtc::RTCError error) {
+                if (error.ok())
+                    return;
+                // owner is only dereferenced on its own thread, and only while the gate is open.
+                gate->post([owner, message = QString::fromUtf8(error.message())] {
+                    Q_EMIT owner->iceCandidateError(message);
+                });
+            });
         });
-    });
 }
 
 void PeerConnection::close()

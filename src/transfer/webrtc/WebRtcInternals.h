@@ -61,11 +61,7 @@ struct PeerConnectionPrivate final : public webrtc::PeerConnectionObserver {
     /// Runs \a task on the stack's signaling thread. Called from there, the connection's methods run
     /// at once; called from the main thread, each one waits until that thread gets to it, which took
     /// up to 60 ms while a connection was being set up.
-    template <typename Task>
-    void onSignalingThread(Task task)
-    {
-        signalingThread->PostTask(std::move(task));
-    }
+    template <typename Task> void onSignalingThread(Task task) { signalingThread->PostTask(std::move(task)); }
 
     rtc::scoped_refptr<webrtc::PeerConnectionInterface> connection;
     rtc::Thread *signalingThread = nullptr;

@@ -99,8 +99,7 @@ WebRtcRuntime::~WebRtcRuntime()
     d->networkThread->Stop();
 }
 
-PeerConnection *WebRtcRuntime::createPeerConnection(const QList<IceServer> &iceServers, QObject *parent,
-                                                    QString *error)
+PeerConnection *WebRtcRuntime::createPeerConnection(const QList<IceServer> &iceServers, QObject *parent, QString *error)
 {
     if (!d->factory) {
         if (error)

@@ -101,9 +101,8 @@ void FileChooser::open()
         m_dialog->setProperty("fileMode", m_multiple ? OpenFiles : OpenFile);
         // Qt's own dialog shows the filters in a box that looks broken when empty: a chooser
         // without filters names the one it applies.
-        m_dialog->setProperty("nameFilters", m_nameFilters.isEmpty()
-                                                  ? QStringList { QStringLiteral("All files (*)") }
-                                                  : m_nameFilters);
+        m_dialog->setProperty("nameFilters", m_nameFilters.isEmpty() ? QStringList { QStringLiteral("All files (*)") }
+                                                                     : m_nameFilters);
     }
     // Where the user last chose from, at first the home folder, never the directory the process
     // happened to start in.

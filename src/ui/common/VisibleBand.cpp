@@ -38,7 +38,8 @@ void VisibleBand::update()
 {
     // Out of a window nothing shows; and an item on its way out, taken off the scene before it is
     // destroyed, must not ask its list for every row on the way.
-    if (!m_item || !m_item->window() || std::any_of(m_chain.cbegin(), m_chain.cend(), [](const auto &link) { return !link; }))
+    if (!m_item || !m_item->window()
+        || std::any_of(m_chain.cbegin(), m_chain.cend(), [](const auto &link) { return !link; }))
         return;
     // Positions at rest: the entry motions' transforms pass, the rows a user scrolls to do not.
     qreal offset = 0;

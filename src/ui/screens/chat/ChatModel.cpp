@@ -151,8 +151,8 @@ void ChatModel::send()
     if (text.size() > MaxMessageLength) {
         // Over the realtime link the service drops such a message without a word: it stays in the
         // input for the user to shorten.
-        qCWarning(lcChat).noquote() << "Send error:"
-                                    << QStringLiteral("Message is too long (at most %1 characters)").arg(MaxMessageLength);
+        qCWarning(lcChat).noquote()
+            << "Send error:" << QStringLiteral("Message is too long (at most %1 characters)").arg(MaxMessageLength);
         showSendNotice(QStringLiteral("Message is too long — at most %1 characters").arg(MaxMessageLength),
                        TooLongNoticeMs);
         return;
@@ -336,9 +336,10 @@ QString ChatModel::takeEchoFriend(const ChatMessage &echo)
     const QString &content = echo.content;
     // A service that names the receiver settles it: only that send stops waiting, and none is guessed.
     if (!echo.receiverId.isEmpty()) {
-        const auto sent = std::find_if(m_pendingEchoes.cbegin(), m_pendingEchoes.cend(), [&](const PendingEcho &pending) {
-            return pending.friendId == echo.receiverId && pending.content == content;
-        });
+        const auto sent =
+            std::find_if(m_pendingEchoes.cbegin(), m_pendingEchoes.cend(), [&](const PendingEcho &pending) {
+                return pending.friendId == echo.receiverId && pending.content == content;
+            });
         if (sent != m_pendingEchoes.cend()) {
             // Sends to the same friend before it that are still waiting were refused without a word
             // (a friendship ended meanwhile): they go with it, or a later refusal would be pinned on them.

@@ -84,13 +84,13 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
     case OpenableRole:
         // Only files received on this machine, and still where they were saved.
         return !isOutgoing(record, me) && m_context && m_context->fileActions()
-            && m_context->fileActions()->canOpen(record.id);
+               && m_context->fileActions()->canOpen(record.id);
     case ResumableRole:
         return record.status == QLatin1String("failed") && isOutgoing(record, me) && m_context
-            && m_context->transferStore() && m_context->transferStore()->canResume(record.id);
+               && m_context->transferStore() && m_context->transferStore()->canResume(record.id);
     case DiscardableRole:
         return record.status == QLatin1String("failed") && !isOutgoing(record, me) && m_context
-            && m_context->transferStore() && m_context->transferStore()->canDiscard(record.id);
+               && m_context->transferStore() && m_context->transferStore()->canDiscard(record.id);
     default:
         return {};
     }
@@ -99,8 +99,8 @@ QVariant TransferHistoryModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> TransferHistoryModel::roleNames() const
 {
     return {
-        { RecordIdRole, "recordId" },   { FileNameRole, "fileName" }, { OutgoingRole, "outgoing" },
-        { OtherUserRole, "otherUser" }, { MetaRole, "meta" },         { StatusRole, "status" },
+        { RecordIdRole, "recordId" },   { FileNameRole, "fileName" },   { OutgoingRole, "outgoing" },
+        { OtherUserRole, "otherUser" }, { MetaRole, "meta" },           { StatusRole, "status" },
         { OpenableRole, "openable" },   { ResumableRole, "resumable" }, { DiscardableRole, "discardable" },
     };
 }

@@ -81,7 +81,7 @@ namespace {
 bool splitsCharacter(const QString &text, qsizetype position)
 {
     return position > 0 && position < text.size() && text.at(position).isLowSurrogate()
-        && text.at(position - 1).isHighSurrogate();
+           && text.at(position - 1).isHighSurrogate();
 }
 
 // The first \a length UTF-16 units of \a text, one less where the last would be half of a character.

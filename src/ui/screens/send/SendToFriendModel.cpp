@@ -123,20 +123,21 @@ void SendToFriendModel::send()
     setSending(true);
     // The job works on the list as it is now; rows added while it runs are not sent, and stay.
     auto *job = new FileSendJob(transferStore(), user.id, user.username, m_files->files(), this);
-    connect(job, &FileSendJob::finished, this, [this, job, to = user.id](bool allOffered, const QList<ChosenFile> &begun) {
-        job->deleteLater();
-        // Each file whose transfer began has its card now. One refused before that has no card to
-        // say so, and stays chosen; so does the list of a friend chosen since.
-        if (friendSelected() && selectedFriend().user.id == to)
-            m_files->removeFiles(begun);
-        // Files whose offer never left show as failed on their cards; "sent" would be untrue.
-        if (allOffered) {
-            setSentNotice(true);
-            m_noticeTimer.start();
-        }
-        emit sent();
-        afterSend();
-    });
+    connect(job, &FileSendJob::finished, this,
+            [this, job, to = user.id](bool allOffered, const QList<ChosenFile> &begun) {
+                job->deleteLater();
+                // Each file whose transfer began has its card now. One refused before that has no card to
+                // say so, and stays chosen; so does the list of a friend chosen since.
+                if (friendSelected() && selectedFriend().user.id == to)
+                    m_files->removeFiles(begun);
+                // Files whose offer never left show as failed on their cards; "sent" would be untrue.
+                if (allOffered) {
+                    setSentNotice(true);
+                    m_noticeTimer.start();
+                }
+                emit sent();
+                afterSend();
+            });
     connect(job, &FileSendJob::failed, this, [this, job](const QString &error) {
         job->deleteLater();
         reportSendError(error);
