@@ -3,6 +3,7 @@
 
 #include "screens/history/TransferHistoryModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -149,6 +150,8 @@ void TestTransferHistoryModel::loadsCountsAndFilters()
     TestContext window(m_service.baseUrl());
     QVERIFY(window.signIn(ann));
     TransferHistoryModel model;
+    // The tabs filter the rows in place: every change must be announced as the list view expects.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setContext(&window);
     model.classBegin();
     model.componentComplete();
