@@ -70,8 +70,10 @@ struct Parser {
         parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                      QStringLiteral("One of the commands above, with its arguments."),
                                      QStringLiteral("COMMAND [ARGUMENTS...]"));
+        // Only tests shorten the first, quick reconnection attempts; a user has no reason to.
+        quickRetries.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions({ help, version, server, email, passwordStdin, json, iceServers, loopbackOnly, dir, count,
-                            timeout, retryInterval, from, limit, send, resume });
+                            timeout, retryInterval, quickRetries, from, limit, send, resume });
     }
 
     QCommandLineParser parser;
@@ -109,6 +111,10 @@ struct Parser {
                                            "send, receive: while the service stays unreachable, try it again "
                                            "every SECONDS (default: 30)."),
                                        QStringLiteral("SECONDS") };
+    QCommandLineOption quickRetries { QStringLiteral("quick-retries"),
+                                      QStringLiteral("send, receive: quick reconnection attempts before the retry "
+                                                     "interval takes over (default: 10)."),
+                                      QStringLiteral("N") };
     QCommandLineOption from { QStringLiteral("from"), QStringLiteral("receive: accept files from USERNAME only."),
                               QStringLiteral("USERNAME") };
     QCommandLineOption limit { QStringLiteral("limit"),
@@ -226,6 +232,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         { &p.timeout, options.transfersFiles() },
         { &p.iceServers, options.transfersFiles() },
         { &p.retryInterval, options.transfersFiles() },
+        { &p.quickRetries, options.transfersFiles() },
         { &p.loopbackOnly, options.transfersFiles() },
         { &p.limit, options.m_command == History },
         { &p.send, options.m_command == Chat },
@@ -285,6 +292,12 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         if (!ok || !std::isfinite(options.m_retryIntervalSeconds) || options.m_retryIntervalSeconds < 0.1
             || options.m_retryIntervalSeconds > 24 * 3600)
             return usageError(QStringLiteral("--retry-interval needs a number of seconds from 0.1 to 86400."));
+    }
+    if (p.parser.isSet(p.quickRetries)) {
+        bool ok = false;
+        options.m_quickRetries = p.parser.value(p.quickRetries).toInt(&ok);
+        if (!ok || options.m_quickRetries < 1 || options.m_quickRetries > 100)
+            return usageError(QStringLiteral("--quick-retries needs a whole number from 1 to 100."));
     }
     if (p.parser.isSet(p.limit)) {
         bool ok = false;

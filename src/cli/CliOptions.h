@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "service/TransfersApi.h"
+#include "transfer/socketio/SocketIoClient.h"
 #include "transfer/webrtc/IceServer.h"
 
 /// Everything brisko-cli was asked to do, checked before anything touches the network.
@@ -41,6 +42,8 @@ public:
     double timeoutSeconds() const { return m_timeoutSeconds; }
     /// Seconds between attempts once the service has stayed unreachable for a while.
     double retryIntervalSeconds() const { return m_retryIntervalSeconds; }
+    /// Quick reconnection attempts before the retry interval takes over (a test seam).
+    int quickRetries() const { return m_quickRetries; }
     QString fromUser() const { return m_fromUser; }
     /// How many transfers `history` lists.
     int limit() const { return m_limit; }
@@ -70,6 +73,7 @@ private:
     int m_count = 1;
     double m_timeoutSeconds = 0;
     double m_retryIntervalSeconds = 30;
+    int m_quickRetries = SocketIoClientOptions {}.reconnectionAttempts;
     QString m_fromUser;
     int m_limit = TransfersApi::DefaultHistoryLimit;
     QString m_messageText;

@@ -38,6 +38,7 @@ CliTransfers::CliTransfers(SessionStore *session, const Settings &settings, QObj
     chain.sentFiles = m_sentFiles.get();
     chain.partials = m_partials.get();
     chain.realtime.patientRetryMs = settings.retryIntervalMs;
+    chain.realtime.reconnectionAttempts = settings.quickRetries;
     m_chain = std::make_unique<TransferChain>(session, chain);
     // A send that broke off goes on only with `send --resume`: a resume started by the receiver's word
     // would belong to a process that is about to end, and would take a place of the receiver's --count.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "transfer/socketio/SocketIoClient.h"
 #include "transfer/webrtc/IceServer.h"
 
 #include <memory>
@@ -34,6 +35,8 @@ public:
         QString directory;
         /// Wait between attempts once the first run of reconnection attempts has failed (ms).
         int retryIntervalMs = 30000;
+        /// Quick reconnection attempts before that wait takes over.
+        int quickRetries = SocketIoClientOptions {}.reconnectionAttempts;
         /// Keep trying after that first run; otherwise it counts as unavailable.
         bool keepTrying = true;
     };

@@ -56,6 +56,7 @@ void TransferCommand::startTransfers()
     settings.loopbackOnly = m_options.loopbackOnly();
     settings.directory = m_options.directory();
     settings.retryIntervalMs = int(m_options.retryIntervalSeconds() * 1000);
+    settings.quickRetries = m_options.quickRetries();
     // Without a deadline a sender would wait for the service forever; a receiver is meant to.
     settings.keepTrying = m_options.timeoutSeconds() > 0 || m_options.command() == QLatin1String("receive");
     m_transfers = std::make_unique<CliTransfers>(m_session->session(), settings);

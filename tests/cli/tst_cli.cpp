@@ -813,18 +813,20 @@ void TestCli::receiverOutlastsAServiceOutage()
                + arguments + LocalNetwork;
     };
 
-    // No --timeout: a receiver waits for files however long the service is away.
+    // No --timeout: a receiver waits for files however long the service is away. Two quick attempts
+    // instead of ten, so that the patient ones begin within seconds.
     CliProcess receiver(at(bob, { QStringLiteral("receive"), QStringLiteral("--dir"), inbox.path(),
                                   QStringLiteral("--count"), QStringLiteral("1"), QStringLiteral("--retry-interval"),
-                                  QStringLiteral("1") }),
+                                  QStringLiteral("1"), QStringLiteral("--quick-retries"), QStringLiteral("2") }),
                         bob.password);
     QVERIFY2(receiver.waitForOutput(QStringLiteral("Waiting for files")), qPrintable(receiver.err()));
 
-    // Down for longer than the ten quick reconnection attempts can take (at most 44.5 s).
+    // Down for longer than the two quick reconnection attempts can take (at most 1 s + 2 s, and a
+    // connect time-out each against a port that refuses at once).
     service.stop();
     QVERIFY2(receiver.waitForOutput(QStringLiteral("Lost the connection to the service; trying again")),
              qPrintable(receiver.err()));
-    QTest::qWait(46000);
+    QTest::qWait(6000);
     QVERIFY2(!receiver.hasEnded(), qPrintable(receiver.err()));
     QVERIFY2(service.restart(), qPrintable(service.errorText()));
 
