@@ -13,8 +13,9 @@
 # and file of a run goes when the sourcing script exits (bed_down, from the EXIT trap).
 #
 # The sourcing script sets $bed_name (for messages) and calls bed_init with the path of brisko-cli
-# and the repository root. Tools: ip, nft, turnserver (coturn), vde_switch and wirefilter (vde2),
-# node; scripts/install-deps installs them.
+# and the repository root. Tools: ip, nft, turnserver (coturn), node (scripts/install-deps installs
+# them) and the bed's own delay line, brisko-tapline, built with the tests: $BRISKO_TAPLINE names it,
+# or it is taken from the build tree of brisko-cli.
 
 BED_SINK_IP=203.0.113.1
 BED_SERVICE_IP=203.0.113.2
@@ -41,10 +42,12 @@ bed_init() {
     command -v ip >/dev/null || bed_skip "no ip (iproute2) to make network namespaces"
     ip netns list >/dev/null 2>&1 || bed_skip "ip netns does not work here"
     local tool
-    for tool in nft turnserver vde_switch wirefilter node sha256sum setsid; do
+    for tool in nft turnserver node sha256sum; do
         command -v "$tool" >/dev/null || bed_fail "$tool is missing (scripts/install-deps installs it)"
     done
     [ -x "$BED_CLI" ] || bed_fail "no brisko-cli at $BED_CLI"
+    local tapline=${BRISKO_TAPLINE:-$(dirname "$BED_CLI")/../../tests/network/brisko-tapline}
+    [ -x "$tapline" ] || bed_fail "no brisko-tapline at $tapline (cmake --build BUILD_DIR --target brisko-tapline)"
 
     BED_PREFIX=$BED_BASE$$-
     BED_NAMESPACES=()
@@ -52,7 +55,10 @@ bed_init() {
     BED_WORK=$(mktemp -d "${TMPDIR:-/tmp}/brisko-bed.XXXXXX")
     BED_PASSWORD="bed-password-$$-$RANDOM"
     BED_SECRET="bed-turn-secret-$$-$RANDOM$RANDOM"
-    declare -gA BED_CLIENT_HOME=() BED_CLIENT_HOST=() BED_HOME_INDEX=() BED_HOST_COUNT=() BED_TOKEN=()
+    declare -gA BED_CLIENT_HOME=() BED_CLIENT_HOST=() BED_HOME_INDEX=() BED_HOST_COUNT=() BED_TOKEN=() BED_LINE=()
+    # A build running meanwhile may replace the binary; every line of the run is this copy.
+    BED_TAPLINE=$BED_WORK/brisko-tapline
+    cp "$tapline" "$BED_TAPLINE"
     trap bed_down EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -300,42 +306,63 @@ bed_client_add() {
 }
 
 # bed_shape CLIENT DELAY_MS [JITTER_MS [MBIT]]: delays every frame on CLIENT's link by DELAY_MS
-# (each way, so the link adds 2 x DELAY_MS to a round trip), with JITTER_MS of variation, and limits
-# it to MBIT Mbit/s each way (0: no limit). The kernel here has no netem: the client's port moves to a
-# bridge of its own with one tap of a VDE hub, and wirefilter carries the frames between that hub
-# and a second tap on the home's bridge. Called again, it replaces the setting.
+# (each way, so the link adds 2 x DELAY_MS to a round trip) and up to JITTER_MS more at random (a frame
+# never overtakes another), and limits it to MBIT Mbit/s each way (0: no limit) behind a queue of 1000
+# frames, as an interface's. Called again, it replaces the setting. The client's port moves to a bridge
+# of its own, and brisko-tapline carries the frames between a tap on it and one on the home's bridge;
+# its counters (drops at the queue above all) go to line-CLIENT.log when it ends.
+# The line is the project's own because none at hand behaves like a real one here. The kernel has no
+# netem. vde2's wirefilter, fed by a VDE hub, gets its frames over a unix datagram socket that holds
+# about 200 KB: a fast sender's burst of a few hundred packets overflowed it and 1-2 % of them were
+# lost, where a real line's queue of 1000 would have held them; its plugs joined by pipes instead
+# deadlock once both ways fill.
 bed_shape() {
     local client=$1 delay=$2 jitter=${3:-0} mbit=${4:-0}
     local router=router-${BED_CLIENT_HOME[$client]}
-    local rns=$BED_PREFIX$router dir=$BED_WORK/vde-$client
+    local rns=$BED_PREFIX$router log=$BED_WORK/line-$client.log
     [ -c /dev/net/tun ] || bed_fail "shaping a link needs /dev/net/tun"
-    if [ ! -d "$dir" ]; then
-        mkdir -p "$dir"
+    if [ -z "${BED_LINE[$client]:-}" ]; then
         ip -n "$rns" link set "$client" nomaster
         bed_bridge "$router" "f-$client" \
             "$(printf '02:b0:00:01:%02x:%02x' "${BED_HOME_INDEX[${BED_CLIENT_HOME[$client]}]}" "${BED_CLIENT_HOST[$client]}")"
         ip -n "$rns" link set "$client" master "f-$client"
-        bed_in "$router" vde_switch --daemon --hub --tap "ha-$client" --sock "$dir/hub" \
-            --pidfile "$dir/hub.pid" </dev/null >"$BED_WORK/vde-$client.log" 2>&1 \
-            || bed_fail "vde_switch did not start for $client"
-        bed_wait_link "$rns" "ha-$client" || bed_fail "vde_switch made no tap for $client"
-        ip -n "$rns" link set "ha-$client" master "f-$client" up
     else
-        # A new wirefilter takes the setting; its process group goes first, with its tap.
-        [ -s "$dir/filter.pgid" ] && kill -- -"$(cat "$dir/filter.pgid")" 2>/dev/null
-        local _
+        # The old line goes first, and its taps with it: the new one makes them again.
+        kill "${BED_LINE[$client]}" 2>/dev/null || true
+        wait "${BED_LINE[$client]}" 2>/dev/null || true
+        local _ gone=0
         for _ in $(seq 50); do
-            ip -n "$rns" link show "hb-$client" >/dev/null 2>&1 || break
+            ip -n "$rns" link show "ha-$client" >/dev/null 2>&1 || ip -n "$rns" link show "hb-$client" >/dev/null 2>&1 \
+                || { gone=1; break; }
             sleep 0.1
         done
+        [ $gone = 1 ] || bed_fail "the old line of $client kept its taps"
     fi
-    local args=(-v "$dir/hub:tap://hb-$client" -d "$delay+$jitter")
-    [ "$mbit" != 0 ] && args+=(-b "$((mbit * 125000))")
-    # wirefilter ends when its console input closes; the sleep holds it open.
-    bed_in "$router" setsid -f sh -c 'echo $$ >"$1"; shift; sleep infinity | wirefilter "$@"' \
-        sh "$dir/filter.pgid" "${args[@]}" </dev/null >>"$BED_WORK/vde-$client.log" 2>&1
-    bed_wait_link "$rns" "hb-$client" || bed_fail "wirefilter made no tap for $client"
+    local args=(--delay "$delay" --jitter "$jitter")
+    [ "$mbit" != 0 ] && args+=(--mbit "$mbit")
+    echo "--- brisko-tapline ${args[*]}" >>"$log"
+    # Not through bed_in: a function in the background is a subshell of its own, and its pid not the line's.
+    ip netns exec "$rns" "$BED_TAPLINE" "${args[@]}" "ha-$client" "hb-$client" </dev/null >>"$log" 2>&1 &
+    BED_LINE[$client]=$!
+    { bed_wait_link "$rns" "ha-$client" && bed_wait_link "$rns" "hb-$client" && kill -0 "${BED_LINE[$client]}"; } \
+        || bed_fail "brisko-tapline made no taps for $client: $(tail -n 2 "$log")"
+    ip -n "$rns" link set "ha-$client" master "f-$client" up
     ip -n "$rns" link set "hb-$client" master lan up
+}
+
+# bed_line_drops CLIENT: the frames CLIENT's line has dropped so far, both ways, for whatever reason
+# (its counters, asked for with SIGUSR1, say which; they land in line-CLIENT.log).
+bed_line_drops() {
+    local log=$BED_WORK/line-$1.log before _
+    before=$(wc -l <"$log")
+    kill -USR1 "${BED_LINE[$1]}" || bed_fail "the line of $1 is gone"
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$log")" -ge $((before + 2)) ] && break
+        sleep 0.05
+    done
+    tail -n +$((before + 1)) "$log" | awk '/^brisko-tapline: .* carried=/ { ways++
+            for (i = 1; i <= NF; i++) if ($i ~ /^[a-z]+_drops=/) { split($i, kv, "="); n += kv[2] } }
+        END { if (ways != 2) exit 1; print n + 0 }' || bed_fail "the line of $1 did not tell its counters"
 }
 
 bed_wait_link() {
