@@ -19,10 +19,9 @@ FileActions::FileActions(LocalFileIndex *index, QObject *parent, Opener opener, 
     , m_index(index)
     , m_opener(opener ? std::move(opener) : Opener(&QDesktopServices::openUrl))
     , m_selector(selector ? std::move(selector) : Selector(&FileActions::selectWithFileManager))
+    , m_error(new TimedNotice(ErrorShowMs, this))
 {
-    m_errorTimer.setSingleShot(true);
-    m_errorTimer.setInterval(ErrorShowMs);
-    connect(&m_errorTimer, &QTimer::timeout, this, [this] { showError({}); });
+    connect(m_error, &TimedNotice::textChanged, this, &FileActions::errorTextChanged);
 }
 
 bool FileActions::canOpen(const QString &transferId) const
@@ -87,10 +86,5 @@ QString FileActions::existingFile(const QString &transferId)
 
 void FileActions::showError(const QString &text)
 {
-    if (!text.isEmpty())
-        m_errorTimer.start();
-    if (m_errorText == text)
-        return;
-    m_errorText = text;
-    emit errorTextChanged();
+    m_error->show(text);
 }

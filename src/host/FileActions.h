@@ -1,8 +1,9 @@
 #pragma once
 
+#include "transfer/TimedNotice.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,7 +33,7 @@ public:
     /// Uses QDesktopServices::openUrl and the desktop's file manager unless \a opener and \a selector are given.
     explicit FileActions(LocalFileIndex *index, QObject *parent = nullptr, Opener opener = {}, Selector selector = {});
 
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return m_error->text(); }
 
     /// Whether the file received as \a transferId is still where it was saved.
     Q_INVOKABLE bool canOpen(const QString &transferId) const;
@@ -56,6 +57,5 @@ private:
     LocalFileIndex *m_index;
     Opener m_opener;
     Selector m_selector;
-    QString m_errorText;
-    QTimer m_errorTimer;
+    TimedNotice *m_error;
 };

@@ -36,10 +36,9 @@ TransferStore::TransferStore(TransferEngine *engine, QObject *parent)
     , m_engine(engine)
     , m_transfers(new TransferListModel(this))
     , m_incomingOffers(new IncomingOfferListModel(this))
+    , m_notice(new TimedNotice(NoticeMs, this))
 {
-    m_noticeTimer.setSingleShot(true);
-    m_noticeTimer.setInterval(NoticeMs);
-    connect(&m_noticeTimer, &QTimer::timeout, this, [this] { showNotice({}); });
+    connect(m_notice, &TimedNotice::textChanged, this, &TransferStore::noticeTextChanged);
     connect(m_engine, &TransferEngine::transferEvent, this, &TransferStore::handleEvent);
     // The engine has declined a malformed offer already; only well-formed ones arrive here.
     connect(m_engine, &TransferEngine::offerReceived, m_incomingOffers, &IncomingOfferListModel::append);
@@ -177,19 +176,14 @@ void TransferStore::resumeTransfer(const QString &transferId)
     const QPointer<TransferStore> self(this);
     resumeTransfer(transferId, [self, name](const QString &error) {
         if (self && !error.isEmpty())
-            self->showNotice(name.isEmpty() ? QStringLiteral("Could not resume the transfer: %1").arg(error)
-                                            : QStringLiteral("Could not resume %1: %2").arg(name, error));
+            self->m_notice->show(name.isEmpty() ? QStringLiteral("Could not resume the transfer: %1").arg(error)
+                                                : QStringLiteral("Could not resume %1: %2").arg(name, error));
     });
 }
 
-void TransferStore::showNotice(const QString &text)
+QString TransferStore::noticeText() const
 {
-    if (!text.isEmpty())
-        m_noticeTimer.start();
-    if (m_noticeText == text)
-        return;
-    m_noticeText = text;
-    emit noticeTextChanged();
+    return m_notice->text();
 }
 
 void TransferStore::resumeTransfer(const QString &transferId, Completion done)
@@ -289,7 +283,7 @@ void TransferStore::acceptOffer(const QVariantMap &offer)
         // The offer's card has gone; a transfer card, if one came, says the same in its own words.
         const QList<Transfer> &shown = self->m_transfers->transfers();
         if (std::none_of(shown.cbegin(), shown.cend(), [&](const Transfer &t) { return t.id == id; }))
-            self->showNotice(QStringLiteral("Could not accept %1: %2").arg(name, error));
+            self->m_notice->show(QStringLiteral("Could not accept %1: %2").arg(name, error));
     });
 }
 

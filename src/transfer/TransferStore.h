@@ -1,12 +1,12 @@
 #pragma once
 
 #include "transfer/IncomingOffer.h"
+#include "transfer/TimedNotice.h"
 #include "transfer/TransferEngine.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QTimer>
 #include <QPointer>
 #include <QUrl>
 
@@ -63,7 +63,7 @@ public:
 
     int localFilesRevision() const { return m_localFilesRevision; }
     bool autoResume() const { return m_autoResume; }
-    QString noticeText() const { return m_noticeText; }
+    QString noticeText() const;
     void setAutoResume(bool on);
 
     /// Starts sending \a file (a local path or a file: URL); failures such as "Not connected"
@@ -132,7 +132,6 @@ private:
     /// Asks the receivers of recent broken-off sends whether they are back.
     void inviteResumes();
     void resumeIfInterrupted(const QString &transferId, const QString &fromUserId);
-    void showNotice(const QString &text);
 
     TransferEngine *m_engine;
     TransferListModel *m_transfers;
@@ -146,6 +145,5 @@ private:
     QMetaObject::Connection m_socketConnected;
     int m_localFilesRevision = 0;
     bool m_autoResume = true;
-    QString m_noticeText;
-    QTimer m_noticeTimer;
+    TimedNotice *m_notice;
 };
