@@ -52,15 +52,22 @@ Item {
 
     // Built only for a picture: most users have none, and the mask is costly to build.
     Loader {
+        id: pictureLoader
         anchors.fill: parent
         active: avatar.showsPicture
         sourceComponent: Item {
+            id: pictureFrame
+
+            // Handed in by the bindings below.
+            property string picture
+            property bool masked
+
             Image {
                 id: photo
                 objectName: "avatarPhoto"
                 anchors.fill: parent
-                visible: !avatar.maskAvailable
-                source: avatar.picture
+                visible: !pictureFrame.masked
+                source: pictureFrame.picture
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 smooth: true
@@ -75,10 +82,14 @@ Item {
             OpacityMask {
                 objectName: "avatarMaskedPhoto"
                 anchors.fill: parent
-                visible: avatar.maskAvailable
+                visible: pictureFrame.masked
                 source: photo
                 maskSource: mask
             }
         }
     }
+    // Outside a bound file, qmllint follows no id out of a component, and Qt 6.4's Loader builds no
+    // bound component: the picture frame gets what it shows from here.
+    Binding { target: pictureLoader.item; property: "picture"; value: avatar.picture }
+    Binding { target: pictureLoader.item; property: "masked"; value: avatar.maskAvailable }
 }

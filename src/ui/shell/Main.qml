@@ -40,19 +40,26 @@ Rectangle {
 
     /// A guard that follows this window's session and sends it to the sign-in screen.
     component SessionGuard: RouteGuard {
-        loading: root.app.session.loading
-        user: root.app.session.user
-        onSignInRequired: root.app.navigation.replace("/login")
+        id: sessionGuard
+        required property AppContext app
+        loading: sessionGuard.app.session.loading
+        user: sessionGuard.app.session.user
+        onSignInRequired: sessionGuard.app.navigation.replace("/login")
     }
 
+    // Loaders build these, so they cannot be bound components (Qt 6.4's Loader refuses those), and
+    // outside a bound file qmllint does not follow the ids they read out to this file.
+    // qmllint disable unqualified
     Component {
         id: guardedQuickTransfer
-        SessionGuard { content: routePages.quickTransfer }
+        SessionGuard { app: root.app; content: routePages.quickTransfer }
     }
     Component {
         id: guardedFrame
         SessionGuard {
+            app: root.app
             content: Component { AppLayout { app: root.app; pages: routePages } }
         }
     }
+    // qmllint enable unqualified
 }

@@ -29,7 +29,7 @@ Rectangle {
 
     // Under the brand, which takes no presses, and under the buttons, which keep theirs.
     DragRegion {
-        anchors.fill: parent
+        anchors.fill: bar
     }
 
     Divider {

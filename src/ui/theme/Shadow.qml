@@ -26,9 +26,12 @@ Loader {
     active: GraphicsInfo.api !== GraphicsInfo.Software
 
     sourceComponent: RectangularGlow {
-        glowRadius: shadow.blur / 2
         spread: 0
-        cornerRadius: shadow.radius + glowRadius
-        color: shadow.color
     }
+
+    // The glow takes its looks from here: outside a bound file, qmllint follows no id out of a
+    // component, and Qt 6.4's Loader builds no bound component.
+    Binding { target: shadow.item; property: "glowRadius"; value: shadow.blur / 2 }
+    Binding { target: shadow.item; property: "cornerRadius"; value: shadow.radius + shadow.blur / 2 }
+    Binding { target: shadow.item; property: "color"; value: shadow.color }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brisko
@@ -79,13 +80,13 @@ Card {
         }
     }
 
-    // The banner pops in each time an error appears and goes at once when it is cleared.
-    Loader {
-        Layout.fillWidth: true
-        Layout.bottomMargin: active ? Theme.padXl : 0
-        active: card.error.length > 0
-        visible: active
-        sourceComponent: PopIn {
+    // The banner pops in each time an error appears and goes at once when it is cleared. A Repeater
+    // of none or one builds it, not a Loader: Qt 6.4's Loader builds no component of a bound file.
+    Repeater {
+        model: card.error.length > 0 ? 1 : 0
+        delegate: PopIn {
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.padXl
             AuthErrorBanner {
                 width: card.width - 2 * card.padding
                 text: card.error

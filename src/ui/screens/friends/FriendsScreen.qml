@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
@@ -82,15 +83,26 @@ PageMotion {
             }
         }
 
-        Loader {
-            Layout.fillWidth: true
-            sourceComponent: friends.tab === "requests" ? requestsTab : friends.tab === "search" ? searchTab : friendsTab
+        // The open tab, built afresh each time it opens. Repeaters of none or one build it rather
+        // than a Loader: Qt 6.4's Loader builds no component of a bound file.
+        Repeater {
+            model: friends.tab !== "requests" && friends.tab !== "search" ? 1 : 0
+            delegate: friendsTab
+        }
+        Repeater {
+            model: friends.tab === "requests" ? 1 : 0
+            delegate: requestsTab
+        }
+        Repeater {
+            model: friends.tab === "search" ? 1 : 0
+            delegate: searchTab
         }
     }
 
     Component {
         id: friendsTab
         RiseIn {
+            Layout.fillWidth: true
             ColumnLayout {
                 width: parent.width
                 spacing: Theme.padMd
@@ -128,6 +140,7 @@ PageMotion {
     Component {
         id: requestsTab
         RiseIn {
+            Layout.fillWidth: true
             ColumnLayout {
                 width: parent.width
                 spacing: Theme.padMd
@@ -207,6 +220,7 @@ PageMotion {
     Component {
         id: searchTab
         RiseIn {
+            Layout.fillWidth: true
             ColumnLayout {
                 width: parent.width
                 spacing: Theme.padMd

@@ -4,9 +4,6 @@ import Brisko
 /// A row's ghost icon button, built only while it applies: most rows offer none, and each costs
 /// about as much as the rest of the row.
 Loader {
-    // Not "action": inside the button, its own property of that name would hide the id.
-    id: holder
-
     /// The button's object name.
     property string name
     property string iconName
@@ -17,10 +14,15 @@ Loader {
 
     visible: active
     sourceComponent: IconButton {
-        objectName: holder.name
+        // Outside a bound file, qmllint follows no id out of a component, and Qt 6.4's Loader
+        // builds no bound component: the button reaches this loader through its parent instead,
+        // which the loader sets before the button's bindings first run.
+        readonly property HistoryAction owner: parent as HistoryAction
+
+        objectName: owner.name
         variant: "ghost"
-        iconName: holder.iconName
-        toolTip: holder.toolTip
-        onClicked: holder.triggered()
+        iconName: owner.iconName
+        toolTip: owner.toolTip
+        onClicked: owner.triggered()
     }
 }

@@ -15,7 +15,7 @@ Rectangle {
 
     DragRegion {
         objectName: "quickDragRegion"
-        anchors.fill: parent
+        anchors.fill: bar
     }
 
     Divider {

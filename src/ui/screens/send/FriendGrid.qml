@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brisko
@@ -22,6 +23,7 @@ GridLayout {
     Repeater {
         model: grid.friends
         delegate: RiseIn {
+            id: cell
             required property var modelData
             required property int index
             staggerIndex: index + 1
@@ -33,8 +35,8 @@ GridLayout {
                 id: card
                 objectName: "friendCard"
                 width: parent.width
-                user: modelData.user
-                onClicked: grid.friendClicked(index)
+                user: cell.modelData.user
+                onClicked: grid.friendClicked(cell.index)
             }
         }
     }

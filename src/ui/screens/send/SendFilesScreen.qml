@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Brisko
@@ -26,17 +27,29 @@ PageMotion {
         onAccepted: (files) => sendFilesModel.addFiles(files)
     }
 
-    Loader {
+    // The picker or the send view, built afresh each time it shows. Repeaters of none or one build
+    // it rather than a Loader: Qt 6.4's Loader builds no component of a bound file.
+    Item {
         id: views
         width: Math.min(page.width, Theme.pageMaxWidth)
+        implicitHeight: childrenRect.height
         anchors.horizontalCenter: parent.horizontalCenter
-        sourceComponent: sendFilesModel.friendSelected ? sendView : pickerView
+
+        Repeater {
+            model: sendFilesModel.friendSelected ? 0 : 1
+            delegate: pickerView
+        }
+        Repeater {
+            model: sendFilesModel.friendSelected ? 1 : 0
+            delegate: sendView
+        }
     }
 
     Component {
         id: pickerView
 
         ColumnLayout {
+            width: views.width
             spacing: Theme.pad2xl
 
             RiseIn {
@@ -144,19 +157,20 @@ PageMotion {
                     Repeater {
                         model: sendFilesModel.recentTransfers
                         delegate: ColumnLayout {
+                            id: recentEntry
                             required property var modelData
                             required property int index
                             Layout.fillWidth: true
                             spacing: Theme.padMd
 
                             Divider {
-                                visible: index > 0
+                                visible: recentEntry.index > 0
                                 Layout.fillWidth: true
                             }
                             RecentTransferRow {
                                 Layout.fillWidth: true
                                 Layout.bottomMargin: Theme.padMd
-                                record: modelData
+                                record: recentEntry.modelData
                             }
                         }
                     }
@@ -169,6 +183,7 @@ PageMotion {
         id: sendView
 
         ColumnLayout {
+            width: views.width
             spacing: Theme.padLg
 
             RiseIn {

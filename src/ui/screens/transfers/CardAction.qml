@@ -4,9 +4,6 @@ import Brisko
 /// A progress card's ghost icon button, built only while it applies: a running transfer shows
 /// none of them, and building all of them lengthened the frame that shows a new card.
 Loader {
-    // Not "action": inside the button, its own property of that name would hide the id.
-    id: holder
-
     /// The button's object name.
     property string name
     property string iconName
@@ -19,15 +16,20 @@ Loader {
 
     visible: active
     sourceComponent: AppButton {
-        objectName: holder.name
+        // Outside a bound file, qmllint follows no id out of a component, and Qt 6.4's Loader
+        // builds no bound component: the button reaches this loader through its parent instead,
+        // which the loader sets before the button's bindings first run.
+        readonly property CardAction owner: parent as CardAction
+
+        objectName: owner.name
         variant: "ghost"
         small: true
         leftPadding: Theme.spacingXs
         rightPadding: Theme.spacingXs
-        iconName: holder.iconName
+        iconName: owner.iconName
         iconSize: Theme.iconSmall
-        toolTip: holder.toolTip
-        Accessible.name: holder.accessibleName
-        onClicked: holder.triggered()
+        toolTip: owner.toolTip
+        Accessible.name: owner.accessibleName
+        onClicked: owner.triggered()
     }
 }

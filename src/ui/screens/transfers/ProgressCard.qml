@@ -32,7 +32,9 @@ Item {
     property string peerName
 
     readonly property bool finished: ProgressText.finished(status)
-    readonly property bool failed: status === Transfer.Failed
+    // The engine finds Transfer's enums; qmllint 6.4 does not, as it looks up no value type by an
+    // upper-case name (Qt's own StandardKey neither).
+    readonly property bool failed: status === Transfer.Failed // qmllint disable unqualified
     /// Longest the file name gets before it is cut.
     readonly property int fileNameWidth: 200
 
@@ -80,9 +82,10 @@ Item {
             spacing: Theme.spacingSm
 
             Icon {
-                name: card.direction === Transfer.Send ? "arrow-up" : "arrow-down"
+                // Transfer's enums are unknown to qmllint 6.4, as above.
+                name: card.direction === Transfer.Send ? "arrow-up" : "arrow-down" // qmllint disable unqualified
                 size: Theme.iconSmall
-                color: card.direction === Transfer.Send ? Theme.accent : Theme.success
+                color: card.direction === Transfer.Send ? Theme.accent : Theme.success // qmllint disable unqualified
             }
             Text {
                 Layout.maximumWidth: card.fileNameWidth
@@ -144,6 +147,7 @@ Item {
             }
             // Built once the transfer has finished, as the actions above are.
             Loader {
+                id: dismissHolder
                 active: card.finished
                 visible: active
                 sourceComponent: Component {
@@ -166,9 +170,14 @@ Item {
                             color: Theme.textMuted
                         }
                         background: Item {}
-                        onClicked: card.dismissRequested()
                     }
                 }
+            }
+            // Outside a bound file, qmllint follows no id out of a component, and Qt 6.4's Loader
+            // builds no bound component: the press is forwarded from here.
+            Connections {
+                target: dismissHolder.item
+                function onClicked() { card.dismissRequested() }
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Brisko
 import Brisko.Host
@@ -48,13 +49,15 @@ Item {
             required relayed
             required peerName
             width: list.width
+            // Transfer's enums below are unknown to qmllint 6.4, which looks up no value type by an
+            // upper-case name (Qt's own StandardKey neither); the engine finds them.
             // Read again when the status changes: the file is recorded before the card completes.
-            openable: status === Transfer.Completed && direction === Transfer.Receive && stack.fileActions !== null
+            openable: status === Transfer.Completed && direction === Transfer.Receive && stack.fileActions !== null // qmllint disable unqualified
                       && stack.fileActions.canOpen(model.id)
             // Read again whenever the local files change: a part is kept, a sent file edited.
-            resumable: status === Transfer.Failed && direction === Transfer.Send
+            resumable: status === Transfer.Failed && direction === Transfer.Send // qmllint disable unqualified
                        && stack.store.localFilesRevision >= 0 && stack.store.canResume(model.id)
-            discardable: status === Transfer.Failed && direction === Transfer.Receive
+            discardable: status === Transfer.Failed && direction === Transfer.Receive // qmllint disable unqualified
                          && stack.store.localFilesRevision >= 0 && stack.store.canDiscard(model.id)
             onResumeRequested: stack.store.resumeTransfer(model.id)
             onDiscardRequested: stack.store.discardPart(model.id)
