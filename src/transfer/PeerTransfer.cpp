@@ -10,6 +10,9 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int stallMs, QObject *parent)
     : QObject(parent)
     , m_record(record)
@@ -88,13 +91,29 @@ void PeerTransfer::addRemoteCandidate(const QJsonObject &candidate)
         m_peer->addIceCandidate(candidate);
 }
 
-void PeerTransfer::awaitConnection(int ms)
+void PeerTransfer::awaitConnection(int ms, std::function<bool()> signallingUp)
 {
     // Without the peer's candidates ICE has nothing to try and never reports a failure by itself.
-    QTimer::singleShot(ms, this, [this] {
-        if (!m_everConnected && !m_record.isFinished())
-            drop(connectionFailure());
+    // The wait counts only while the service's link is up: while it is down the answer itself has
+    // not gone out, and there is no path to blame yet.
+    const int tickMs = std::clamp(ms, 1, 1000);
+    auto *clock = new QTimer(this);
+    clock->setInterval(tickMs);
+    auto waitedMs = std::make_shared<int>(0);
+    connect(clock, &QTimer::timeout, this, [this, clock, ms, tickMs, waitedMs, signallingUp = std::move(signallingUp)] {
+        if (m_everConnected || m_record.isFinished()) {
+            clock->deleteLater();
+            return;
+        }
+        if (signallingUp && !signallingUp())
+            return;
+        *waitedMs += tickMs;
+        if (*waitedMs < ms)
+            return;
+        clock->deleteLater();
+        drop(connectionFailure());
     });
+    clock->start();
 }
 
 void PeerTransfer::fail(const QString &reason)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class DataChannel;
 class PeerConnection;
 class StallWatch;
@@ -31,8 +33,10 @@ public:
     void addRemoteCandidate(const QJsonObject &candidate);
     /// Whether this side has a relay server to fall back on; only changes what a failure says.
     void setRelayConfigured(bool configured) { m_relayConfigured = configured; }
-    /// The offer is answered: a connection that is not up within \a ms fails the transfer.
-    void awaitConnection(int ms);
+    /// The offer is answered: a connection that is not up within \a ms fails the transfer. Only the
+    /// time \a signallingUp says yes counts: while the service's link is down the words between the
+    /// peers wait in its queue.
+    void awaitConnection(int ms, std::function<bool()> signallingUp);
     /// Fails the transfer, tells the peer and lets go of everything; a finished one stays as it is.
     void fail(const QString &reason);
     /// Fails the transfer because the connection dropped: it may go on once both sides are back.

@@ -261,7 +261,7 @@ void TransferEngine::acceptOffer(const IncomingOffer &offer, Completion done)
     }
     auto *transfer = new IncomingTransfer(record, start, peer, &m_ioThread, m_stallMs, this);
     adopt(transfer);
-    transfer->awaitConnection(m_connectWaitMs);
+    transfer->awaitConnection(m_connectWaitMs, signallingUp());
 
     // An offer that could not be answered would otherwise keep its connection and writer.
     const QPointer<PeerTransfer> answering(transfer);
@@ -378,6 +378,12 @@ PeerTransfer *TransferEngine::find(const QJsonObject &payload) const
     if (!transfer || (!sender.isEmpty() && sender != transfer->record().peerId))
         return nullptr;
     return transfer;
+}
+
+std::function<bool()> TransferEngine::signallingUp() const
+{
+    const QPointer<const TransferEngine> self(this);
+    return [self] { return self && self->m_socket && self->m_socket->isConnected(); };
 }
 
 QString TransferEngine::peerHolding(const QString &transferId) const
@@ -501,7 +507,7 @@ void TransferEngine::handleAnswer(const QJsonObject &payload)
     if (offset < 0 || offset > transfer->record().fileSize)
         offset = 0;
     if (transfer->applyAnswer(payload.value(QStringLiteral("answer")).toObject(), offset)) {
-        transfer->awaitConnection(m_connectWaitMs);
+        transfer->awaitConnection(m_connectWaitMs, signallingUp());
         emit answerReceived(id);
     }
 }

@@ -155,6 +155,8 @@ private:
     void startSend(const QString &transferId, const QString &resumeOf, const QString &peerId, const QString &peerName,
                    const QString &filePath, Completion done);
     /// The part kept for the transfer \a offer continues, when it is that sender's same file.
+    /// Whether the service's link is up now, asked later by a transfer waiting to connect.
+    std::function<bool()> signallingUp() const;
     /// The peer whose transfer, waiting offer or kept part goes by \a transferId; empty for none.
     QString peerHolding(const QString &transferId) const;
     std::optional<PartialFileIndex::Entry> partFor(const IncomingOffer &offer) const;

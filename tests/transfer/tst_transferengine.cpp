@@ -129,6 +129,7 @@ private slots:
     void unusableAnswerFailsTheSend();
     void onlyTheNewestFinishedTransfersAreKept();
     void onlyThePeerMovesATransferOn();
+    void answerWaitingForTheLinkIsNotBlamedOnThePath();
     void cancelEndsBothSidesAtOnce_data();
     void cancelEndsBothSidesAtOnce();
     void cancelBeforeTheAnswerWithdrawsTheOffer();
@@ -875,6 +876,29 @@ void TransferEngineTest::onlyThePeerMovesATransferOn()
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
     QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("private.bin"))), sha256Of(source));
+}
+
+// An offer accepted while the receiver's link to the service is down: its answer waits in the link's
+// queue, and the transfer must not fail for want of a path it has not even tried yet.
+void TransferEngineTest::answerWaitingForTheLinkIsNotBlamedOnThePath()
+{
+    const QString source = writeRandomFile(m_sourceDir.filePath(QStringLiteral("answered-offline.bin")), 200000);
+    const QString id = newId();
+    m_sender->engine->sendFile(id, m_bob.id, m_bob.username, source);
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->offerCount(id), 1, TransferTimeoutMs);
+
+    SocketIoClient late(QUrl(m_service.baseUrl()), m_bob.token);
+    m_receiver->engine->attach(&late);
+    m_receiver->engine->setConnectWaitMs(3000);
+    m_receiver->engine->acceptOffer(m_receiver->offers.constFirst());
+    QTest::qWait(4000);
+    QCOMPARE(m_receiver->lastStatus(id), Connecting);
+
+    // The link is back: the answer goes out, and the file crosses.
+    late.open();
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->lastStatus(id), Completed, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sender->lastStatus(id), Completed, TransferTimeoutMs);
+    QCOMPARE(sha256Of(m_receiver->downloadDir.filePath(QStringLiteral("answered-offline.bin"))), sha256Of(source));
 }
 
 void TransferEngineTest::cancelEndsBothSidesAtOnce_data()
