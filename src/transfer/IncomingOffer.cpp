@@ -72,11 +72,6 @@ QJsonObject IncomingOffer::toJson() const
              { QStringLiteral("fileType"), fileType },         { QStringLiteral("resumeOf"), resumeOf } };
 }
 
-IncomingOffer IncomingOffer::fromVariantMap(const QVariantMap &map)
-{
-    return fromJson(QJsonObject::fromVariantMap(map));
-}
-
 QVariantMap IncomingOffer::toVariantMap() const
 {
     return toJson().toVariantMap();

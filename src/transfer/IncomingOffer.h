@@ -29,7 +29,6 @@ struct IncomingOffer {
 
     static IncomingOffer fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
-    static IncomingOffer fromVariantMap(const QVariantMap &map);
     QVariantMap toVariantMap() const;
 };
 

@@ -268,11 +268,11 @@ void TransferStore::acceptOffer(const IncomingOffer &offer, Completion done)
     m_engine->acceptOffer(accepted, std::move(done));
 }
 
-void TransferStore::acceptOffer(const QVariantMap &offer)
+void TransferStore::acceptOffer(const QString &transferId)
 {
     // A card names the offer it shows. Clicked twice, or while it leaves, it names one already
     // answered (or none at all), and that takes no second answer.
-    const std::optional<IncomingOffer> listed = m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId);
+    const std::optional<IncomingOffer> listed = m_incomingOffers->find(transferId);
     if (!listed)
         return;
     const QPointer<TransferStore> self(this);
@@ -294,10 +294,9 @@ void TransferStore::declineOffer(const IncomingOffer &offer)
     m_engine->declineOffer(declined);
 }
 
-void TransferStore::declineOffer(const QVariantMap &offer)
+void TransferStore::declineOffer(const QString &transferId)
 {
-    if (const std::optional<IncomingOffer> listed =
-            m_incomingOffers->find(IncomingOffer::fromVariantMap(offer).transferId))
+    if (const std::optional<IncomingOffer> listed = m_incomingOffers->find(transferId))
         declineOffer(*listed);
 }
 

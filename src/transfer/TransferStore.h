@@ -75,13 +75,13 @@ public:
                               const QString &file);
     /// Removes the offer from the list, then starts receiving it.
     void acceptOffer(const IncomingOffer &offer, Completion done);
-    /// The listed offer with the transfer id of \a offer (a row of incomingOffers), as above;
-    /// nothing when it is no longer listed. A failure no transfer card shows becomes noticeText.
-    Q_INVOKABLE void acceptOffer(const QVariantMap &offer);
+    /// A card's Accept: the listed offer \a transferId, as above; nothing when it is no longer listed
+    /// (answered already, or withdrawn). A failure no transfer card shows becomes noticeText.
+    Q_INVOKABLE void acceptOffer(const QString &transferId);
     /// Removes the offer from the list and tells the sender.
     void declineOffer(const IncomingOffer &offer);
-    /// The listed offer with the transfer id of \a offer, as above; nothing when it is no longer listed.
-    Q_INVOKABLE void declineOffer(const QVariantMap &offer);
+    /// A card's Decline: the listed offer \a transferId, as above; nothing when it is no longer listed.
+    Q_INVOKABLE void declineOffer(const QString &transferId);
     /// Removes the transfer's rows; the engine is not told.
     Q_INVOKABLE void dismissTransfer(const QString &transferId);
     /// Cancels a running transfer, on either side; the peer ends it at once.

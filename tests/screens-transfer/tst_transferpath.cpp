@@ -127,7 +127,7 @@ void TransferPathTest::sendAcceptReceive()
         // The offer's id is the service's record of the send.
         QCOMPARE(screen.recentTransfers().first().toMap().value("id").toString(), id);
 
-        receiver.store().acceptOffer(offer);
+        receiver.store().acceptOffer(id);
         QCOMPARE(receiver.store().incomingOffers()->rowCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(receiver.transfer(id).value_or(Transfer {}).status, Transfer::Status::Completed,
                                   TransferTimeoutMs);

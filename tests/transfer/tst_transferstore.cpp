@@ -298,7 +298,7 @@ void TransferStoreTest::duplicateOffersListedAndAnsweredTogether()
     QCOMPARE(first.fromUsername, m_alice.username);
     QCOMPARE(first.fileSize, 3);
 
-    store.declineOffer(store.incomingOffers()->get(0));
+    store.declineOffer(store.incomingOffers()->offers().first().transferId);
     QCOMPARE(store.incomingOffers()->rowCount(), 1);
     QCOMPARE(store.incomingOffers()->offers().first().transferId, QStringLiteral("other"));
 
@@ -354,7 +354,7 @@ void TransferStoreTest::acceptWithoutConnectionRemovesOfferAndStartsNothing()
     store.setSocket(nullptr);
     QCOMPARE(store.incomingOffers()->rowCount(), 1);
     QSignalSpy failed(&store, &TransferStore::operationFailed);
-    store.acceptOffer(store.incomingOffers()->get(0));
+    store.acceptOffer(store.incomingOffers()->offers().first().transferId);
     QCOMPARE(store.incomingOffers()->rowCount(), 0);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Not connected"));
@@ -406,10 +406,11 @@ void TransferStoreTest::answeredOfferTakesNoSecondAnswer()
     const QString id = QStringLiteral("twice-%1").arg(++cases);
     emitOffer(id);
     QTRY_COMPARE(store.incomingOffers()->rowCount(), 1);
-    const QVariantMap card = store.incomingOffers()->get(0);
+    const QString card = store.incomingOffers()->offers().first().transferId;
     QSignalSpy failed(&store, &TransferStore::operationFailed);
     for (const QString &answer : answers) {
-        const QVariantMap shown = answer.endsWith(u"gone") ? store.incomingOffers()->get(-1) : card;
+        // A card of a row that has gone names no offer.
+        const QString shown = answer.endsWith(u"gone") ? QString() : card;
         if (answer.startsWith(u"accept"))
             store.acceptOffer(shown);
         else

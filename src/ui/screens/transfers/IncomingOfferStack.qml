@@ -29,13 +29,13 @@ Item {
         model: stack.store ? stack.store.incomingOffers : null
 
         delegate: OfferCard {
-            required property int index
+            required property string transferId
             required fromUsername
             required fileName
             required fileSize
             width: list.width
-            onAcceptRequested: stack.store.acceptOffer(stack.store.incomingOffers.get(index))
-            onDeclineRequested: stack.store.declineOffer(stack.store.incomingOffers.get(index))
+            onAcceptRequested: stack.store.acceptOffer(transferId)
+            onDeclineRequested: stack.store.declineOffer(transferId)
         }
 
         // Cards fall in from 40 px above, growing from 0.9 and fading in, and leave the same way.
