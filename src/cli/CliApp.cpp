@@ -12,7 +12,7 @@
 #include "ReceiveCommand.h"
 #include "SendCommand.h"
 
-#include "transfer/TransferEngine.h"
+#include "transfer/TransferTuning.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -165,7 +165,7 @@ int CliApp::run(const QStringList &arguments, InterruptWatcher *interrupts)
         // A cancelled transfer's peer hears of it through the service before the direct connection
         // closes; leaving at once would close it first.
         const bool cancelled = command->interrupt();
-        QTimer::singleShot(cancelled ? TransferEngine::CancelCloseDelayMs : 0, &loop, &QEventLoop::quit);
+        QTimer::singleShot(cancelled ? TransferTuning::CancelCloseDelayMs : 0, &loop, &QEventLoop::quit);
     });
     command->start(options.email(), *password);
     loop.exec();

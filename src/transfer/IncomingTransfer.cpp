@@ -1,7 +1,7 @@
 #include "transfer/IncomingTransfer.h"
 
 #include "transfer/FileChunkWriter.h"
-#include "transfer/TransferEngine.h"
+#include "transfer/TransferTuning.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
@@ -136,7 +136,7 @@ void IncomingTransfer::endOfFile()
     m_digestWait = new QTimer(this);
     m_digestWait->setSingleShot(true);
     connect(m_digestWait, &QTimer::timeout, this, &IncomingTransfer::saveFile);
-    m_digestWait->start(TransferEngine::DigestWaitMs);
+    m_digestWait->start(TransferTuning::DigestWaitMs);
 }
 
 void IncomingTransfer::saveFile()

@@ -2,7 +2,7 @@
 
 #include "transfer/FileChunkReader.h"
 #include "transfer/Sha256.h"
-#include "transfer/TransferEngine.h"
+#include "transfer/TransferTuning.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
@@ -29,7 +29,7 @@ OutgoingTransfer::OutgoingTransfer(const Transfer &record, const QString &filePa
     connect(m_reader, &FileChunkReader::failed, this,
             [this](const QString &message) { fail(QStringLiteral("File read error: %1").arg(message)); });
 
-    channel->setBufferedAmountLowThreshold(TransferEngine::BufferCeiling - 1);
+    channel->setBufferedAmountLowThreshold(TransferTuning::BufferCeiling - 1);
     connect(channel, &DataChannel::stateChanged, this, [this](DataChannel::State state) {
         if (state == DataChannel::State::Open)
             startStreaming();
@@ -115,7 +115,7 @@ OutgoingTransfer::Pumped OutgoingTransfer::handOverChunks()
             return Pumped::Failed;
         requestReads();
         // Resumed by the reader's next slice or by the channel draining below the ceiling.
-        if (m_ready.isEmpty() || m_channel->bufferedAmount() >= TransferEngine::BufferCeiling)
+        if (m_ready.isEmpty() || m_channel->bufferedAmount() >= TransferTuning::BufferCeiling)
             return Pumped::Waiting;
 
         const QByteArray chunk = m_ready.takeFirst();
@@ -138,7 +138,7 @@ void OutgoingTransfer::requestReads()
 {
     const qint64 size = m_record.fileSize;
     while (m_reader && m_requested < size
-           && m_requested - m_offset < TransferEngine::ReadAheadChunks * TransferProgress::ChunkSize) {
+           && m_requested - m_offset < TransferTuning::ReadAheadChunks * TransferProgress::ChunkSize) {
         const qint64 length = std::min(TransferProgress::ChunkSize, size - m_requested);
         QMetaObject::invokeMethod(
             m_reader, [reader = m_reader, offset = m_requested, length] { reader->read(offset, length); },
@@ -165,7 +165,7 @@ void OutgoingTransfer::releaseLater()
 
 void OutgoingTransfer::waitForReceiver(qint64 waitedMs, qint64 lastBuffered)
 {
-    QTimer::singleShot(TransferEngine::CleanupDelayMs, this, [this, waitedMs, lastBuffered] {
+    QTimer::singleShot(TransferTuning::CleanupDelayMs, this, [this, waitedMs, lastBuffered] {
         if (!m_peer)
             return;
         // The stack queues what the link cannot take yet, and closing the connection throws that
@@ -174,8 +174,8 @@ void OutgoingTransfer::waitForReceiver(qint64 waitedMs, qint64 lastBuffered)
         if (!m_confirmed && channelOpen()) {
             const qint64 buffered = static_cast<qint64>(m_channel->bufferedAmount());
             const bool draining = buffered > 0 && (lastBuffered < 0 || buffered < lastBuffered);
-            const qint64 waited = waitedMs + TransferEngine::CleanupDelayMs;
-            if (draining || waited < TransferEngine::ReceiverWaitMs) {
+            const qint64 waited = waitedMs + TransferTuning::CleanupDelayMs;
+            if (draining || waited < TransferTuning::ReceiverWaitMs) {
                 m_awaitingReceiver = true;
                 waitForReceiver(waited, buffered);
                 return;

@@ -1,7 +1,7 @@
 #include "transfer/PeerTransfer.h"
 
 #include "transfer/StallWatch.h"
-#include "transfer/TransferEngine.h"
+#include "transfer/TransferTuning.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/webrtc/DataChannel.h"
 #include "transfer/webrtc/PeerConnection.h"
@@ -208,7 +208,7 @@ void PeerTransfer::complete()
 
 void PeerTransfer::releaseLater()
 {
-    QTimer::singleShot(TransferEngine::CleanupDelayMs, this, &PeerTransfer::release);
+    QTimer::singleShot(TransferTuning::CleanupDelayMs, this, &PeerTransfer::release);
 }
 
 void PeerTransfer::release()
@@ -243,7 +243,7 @@ void PeerTransfer::releasePeer()
     if (m_cancelledHere) {
         // The peer learns of a cancel through the service; a direct connection closed at once would
         // usually reach it first and read as a broken connection instead.
-        QTimer::singleShot(TransferEngine::CancelCloseDelayMs, peer, [peer] {
+        QTimer::singleShot(TransferTuning::CancelCloseDelayMs, peer, [peer] {
             peer->close();
             peer->deleteLater();
         });

@@ -443,7 +443,7 @@ void TransferEngine::keepCandidatesOf(const IncomingOffer &offer)
 {
     if (m_earlyCandidates.contains(offer.transferId))
         return;
-    while (m_earlyCandidatesOrder.size() >= OffersWithCandidatesKept)
+    while (m_earlyCandidatesOrder.size() >= TransferTuning::OffersWithCandidatesKept)
         m_earlyCandidates.remove(m_earlyCandidatesOrder.takeFirst());
     m_earlyCandidates.insert(offer.transferId, { offer.fromUserId, {} });
     m_earlyCandidatesOrder.append(offer.transferId);
@@ -477,7 +477,7 @@ void TransferEngine::takeOfferOnceKept(const QJsonObject &payload, const QString
         if (part.transferId == partOf)
             take();
     });
-    QTimer::singleShot(DigestWaitMs, this, take);
+    QTimer::singleShot(TransferTuning::DigestWaitMs, this, take);
 }
 
 std::optional<PartialFileIndex::Entry> TransferEngine::partFor(const IncomingOffer &offer) const
@@ -523,7 +523,7 @@ void TransferEngine::handleIceCandidate(const QJsonObject &payload)
     // As with find(), an unnamed sender is taken as the offer's own.
     const auto early = m_earlyCandidates.find(transferIdOf(payload));
     const QString sender = IncomingOffer::idText(payload.value(QStringLiteral("fromUserId")));
-    if (early != m_earlyCandidates.end() && early->candidates.size() < CandidatesKeptPerOffer
+    if (early != m_earlyCandidates.end() && early->candidates.size() < TransferTuning::CandidatesKeptPerOffer
         && (sender.isEmpty() || sender == early->fromUserId))
         early->candidates.append(candidate);
 }
@@ -544,7 +544,7 @@ void TransferEngine::announceKeptParts()
     // A sender whose link is back too resumes at this word; one that is away hears its own way.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const PartialFileIndex::Entry &part : m_partials->entries()) {
-        if (!part.writing && part.keptAt.isValid() && part.keptAt.secsTo(now) < ResumeWindowSecs
+        if (!part.writing && part.keptAt.isValid() && part.keptAt.secsTo(now) < TransferTuning::ResumeWindowSecs
             && m_partials->usable(part.transferId))
             announceResumable(part.transferId, part.senderId);
     }

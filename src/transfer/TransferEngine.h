@@ -5,6 +5,7 @@
 #include "transfer/Transfer.h"
 #include "transfer/TransferEvent.h"
 #include "transfer/socketio/SocketIoClient.h"
+#include "transfer/TransferTuning.h"
 #include "transfer/webrtc/IceServer.h"
 
 #include <QHash>
@@ -32,39 +33,6 @@ class TransferEngine : public QObject
     Q_PROPERTY(SocketIoClient *socket READ socket NOTIFY socketChanged)
 
 public:
-    /// The sender hands over the next chunk only while the channel holds less than this.
-    static constexpr quint64 BufferCeiling = 1048576;
-    static constexpr int CleanupDelayMs = 2000;
-    /// How long a cancelled transfer's connection stays open after the peer was told, so that the
-    /// word arrives before the connection drops.
-    static constexpr int CancelCloseDelayMs = 1000;
-    /// How long a sender keeps a finished transfer's connection for a receiver that neither
-    /// confirms the file nor hangs up.
-    static constexpr int ReceiverWaitMs = 120000;
-    /// Slices read ahead of the channel, so the disk and the network overlap.
-    static constexpr int ReadAheadChunks = 4;
-    /// How long an offer made while the realtime link is down waits for it to come back.
-    static constexpr int OfferWaitMs = 30000;
-    /// How long a receiver holding the whole file waits for the sender's digest before it saves the
-    /// file unchecked; a sender that sends none has said so by then.
-    static constexpr int DigestWaitMs = 3000;
-    /// How long a running transfer may go without progress before it fails: nothing received
-    /// (receiver), nothing drained from the channel's buffer (sender).
-    static constexpr int StallMs = 60000;
-    /// How long a transfer whose offer was answered may take to connect; a peer that never
-    /// connects would otherwise hold it, and a place of the receiver's, for good.
-    static constexpr int ConnectWaitMs = 30000;
-    /// How long after a transfer broke off both sides still try to go on with it by themselves.
-    static constexpr int ResumeWindowSecs = 10 * 60;
-    /// How many finished transfers keep their records here, the newest ones: enough for every late
-    /// word about a transfer that just ended, without a long-running window growing with each one.
-    static constexpr int FinishedKept = 64;
-    /// Offers waiting for the user's answer whose sender's candidates are kept, at most; the oldest
-    /// go first.
-    static constexpr int OffersWithCandidatesKept = 32;
-    /// Candidates kept per waiting offer, at most.
-    static constexpr int CandidatesKeptPerOffer = 64;
-
     /// What the peer says about a transfer in transfer_status.
     enum class PeerStatus { Completed, Failed, Declined };
     Q_ENUM(PeerStatus)
@@ -160,7 +128,7 @@ private:
     /// The peer whose transfer, waiting offer or kept part goes by \a transferId; empty for none.
     QString peerHolding(const QString &transferId) const;
     std::optional<PartialFileIndex::Entry> partFor(const IncomingOffer &offer) const;
-    /// Tells the senders of the parts kept in the last ResumeWindowSecs that they are still here.
+    /// Tells the senders of the parts kept in the last TransferTuning::ResumeWindowSecs that they are still here.
     void announceKeptParts();
     void handleResumable(const QJsonObject &payload);
     /// Handles the resume offer \a payload again once the part of \a partOf is kept on disk.
@@ -213,11 +181,11 @@ private:
     // The offers in m_earlyCandidates, oldest first.
     QStringList m_earlyCandidatesOrder;
     QHash<QString, HeldOffer> m_heldOffers;
-    int m_offerWaitMs = OfferWaitMs;
-    int m_stallMs = StallMs;
-    int m_connectWaitMs = ConnectWaitMs;
+    int m_offerWaitMs = TransferTuning::OfferWaitMs;
+    int m_stallMs = TransferTuning::StallMs;
+    int m_connectWaitMs = TransferTuning::ConnectWaitMs;
     bool m_sendsDigests = true;
-    int m_finishedKept = FinishedKept;
+    int m_finishedKept = TransferTuning::FinishedKept;
 
     WebRtcRuntime *m_runtime;
     QPointer<DownloadFolder> m_downloads;

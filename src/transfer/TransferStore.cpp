@@ -222,7 +222,7 @@ void TransferStore::resumeIfInterrupted(const QString &transferId, const QString
     // Only the receiver of that send can ask for it, and only while it is recent; once, either way.
     if (it->peerId != fromUserId)
         return;
-    const bool recent = it->at.secsTo(QDateTime::currentDateTimeUtc()) < TransferEngine::ResumeWindowSecs;
+    const bool recent = it->at.secsTo(QDateTime::currentDateTimeUtc()) < TransferTuning::ResumeWindowSecs;
     m_interrupted.erase(it);
     if (!recent || !canResume(transferId))
         return;
@@ -234,7 +234,7 @@ void TransferStore::inviteResumes()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto it = m_interrupted.begin(); it != m_interrupted.end();) {
-        if (it->at.secsTo(now) >= TransferEngine::ResumeWindowSecs) {
+        if (it->at.secsTo(now) >= TransferTuning::ResumeWindowSecs) {
             it = m_interrupted.erase(it);
             continue;
         }

@@ -31,7 +31,7 @@ class TransferStore : public QObject
     /// Changes whenever the files on this machine that transfers offer actions on may have changed.
     Q_PROPERTY(int localFilesRevision READ localFilesRevision NOTIFY localFilesChanged)
     /// Whether a send that broke off because the connection dropped resumes by itself, once, when the
-    /// receiver is back within TransferEngine::ResumeWindowSecs.
+    /// receiver is back within TransferTuning::ResumeWindowSecs.
     Q_PROPERTY(bool autoResume READ autoResume WRITE setAutoResume NOTIFY autoResumeChanged)
     /// What an accept or a resume the user asked for could not do, for a window's notice, while no
     /// card says it; empty most of the time. It goes by itself after NoticeMs.

@@ -357,7 +357,7 @@ void TransferEngineTest::senderWaitsForTheReceiver()
     QCOMPARE(received, size);
     QCOMPARE(m_sender->lastStatus(id), Completed);
 
-    QTest::qWait(2 * TransferEngine::CleanupDelayMs + 500);
+    QTest::qWait(2 * TransferTuning::CleanupDelayMs + 500);
     QVERIFY(m_sender->engine->holdsResources(id));
 
     if (confirms) {
@@ -366,7 +366,7 @@ void TransferEngineTest::senderWaitsForTheReceiver()
     } else {
         peer.reset();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 3 * TransferEngine::CleanupDelayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sender->engine->holdsResources(id), 3 * TransferTuning::CleanupDelayMs);
     QCOMPARE(m_sender->lastStatus(id), Completed);
     QCOMPARE(m_sender->count(Type::Failed, id), 0);
 }
