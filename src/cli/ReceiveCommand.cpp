@@ -80,10 +80,9 @@ void ReceiveCommand::answerPendingOffers()
         if (m_answered.contains(offer.transferId))
             continue;
         const QString reason = refusal(offer);
-        // Every place is taken, but not every one for sure yet: the offer waits for a place to be
-        // given back, or for the files taken to flow.
-        const bool full = m_accepted.size() >= m_options.count();
-        if (full && reason.isEmpty() && m_flowing.size() < m_options.count())
+        // Every place is taken, but not every one for sure yet (refusal() turns the offer down once
+        // they are): it waits for a place to be given back, or for the files taken to flow.
+        if (reason.isEmpty() && m_accepted.size() >= m_options.count())
             continue;
         m_answered.insert(offer.transferId);
         if (!reason.isEmpty()) {

@@ -6,7 +6,6 @@
 #include "transfer/LocalFileIndex.h"
 #include "service/ServiceReply.h"
 #include "service/TransfersApi.h"
-#include "transfer/FileKind.h"
 #include "transfer/IncomingOffer.h"
 #include "transfer/RealtimeConnection.h"
 #include "transfer/SendJob.h"
@@ -16,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
-#include <QUuid>
 
 QString SendCommand::validate()
 {

@@ -11,7 +11,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 PeerTransfer::PeerTransfer(const Transfer &record, PeerConnection *peer, int stallMs, QObject *parent)
     : QObject(parent)
@@ -99,20 +98,20 @@ void PeerTransfer::awaitConnection(int ms, std::function<bool()> signallingUp)
     const int tickMs = std::clamp(ms, 1, 1000);
     auto *clock = new QTimer(this);
     clock->setInterval(tickMs);
-    auto waitedMs = std::make_shared<int>(0);
-    connect(clock, &QTimer::timeout, this, [this, clock, ms, tickMs, waitedMs, signallingUp = std::move(signallingUp)] {
-        if (m_everConnected || m_record.isFinished()) {
-            clock->deleteLater();
-            return;
-        }
-        if (signallingUp && !signallingUp())
-            return;
-        *waitedMs += tickMs;
-        if (*waitedMs < ms)
-            return;
-        clock->deleteLater();
-        drop(connectionFailure());
-    });
+    connect(clock, &QTimer::timeout, this,
+            [this, clock, ms, tickMs, waitedMs = 0, signallingUp = std::move(signallingUp)]() mutable {
+                if (m_everConnected || m_record.isFinished()) {
+                    clock->deleteLater();
+                    return;
+                }
+                if (signallingUp && !signallingUp())
+                    return;
+                waitedMs += tickMs;
+                if (waitedMs < ms)
+                    return;
+                clock->deleteLater();
+                drop(connectionFailure());
+            });
     clock->start();
 }
 

@@ -11,7 +11,6 @@
 #include "transfer/webrtc/WebRtcRuntime.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -489,9 +488,8 @@ std::optional<PartialFileIndex::Entry> TransferEngine::partFor(const IncomingOff
     if (!part || part->senderId != offer.fromUserId || part->fileName != offer.fileName
         || part->fileSize != offer.fileSize)
         return std::nullopt;
-    // And only a part kept in the folder this engine saves to: the file is finished where it lies.
-    const QString folder = m_downloads ? QDir(m_downloads->path()).canonicalPath() : QString();
-    if (folder.isEmpty() || QFileInfo(part->path).dir().canonicalPath() != folder)
+    // And only a part of ours kept in the folder being saved to: the file is finished where it lies.
+    if (!m_partials->ownPart(part->path))
         return std::nullopt;
     return part;
 }

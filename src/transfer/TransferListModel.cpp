@@ -1,8 +1,17 @@
 #include "transfer/TransferListModel.h"
 
+#include <algorithm>
+
 TransferListModel::TransferListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+}
+
+std::optional<Transfer> TransferListModel::find(const QString &id) const
+{
+    const auto row = std::find_if(m_transfers.cbegin(), m_transfers.cend(),
+                                  [&id](const Transfer &transfer) { return transfer.id == id; });
+    return row == m_transfers.cend() ? std::nullopt : std::optional<Transfer>(*row);
 }
 
 int TransferListModel::rowCount(const QModelIndex &parent) const

@@ -3,6 +3,8 @@
 #include "transfer/Transfer.h"
 
 #include <QAbstractListModel>
+
+#include <optional>
 #include <QList>
 
 /// The transfers a window shows, one row per transfer id, in order of first appearance.
@@ -43,6 +45,8 @@ public:
     /// The row as a map with one key per role name.
     Q_INVOKABLE QVariantMap get(int row) const;
     const QList<Transfer> &transfers() const { return m_transfers; }
+    /// The first row with \a id, as upsert() keeps it; none when no row has it.
+    std::optional<Transfer> find(const QString &id) const;
 
     /// Replaces the first row with the same id in place, or appends.
     void upsert(const Transfer &transfer);

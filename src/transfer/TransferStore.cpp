@@ -2,7 +2,6 @@
 
 #include "service/ServiceError.h"
 #include "service/TransfersApi.h"
-#include "transfer/FileKind.h"
 #include "transfer/IncomingOfferListModel.h"
 #include "transfer/LocalFileIndex.h"
 #include "transfer/PartialFileIndex.h"
@@ -11,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -170,9 +168,8 @@ bool TransferStore::canResume(const QString &transferId) const
 void TransferStore::resumeTransfer(const QString &transferId)
 {
     // The card's Resume: its file name for the notice, since the card itself may go meanwhile.
-    const QList<Transfer> &shown = m_transfers->transfers();
-    const auto card = std::find_if(shown.cbegin(), shown.cend(), [&](const Transfer &t) { return t.id == transferId; });
-    const QString name = card != shown.cend() ? card->fileName : QString();
+    const std::optional<Transfer> card = m_transfers->find(transferId);
+    const QString name = card ? card->fileName : QString();
     const QPointer<TransferStore> self(this);
     resumeTransfer(transferId, [self, name](const QString &error) {
         if (self && !error.isEmpty())
@@ -281,8 +278,7 @@ void TransferStore::acceptOffer(const QString &transferId)
             return;
         emit self->operationFailed(id, error);
         // The offer's card has gone; a transfer card, if one came, says the same in its own words.
-        const QList<Transfer> &shown = self->m_transfers->transfers();
-        if (std::none_of(shown.cbegin(), shown.cend(), [&](const Transfer &t) { return t.id == id; }))
+        if (!self->m_transfers->find(id))
             self->m_notice->show(QStringLiteral("Could not accept %1: %2").arg(name, error));
     });
 }

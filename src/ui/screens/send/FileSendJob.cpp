@@ -6,8 +6,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 FileSendJob::FileSendJob(TransferStore *store, const QString &peerId, const QString &peerName,
                          const QList<ChosenFile> &files, QObject *parent)
     : QObject(parent)
@@ -57,10 +55,7 @@ void FileSendJob::offerSettled(int index, const QString &transferId, const QStri
         qWarning().noquote() << "Send error:" << error;
         // A transfer that began has its card, which says that it failed; a file refused before
         // that would otherwise leave the screen without a trace.
-        const bool shown =
-            m_store
-            && std::any_of(m_store->transfers()->transfers().cbegin(), m_store->transfers()->transfers().cend(),
-                           [&](const Transfer &transfer) { return transfer.id == transferId; });
+        const bool shown = m_store && m_store->transfers()->find(transferId);
         if (!shown)
             m_unsent.append(index);
     }
